@@ -1,0 +1,159 @@
+// record_io: the record input/output library under hallmesh and treatsel.
+//
+// A program names a file by a unit number connected with open_unit; the
+// console is a unit of its own that is always connected to standard output.
+// Output and input go one statement at a time:
+//
+//   begin_write(unit)            free-form record(s)
+//   begin_write(unit, layout)    records laid out by a layout string
+//     put_integer / put_real / put_text ... for each item, in order
+//   end_write()
+//
+//   begin_read(unit)
+//     get_integer / get_real ... for each item, in order
+//   end_read()
+//
+// Every error (open, write, read, a trapped floating-point fault) ends the run
+// with the fatal error report on standard error, closes every unit with all
+// its records and exits with status 1. Nothing is returned to the caller.
+//
+// Single-threaded, one statement in progress at a time, one context; nothing
+// is allocated per record.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace rio {
+
+// The reserved unit number of the console (standard output). Never opened or
+// closed by a program.
+inline constexpr std::int32_t console_unit = -1;
+
+// At most this many file units are connected at once, besides the console.
+inline constexpr int max_file_units = 61;
+
+// Size of each file unit's output buffer, in bytes.
+inline constexpr int output_buffer_size = 1024;
+
+// The longest value, in characters, that the free-form reader keeps.
+inline constexpr int max_value_length = 519;
+
+// ---- units --------------------------------------------------------------
+
+// Connects `unit` to the file at `path` (a path of the system, such as
+// "c:\sonwi\sonw11.txt"; see host_path). A missing file is created empty; an
+// existing file is opened unchanged, read-write, else read-only, else
+// write-only, without a lock.
+void open_unit(std::int32_t unit, std::string_view path);
+
+// Writes out the unit's pending output and closes the file. Does nothing for
+// a unit that is not connected.
+void close_unit(std::int32_t unit);
+
+// ---- writing ------------------------------------------------------------
+
+void begin_write(std::int32_t unit);
+void begin_write(std::int32_t unit, std::string_view layout);
+void put_integer(std::int32_t value);
+void put_real(float value);
+// The text item with its exact length: leading and trailing blanks count.
+void put_text(std::string_view text);
+void end_write();
+
+// ---- reading ------------------------------------------------------------
+
+void begin_read(std::int32_t unit);
+// Each stores the next value into the item, or leaves it unchanged (a null
+// value, or an item after a slash).
+void get_integer(std::int32_t& item);
+void get_real(float& item);
+void end_read();
+
+// ---- the run ------------------------------------------------------------
+
+// Closes every connected file unit with all its records, then ends the last
+// console line. Runs once as a program ends, normally or after a fatal error;
+// calling it again does nothing more.
+void end_run();
+
+// Sets up a run: enables the traps for invalid operation, division by zero
+// and overflow, and catches them to give the fatal error report.
+void start_run();
+
+// Ends a normal run: end_run(), then returns the exit status 0 for main.
+int finish_run();
+
+// Statement contexts of the fatal error report.
+enum class Statement { open, close, write, read };
+
+// Error numbers of the fatal error report ("run-time error F6xxx").
+namespace err {
+// OPEN
+inline constexpr int cannot_open = 6401;    // no access mode worked, or no such folder
+inline constexpr int too_many_units = 6402; // a 62nd file unit
+inline constexpr int unit_not_open = 6403;  // a statement on a unit nobody connected
+// WRITE
+inline constexpr int cannot_write = 6501;    // cut or write refused (read-only, disk full, ...)
+inline constexpr int bad_layout = 6502;      // a layout string that is not well formed
+inline constexpr int item_mismatch = 6503;   // an item whose type does not suit its descriptor
+// READ
+inline constexpr int end_of_file = 6601;
+inline constexpr int bad_integer = 6602;
+inline constexpr int bad_real = 6603;
+inline constexpr int out_of_range = 6604;
+inline constexpr int zero_repeat = 6605;
+inline constexpr int two_repeats = 6606;
+inline constexpr int value_too_long = 6607;
+inline constexpr int cannot_read = 6608;     // the system refused the read
+inline constexpr int input_limit = 6701;     // the data read exceed what the program can hold
+}  // namespace err
+
+// Floating-point fault numbers of the report ("run-time error M61xx: MATH").
+namespace math_err {
+inline constexpr int invalid = 6101;
+inline constexpr int divide_by_zero = 6103;
+inline constexpr int overflow = 6104;
+}  // namespace math_err
+
+// Ends the run with the fatal error report of a statement on `unit`:
+//   CR LF
+//   "run-time error F<number>: <STATEMENT>(<path>)" CR LF
+//   "- <message>" CR LF
+// then end_run() and exit status 1. Programs use it with Statement::read for
+// input that the reader took but the program cannot hold (err::input_limit).
+[[noreturn]] void fatal(Statement statement, std::int32_t unit, int number,
+                        std::string_view message);
+
+// Ends the run with the arithmetic-fault report for `number` (a math_err).
+[[noreturn]] void fatal_math(int number);
+
+// The record number (1 = first line of the file) at which the last value
+// taken from `unit` began, for programs' own messages about that value;
+// 0 when nothing has been read yet.
+std::int64_t last_record_number(std::int32_t unit);
+
+// ---- hooks for tests and fuzzing ----------------------------------------
+
+// Replaces the process exit at the end of a fatal error report. The function
+// is called with the exit status (1) after end_run() and must not return: a
+// fuzz harness or a test throws or jumps back. nullptr restores the exit.
+using ExitHook = void (*)(int status);
+void set_exit_hook(ExitHook hook);
+
+// Sends console records and the fatal error report to other descriptors (a
+// test's pipe or file); -1 restores standard output / standard error.
+void set_output_fds(int console_fd, int error_fd);
+
+// Forgets every connection without writing anything out and clears the
+// console state, so that one process can run many runs (tests, fuzzing).
+void reset_for_testing();
+
+// The host path that stands for a path of the system: the drive letter and
+// its colon are dropped and backslashes become slashes, so the working
+// directory stands for the root of the drive ("c:\sonwi\sonw11.txt" is
+// "sonwi/sonw11.txt"). Case is kept. Returns the number of characters written
+// to `out` (at most `capacity` - 1, and terminated), or -1 when it does not fit.
+int host_path(std::string_view path, char* out, int capacity);
+
+}  // namespace rio
