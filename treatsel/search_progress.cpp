@@ -1,0 +1,56 @@
+// Progress line on standard error.
+#include "search_progress.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace treatsel::search {
+namespace {
+
+constexpr std::uint64_t shown_above = std::uint64_t(1) << 24;
+constexpr int line_width = 72;
+
+void put(const char* text, int length) {
+  while (length > 0) {
+    const ssize_t n = ::write(2, text, std::size_t(length));
+    if (n <= 0) return;  // a terminal that refuses the line is not worth an error
+    text += n;
+    length -= int(n);
+  }
+}
+
+}  // namespace
+
+ProgressLine::ProgressLine(bool wanted, std::uint64_t total_visits)
+    : enabled_(wanted && total_visits > shown_above && ::isatty(2) == 1),
+      total_(total_visits),
+      start_(std::chrono::steady_clock::now()) {}
+
+void ProgressLine::update(std::uint64_t done) {
+  if (!enabled_) return;
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  const double rate = seconds > 0 ? double(done) / seconds : 0;
+  const double left = rate > 0 ? double(total_ - done) / rate : 0;
+  char line[128];
+  int n = std::snprintf(line, sizeof line, "\rsearch: %llu of %llu visits, %.1f M/s, %.0f s left",
+                        static_cast<unsigned long long>(done), static_cast<unsigned long long>(total_), rate / 1e6,
+                        left);
+  if (n < 0) return;
+  if (n > line_width) n = line_width;
+  while (n < line_width && n < int(sizeof line) - 1) line[n++] = ' ';
+  put(line, n);
+  written_ = true;
+}
+
+void ProgressLine::clear() {
+  if (!written_) return;
+  char line[line_width + 2];
+  line[0] = '\r';
+  for (int i = 1; i <= line_width - 1; ++i) line[i] = ' ';
+  line[line_width] = '\r';
+  put(line, line_width + 1);
+  written_ = false;
+}
+
+}  // namespace treatsel::search

@@ -1,0 +1,133 @@
+// Workers, their shares of the chunks, the progress line and the merge.
+#include "search_run.h"
+
+#include <algorithm>
+#include <atomic>
+#include <barrier>
+#include <cfenv>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "search_progress.h"
+
+namespace treatsel::search {
+namespace {
+
+// Enough chunks per worker to even out the load, few enough that each
+// chunk's walk and hand-out cost little.
+constexpr int chunks_per_worker_log2 = 5;
+
+int log2_ceil(int n) {
+  int b = 0;
+  while ((1 << b) < n) ++b;
+  return b;
+}
+
+struct Shared {
+  const Plan* plan;
+  EnergyTables* tables;
+  RunInputs inputs;
+  ScanSetup setup;
+  bool fill;
+  std::uint32_t chunk_count;
+  std::uint64_t visits_per_chunk;
+  std::atomic<int> next_arrival{0};
+  std::atomic<std::uint32_t> next_chunk{0};
+  std::atomic<std::int64_t> known_fault{-1};
+  std::atomic<std::uint64_t> visits_done{0};
+  std::atomic<int> running{0};
+  std::mutex mutex;
+  std::condition_variable finished;
+};
+
+void raise_known_fault(Shared& sh, std::int64_t fault) {
+  std::int64_t known = sh.known_fault.load();
+  while (fault > known && !sh.known_fault.compare_exchange_weak(known, fault)) {
+  }
+}
+
+void work(Shared& sh, std::barrier<>* tables_ready, Outcome& result) {
+  std::fenv_t caller;
+  std::feholdexcept(&caller);  // masks every trap in this thread
+  if (sh.fill) {
+    for (int i; (i = sh.next_arrival.fetch_add(1)) < sh.plan->arrival_count;)
+      fill_table(*sh.tables, *sh.plan, i + 1, *sh.inputs.reflection_count, *sh.inputs.reflection_surface,
+                 *sh.inputs.arrival_energy);
+    tables_ready->arrive_and_wait();
+  }
+  Scanner scanner(sh.setup);
+  for (std::uint32_t n; (n = sh.next_chunk.fetch_add(1)) < sh.chunk_count;) {
+    // Hand out from the top, the order of the literal search, so that a fault
+    // found early lets the chunks below it go.
+    scanner.scan(sh.chunk_count - 1 - n, sh.known_fault.load());
+    raise_known_fault(sh, scanner.outcome().first_fault);
+    sh.visits_done.fetch_add(sh.visits_per_chunk);
+  }
+  scanner.finish();
+  result = scanner.outcome();
+  raise_known_fault(sh, result.first_fault);
+  {
+    std::lock_guard<std::mutex> lock(sh.mutex);
+    sh.running.fetch_sub(1);
+  }
+  sh.finished.notify_one();
+}
+
+}  // namespace
+
+Outcome run_pass(const Plan& plan, EnergyTables& tables, const RunInputs& inputs, bool fill_tables,
+                 std::int64_t floor, bool traps, const RunOptions& options) {
+  int threads = options.threads > 0 ? options.threads : int(std::thread::hardware_concurrency());
+  if (threads < 1) threads = 1;
+
+  Shared sh;
+  sh.plan = &plan;
+  sh.tables = &tables;
+  sh.inputs = inputs;
+  sh.fill = fill_tables && plan.arrival_count > 0;
+  const int chunk_digits =
+      std::max(0, std::min({max_chunk_digits, plan.group_digits,
+                            plan.group_digits - log2_ceil(threads) - chunks_per_worker_log2}));
+  sh.chunk_count = std::uint32_t(1) << (plan.group_digits - chunk_digits);
+  // Each chunk stands for every visit of its assignments, the repeats over
+  // the code-1 digits included.
+  sh.visits_per_chunk = std::uint64_t(plan.visit_count) >> (plan.group_digits - chunk_digits);
+  if (std::uint32_t(threads) > sh.chunk_count) threads = int(sh.chunk_count);
+
+  ScanSetup& setup = sh.setup;
+  setup.plan = &plan;
+  setup.kernel_input = {tables.values.get(), tables.mask, tables.offset, plan.arrival_count, plan.index50,
+                        plan.index80};
+  setup.kernel = pick_kernel(options.vector_kernel);
+  setup.scores = plan.arrival_count > 0;
+  setup.traps = traps;
+  setup.floor = floor;
+  setup.chunk_digits = chunk_digits;
+
+  std::vector<Outcome> results(static_cast<std::size_t>(threads), Outcome{});
+  std::barrier<> tables_ready(threads);
+  ProgressLine progress(options.progress, plan.visit_count);
+  sh.running = threads;
+  std::vector<std::thread> workers;
+  workers.reserve(std::size_t(threads));
+  for (int t = 0; t < threads; ++t)
+    workers.emplace_back(work, std::ref(sh), &tables_ready, std::ref(results[std::size_t(t)]));
+  {
+    std::unique_lock<std::mutex> lock(sh.mutex);
+    while (sh.running.load() > 0) {
+      sh.finished.wait_for(lock, std::chrono::milliseconds(250));
+      if (sh.running.load() > 0) progress.update(sh.visits_done.load());
+    }
+  }
+  for (std::thread& w : workers) w.join();
+  progress.clear();
+
+  Outcome all;
+  for (const Outcome& r : results) merge(all, r);
+  return all;
+}
+
+}  // namespace treatsel::search

@@ -1,0 +1,85 @@
+// One worker's share of the search: chunks of visits, their tolerance tests,
+// and the scoring of the accepted ones.
+//
+// A chunk fixes the high group digits; its visits are every value of the low
+// group digits and of the lane digits. The absorption of each visit is summed
+// position by position from the last down to 5, as the search does, along a
+// walk that shares the partial sums of the digits above. Accepted visits go to
+// the sum kernel in batches of groups, carried from one chunk to the next.
+//
+// What a worker finds does not depend on the order in which it scans: among
+// equal scores the larger assignment (the visit the literal order meets
+// first) is kept, explicitly.
+#pragma once
+
+#include <cstdint>
+
+#include "search_kernel.h"
+#include "search_plan.h"
+
+namespace treatsel::search {
+
+struct Best {
+  float value = 0;
+  std::uint32_t assignment = 0;
+  bool found = false;
+};
+
+struct Outcome {
+  Best definition;                   // highest definition
+  Best clarity;                      // lowest clarity
+  double clarity_ratio = 0;          // s80 / sL of the lowest clarity
+  std::int64_t first_fault = -1;     // largest assignment whose visit traps
+  std::int64_t last_accepted = -1;   // smallest accepted assignment
+};
+
+// Merges `other` into `into` (the result does not depend on the order).
+void merge(Outcome& into, const Outcome& other);
+
+struct ScanSetup {
+  const Plan* plan = nullptr;
+  KernelInput kernel_input;
+  SumKernel kernel = nullptr;
+  bool scores = true;          // false with no arrivals: nothing is scored
+  bool traps = true;           // the faults of the literal search trap
+  std::int64_t floor = -1;     // only assignments above it count
+  int chunk_digits = 0;        // low group digits per chunk
+};
+
+inline constexpr int max_chunk_digits = 10;
+
+class Scanner {
+ public:
+  explicit Scanner(const ScanSetup& setup);
+  // Scans chunk c; false when it lies wholly at or below `skip_to` and was
+  // passed over.
+  bool scan(std::uint32_t chunk, std::int64_t skip_to);
+  void finish();  // scores what is left in the batch
+  const Outcome& outcome() const { return outcome_; }
+
+ private:
+  enum class Role : std::uint8_t { constant, fixed, lane, low };
+  void walk(int step, float absorption, std::uint32_t f, std::uint32_t low, std::uint32_t lane);
+  void leaf(float absorption, std::uint32_t f, std::uint32_t low, std::uint32_t lane);
+  void push(std::uint32_t group, std::uint32_t pattern, std::uint32_t lanes);
+  void score_batch();
+  void consider(std::uint32_t f, const GroupSums& sums, int lane);
+
+  ScanSetup s_;
+  const Plan& plan_;
+  Role role_[max_surfaces] = {};
+  int bit_[max_surfaces] = {};          // lane bit or group bit of each step
+  std::uint32_t chunk_group_ = 0;       // group bits fixed by the current chunk
+  std::uint32_t varying_ = 0;           // assignment bits a chunk varies
+  std::uint8_t accepted_[1 << max_chunk_digits] = {};
+  std::uint32_t pattern_[1 << max_chunk_digits] = {};
+  // The batch being filled.
+  int batch_count_ = 0;
+  std::uint32_t batch_group_[batch_size] = {};
+  std::uint32_t batch_pattern_[batch_size] = {};
+  std::uint32_t batch_lanes_[batch_size] = {};
+  GroupSums sums_[batch_size];
+  Outcome outcome_;
+};
+
+}  // namespace treatsel::search

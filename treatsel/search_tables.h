@@ -1,0 +1,42 @@
+// Attenuated energies looked up instead of computed per visit.
+//
+// An arrival's attenuated energy depends only on the digits of the free
+// surfaces it was reflected from (the others have fixed coefficients), and
+// the attenuation rounds after every factor, so the order of the factors
+// counts. Each arrival therefore gets a table with one entry per combination
+// of its group digits, worked out once by the attenuation rule itself; an
+// entry holds the eight lanes side by side, ready to add. The entry of group g
+// is pext(g, mask): the arrival's group digits in order.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "search_plan.h"
+#include "tables.h"
+
+namespace treatsel::search {
+
+struct AlignedDelete {
+  void operator()(float* p) const;
+};
+
+struct EnergyTables {
+  // Per arrival, counted from 0: the group bits its energy depends on, and
+  // its first entry in `values` (in entries of lane_count reals).
+  std::uint32_t mask[max_arrivals] = {};
+  std::uint32_t offset[max_arrivals] = {};
+  std::size_t entries = 0;
+  std::unique_ptr<float[], AlignedDelete> values;
+};
+
+// Masks, offsets and one allocation for all entries.
+void lay_out_tables(EnergyTables& tables, const Plan& plan, const ArrivalInts& reflection_count,
+                    const ReflectionSurfaces& reflection_surface);
+
+// Fills the entries of arrival i (1-based) with the literal attenuation.
+void fill_table(EnergyTables& tables, const Plan& plan, int i, const ArrivalInts& reflection_count,
+                const ReflectionSurfaces& reflection_surface, const ArrivalReals& arrival_energy);
+
+}  // namespace treatsel::search
