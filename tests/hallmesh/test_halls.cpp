@@ -27,6 +27,8 @@ struct HallCase {
   std::vector<Spot> spots;
 };
 
+void PrintTo(const HallCase& hall, std::ostream* out) { *out << hall.name; }
+
 std::string expected_file(const std::string& hall, const std::string& name) {
   return read_file(std::string(HALLMESH_EXPECTED) + "/" + hall + "/" + name);
 }
@@ -112,9 +114,9 @@ const HallCase one_tier{
         {File::console, 4, "      11.000000        8.000000    0.000000E+00    0.000000E+00"},
         {File::console, 5, "          1         111"},
         {File::console, 6, "   0.000000E+00       -8.000000        8.000000"},
-        {File::console, 13, "          1         122"},
-        {File::console, 14, "      20.000000        8.000000    0.000000E+00"},
-        {File::console, 15, " "},
+        {File::console, 11, "          1         122"},
+        {File::console, 12, "      20.000000        8.000000    0.000000E+00"},
+        {File::console, 13, " "},
         {File::mesh, 5, "        52        13         4"},
         // The rear wall (panel 6) runs from tier 1's rear edge to the ceiling.
         {File::macro, 92, "Mesh Node   611"},

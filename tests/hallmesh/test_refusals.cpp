@@ -16,6 +16,8 @@ struct Refusal {
   const char* report_detail;
 };
 
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
+
 const Refusal refusals[] = {
     // A missing description is created empty; its first read meets its end.
     {"MissingDescription", nullptr, "\r\nrun-time error F6601: READ(C:\\rec.txt)\r\n- ", ""},
