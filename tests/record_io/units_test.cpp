@@ -244,6 +244,7 @@ TEST_F(Units, UnfinishedLongRecordIsDropped) {
 
 // The file is written as far as the device allows; the report names it.
 TEST_F(Units, FullDeviceEndsTheRunWithAWriteReport) {
+  if (!exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
   ASSERT_EQ(symlink("/dev/full", "full"), 0);
   rio::open_unit(7, "c:\\full");
   EXPECT_EQ(fatal_status([] { write_integers(7, 100); }), 1);
@@ -251,6 +252,7 @@ TEST_F(Units, FullDeviceEndsTheRunWithAWriteReport) {
 }
 
 TEST_F(Units, FullDeviceAtTheEndOfTheRun) {
+  if (!exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
   ASSERT_EQ(symlink("/dev/full", "full"), 0);
   rio::open_unit(7, "c:\\full");
   rio::open_unit(8, "c:\\other.txt");
