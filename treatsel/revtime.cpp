@@ -1,89 +1,82 @@
-// revtime: the treatment search.
+// revtime: the treatment search, fast.
 //
-// Works out the required absorption, marks the early reflectors, codes the
-// fixed elements and sums their absorption exactly as the search is written;
-// then tries every assignment of the two candidate treatments to the free
-// surfaces on all hardware threads (see search_plan.h for how the visits are
-// grouped), and leaves every result as the visit-by-visit search leaves it:
-// the best values and their copies, the codes and coefficients of the last
-// visit, and the criteria of the last accepted one.
+// Starts as the search is written (required absorption, early reflectors,
+// fixed elements, see search_steps.h); then tries every assignment of the two
+// candidate treatments to the free surfaces on all hardware threads (see
+// search_plan.h for how the visits are grouped) and leaves every result as
+// the visit-by-visit search leaves it: the best values and their copies, the
+// codes and coefficients of the last visit, and the criteria of the last
+// accepted one.
 //
 // A visit on which the visit-by-visit search would trap is met again here on
 // the calling thread, with the state that search would have at that point, so
 // that the same trap ends the run with the same report.
-#include "revtime.h"
+#include "treatsel/revtime.h"
 
 #include <fenv.h>  // fegetexcept (a GNU extension) tells which traps are on
+
+#include <cfenv>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
-#include "criteria.h"
-#include "record_io.h"
-#include "search.h"
-#include "search_plan.h"
-#include "search_run.h"
-#include "search_tables.h"
+#include "treatsel/criteria.h"
+#include "treatsel/materials.h"
+#include "treatsel/rounding.h"
+#include "treatsel/search.h"
+#include "treatsel/search_plan.h"
+#include "treatsel/search_run.h"
+#include "treatsel/search_steps.h"
+#include "treatsel/search_tables.h"
 
 namespace treatsel {
 namespace {
 
 constexpr int traps_of_the_run = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
-struct Inputs {
-  std::int32_t& surface_count;
-  std::int32_t& arrival_count;
-  std::int32_t& index50;
-  std::int32_t& index80;
-  ArrivalInts& reflection_count;
-  ReflectionSurfaces& reflection_surface;
-  SurfaceReals& areas;
-  MaterialTable& material_table;
-  ArrivalReals& arrival_energy;
-};
-
-// Whether the inputs lie where the fast search gives the literal results by
-// construction; elsewhere (tables the driver never fills this way) the
-// literal search runs instead.
-bool fast_search_fits(const Inputs& in) {
-  const int traps = fegetexcept() & traps_of_the_run;
-  if (traps != 0 && traps != traps_of_the_run) return false;
-  const int n = in.surface_count, m = in.arrival_count;
-  if (n < 0 || n > max_search_surfaces || m < 0 || m > max_arrivals) return false;
-  if (m > 0 && (in.index50 < 1 || in.index50 > m || in.index80 < 1 || in.index80 > m)) return false;
-  for (int c = code::early_reflector; c <= code::digit1; ++c) {
-    const float a = in.material_table(c, 4);
-    if (!(a >= 0.0f && a <= 1.0f)) return false;
-  }
-  // The absorption sums stay far inside the single-precision range.
-  double bound = 0;
-  for (int o = 1; o <= n; ++o) {
-    const float area = in.areas(o);
-    if (!(std::isfinite(area) && area >= 0.0f)) return false;
-    bound += double(area);
-  }
-  if (bound > double(FLT_MAX) / 4) return false;
-  for (int i = 1; i <= m; ++i) {
-    const float e = in.arrival_energy(i);
-    if (!std::isfinite(e) || std::signbit(e)) return false;
-    const int r = in.reflection_count(i);
-    if (r < 0 || r > max_reflections) return false;
-    if (i > 1)
-      for (int j = 1; j <= r; ++j) {
-        const int h = in.reflection_surface(i, j);
-        if (h < 1 || h > n) return false;
-      }
-  }
-  return true;
+// The driver's checks keep every input inside what the fast search handles
+// exactly; anything else is a fault of the program, as an index outside a
+// table is, and stops it.
+[[noreturn]] void outside_the_search(const char* what) {
+  std::fprintf(stderr, "treatsel: internal error: the treatment search got %s\n", what);
+  std::abort();
 }
 
-void console_line(const char* text, float value) {
-  rio::begin_write(rio::console_unit);
-  rio::put_text(text);
-  rio::put_real(value);
-  rio::end_write();
+void check_inputs(std::int32_t n, std::int32_t m, std::int32_t index50, std::int32_t index80,
+                  const ArrivalInts& reflection_count, const ReflectionSurfaces& reflection_surface,
+                  const SurfaceReals& areas, const MaterialTable& material_table,
+                  const ArrivalReals& arrival_energy) {
+  const int traps = fegetexcept() & traps_of_the_run;
+  if (traps != 0 && traps != traps_of_the_run) outside_the_search("some of the floating-point traps");
+  // Counts of zero or less read nothing and visit or score nothing.
+  if (m > max_arrivals) outside_the_search("an arrival count beyond its table");
+  if (m > 0 && (index50 < 1 || index50 > m || index80 < 1 || index80 > m))
+    outside_the_search("a 50 or 80 ms index outside the arrivals");
+  float largest = 0;
+  for (int c = code::early_reflector; c <= code::digit1; ++c) {
+    const float a = absorption_of(material_table, c);
+    if (!(a >= 0.0f && a <= 1.0f)) outside_the_search("an absorption coefficient outside 0 to 1");
+    largest = std::fmax(largest, a);
+  }
+  // Every absorption sum stays inside the single-precision range.
+  double area_sum = 0;
+  for (int o = 1; o <= n; ++o) {
+    if (!(std::isfinite(areas(o)) && areas(o) >= 0.0f)) outside_the_search("an area that is no size");
+    area_sum += double(areas(o));
+  }
+  if (area_sum * largest * (1 + 1e-5) >= double(FLT_MAX)) outside_the_search("areas beyond the range of a real");
+  for (int i = 1; i <= m; ++i) {
+    if (!std::isfinite(arrival_energy(i)) || std::signbit(arrival_energy(i)))
+      outside_the_search("an arrival energy that is no energy");
+    const std::int32_t r = reflection_count(i);
+    if (r > max_reflections) outside_the_search("a reflection count beyond its table");
+    if (i > 1)
+      for (int j = 1; j <= r; ++j)
+        if (reflection_surface(i, j) < 1 || reflection_surface(i, j) > n)
+          outside_the_search("a reflected surface that is no position");
+  }
 }
 
 // `surfaces` as it stands while assignment f is visited.
@@ -101,53 +94,27 @@ void set_coefficients(SurfaceReals& surface_coeff, const search::Plan& plan, std
 
 }  // namespace
 
-void revtime_with(const search::RunOptions& options, std::int32_t& surface_count, std::int32_t& arrival_count,
-                  float& free_path, std::int32_t& index20, std::int32_t& index50, std::int32_t& index80,
-                  float& total_area, ArrivalInts& reflection_count, ReflectionSurfaces& reflection_surface,
-                  SurfaceReals& areas, MaterialTable& material_table, ArrivalReals& arrival_energy,
-                  float& definition, SurfaceReals& surface_coeff, float& clarity, ArrivalReals& attenuated_energy,
-                  float& best_definition, SurfaceTable& best_definition_surfaces, SurfaceTable& surfaces,
-                  float& target_time, float& best_clarity, SurfaceTable& best_clarity_surfaces) {
-  const Inputs in{surface_count, arrival_count,  index50,        index80,       reflection_count,
-                  reflection_surface, areas, material_table, arrival_energy};
-  if (!fast_search_fits(in)) {
-    revtime_reference(surface_count, arrival_count, free_path, index20, index50, index80, total_area,
-                      reflection_count, reflection_surface, areas, material_table, arrival_energy, definition,
-                      surface_coeff, clarity, attenuated_energy, best_definition, best_definition_surfaces, surfaces,
-                      target_time, best_clarity, best_clarity_surfaces);
-    return;
-  }
+void revtime_with(const search::RunOptions& options, const std::int32_t& surface_count,
+                  const std::int32_t& arrival_count, const float& free_path, const std::int32_t& index20,
+                  const std::int32_t& index50, const std::int32_t& index80, const float& total_area,
+                  const ArrivalInts& reflection_count, const ReflectionSurfaces& reflection_surface,
+                  const SurfaceReals& areas, const MaterialTable& material_table,
+                  const ArrivalReals& arrival_energy, float& definition, SurfaceReals& surface_coeff,
+                  float& clarity, ArrivalReals& attenuated_energy, float& best_definition,
+                  SurfaceTable& best_definition_surfaces, SurfaceTable& surfaces, const float& target_time,
+                  float& best_clarity, SurfaceTable& best_clarity_surfaces) {
+  const SearchStart start = begin_search(surface_count, free_path, index20, total_area, reflection_count,
+                                         reflection_surface, areas, material_table, surface_coeff, surfaces,
+                                         target_time);
+  check_inputs(surface_count, arrival_count, index50, index80, reflection_count, reflection_surface, areas,
+               material_table, arrival_energy);
   const bool traps = (fegetexcept() & traps_of_the_run) != 0;
-
-  // Required absorption, early reflectors, fixed elements: as written.
-  const float required =
-      float(((double(free_path) * double(13.8f)) / (double(target_time) * 340.0)) * double(total_area));
-  console_line("Required Absorption    ", required);
-  for (int i = 1; i <= index20; ++i)
-    for (int j = 1; j <= reflection_count(i); ++j) {
-      const std::int32_t h = reflection_surface(i, j);
-      if (h > 4) surfaces(h).treatment = code::early_reflector;
-    }
-  surfaces(1).treatment = code::fixed_first;
-  surfaces(2).treatment = code::fixed_second;
-  surfaces(3).treatment = code::fixed_pair;
-  surfaces(4).treatment = code::fixed_pair;
-  rio::begin_write(rio::console_unit);
-  rio::put_text("THIS FAR C");
-  rio::end_write();
-  float fixed_absorption = 0.0f;
-  for (int j = 1; j <= 4; ++j) {
-    const float a = material_table(surfaces(j).treatment, 4);
-    fixed_absorption = float(double(fixed_absorption) + double(a) * double(areas(j)));
-    surface_coeff(j) = a;
-  }
-  console_line("Absorption of fixed elements  ", fixed_absorption);
 
   auto plan = std::make_unique<search::Plan>();
   std::fenv_t caller;
   std::feholdexcept(&caller);
   search::make_plan(*plan, surface_count, arrival_count, index50, index80, areas, material_table, surfaces,
-                    fixed_absorption, required);
+                    start.fixed_absorption, start.required_absorption);
   std::fesetenv(&caller);
 
   search::Outcome found, before_fault;
@@ -169,7 +136,7 @@ void revtime_with(const search::RunOptions& options, std::int32_t& surface_count
     best_clarity = kept.clarity.value;
     assign(best_clarity_surfaces, surfaces, *plan, kept.clarity.assignment);
   }
-  // The criteria of the last accepted visit, recomputed as they were.
+  // The criteria of the last accepted visit, worked out again as they were.
   if (kept.last_accepted >= 0) {
     set_coefficients(surface_coeff, *plan, std::uint32_t(kept.last_accepted));
     criteria(arrival_count, arrival_energy, index50, index80, surface_coeff, reflection_count, reflection_surface,
@@ -181,18 +148,14 @@ void revtime_with(const search::RunOptions& options, std::int32_t& surface_count
     const auto f = std::uint32_t(found.first_fault);
     assign(surfaces, SurfaceTable(surfaces), *plan, f);
     set_coefficients(surface_coeff, *plan, f);
-    float absorption = fixed_absorption;
-    for (int o = surface_count; o >= 5; --o)
-      absorption = float(double(absorption) + double(surface_coeff(o)) * double(areas(o)));
     plan.reset();
-    if (required != 0.0f) {
-      const volatile float deviation = float((double(required) - double(absorption)) / double(required));
-      if (std::fabs(deviation) < 0.1f)
-        criteria(arrival_count, arrival_energy, index50, index80, surface_coeff, reflection_count,
-                 reflection_surface, definition, clarity, attenuated_energy);
-    }
-    std::fputs("treatsel: internal error: a search fault did not recur\n", stderr);
-    std::abort();
+    float absorption = start.fixed_absorption;
+    for (int o = surface_count; o >= 5; --o)
+      absorption = f32(double(absorption) + double(surface_coeff(o)) * double(areas(o)));
+    if (within_tolerance(start.required_absorption, absorption))
+      criteria(arrival_count, arrival_energy, index50, index80, surface_coeff, reflection_count,
+               reflection_surface, definition, clarity, attenuated_energy);
+    outside_the_search("a visit that trapped once and not again");
   }
 
   // The last visit gives every free surface digit 0.
@@ -200,17 +163,17 @@ void revtime_with(const search::RunOptions& options, std::int32_t& surface_count
     assign(surfaces, SurfaceTable(surfaces), *plan, 0);
     set_coefficients(surface_coeff, *plan, 0);
   }
-  rio::begin_write(rio::console_unit);
-  rio::put_integer(1);
-  rio::end_write();
+  end_search();
 }
 
-void revtime(std::int32_t& surface_count, std::int32_t& arrival_count, float& free_path, std::int32_t& index20,
-             std::int32_t& index50, std::int32_t& index80, float& total_area, ArrivalInts& reflection_count,
-             ReflectionSurfaces& reflection_surface, SurfaceReals& areas, MaterialTable& material_table,
-             ArrivalReals& arrival_energy, float& definition, SurfaceReals& surface_coeff, float& clarity,
-             ArrivalReals& attenuated_energy, float& best_definition, SurfaceTable& best_definition_surfaces,
-             SurfaceTable& surfaces, float& target_time, float& best_clarity, SurfaceTable& best_clarity_surfaces) {
+void revtime(const std::int32_t& surface_count, const std::int32_t& arrival_count, const float& free_path,
+             const std::int32_t& index20, const std::int32_t& index50, const std::int32_t& index80,
+             const float& total_area, const ArrivalInts& reflection_count,
+             const ReflectionSurfaces& reflection_surface, const SurfaceReals& areas,
+             const MaterialTable& material_table, const ArrivalReals& arrival_energy, float& definition,
+             SurfaceReals& surface_coeff, float& clarity, ArrivalReals& attenuated_energy, float& best_definition,
+             SurfaceTable& best_definition_surfaces, SurfaceTable& surfaces, const float& target_time,
+             float& best_clarity, SurfaceTable& best_clarity_surfaces) {
   revtime_with(search::RunOptions{}, surface_count, arrival_count, free_path, index20, index50, index80,
                total_area, reflection_count, reflection_surface, areas, material_table, arrival_energy, definition,
                surface_coeff, clarity, attenuated_energy, best_definition, best_definition_surfaces, surfaces,

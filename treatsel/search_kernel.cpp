@@ -1,5 +1,5 @@
 // Energy sums of a batch of groups: the scalar reference and the AVX2 twin.
-#include "search_kernel.h"
+#include "treatsel/search_kernel.h"
 
 #include <immintrin.h>
 

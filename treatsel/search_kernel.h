@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "search_plan.h"
+#include "treatsel/search_plan.h"
 
 namespace treatsel::search {
 

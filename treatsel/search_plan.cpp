@@ -1,10 +1,14 @@
 // Preparing the treatment search: free digits, lanes, absorption steps and the
 // bounds of the tolerance test.
-#include "search_plan.h"
+#include "treatsel/search_plan.h"
 
 #include <bit>
 #include <cfloat>
 #include <cmath>
+
+#include "treatsel/materials.h"
+#include "treatsel/revtime.h"
+#include "treatsel/rounding.h"
 
 namespace treatsel::search {
 namespace {
@@ -36,9 +40,8 @@ std::int64_t first_true(std::int64_t lo, std::int64_t hi, Pred pred) {
 
 Verdict literal_verdict(float required, float absorption) {
   if (required == 0.0f) return Verdict::reject;
-  const float deviation = float((double(required) - double(absorption)) / double(required));
-  if (std::isinf(deviation)) return Verdict::fault;
-  return std::fabs(deviation) < 0.1f ? Verdict::accept : Verdict::reject;
+  if (std::isinf(f32((double(required) - double(absorption)) / double(required)))) return Verdict::fault;
+  return within_tolerance(required, absorption) ? Verdict::accept : Verdict::reject;
 }
 
 Tolerance make_tolerance(float required) {
@@ -82,11 +85,11 @@ void make_plan(Plan& plan, std::int32_t surface_count, std::int32_t arrival_coun
   plan.fixed_absorption = fixed_absorption;
   plan.tolerance = make_tolerance(required);
 
-  const float early = material_table(code::early_reflector, 4);
-  plan.coeff_digit0 = material_table(code::digit0, 4);
-  plan.coeff_digit1 = material_table(code::digit1, 4);
+  const float early = absorption_of(material_table, code::early_reflector);
+  plan.coeff_digit0 = absorption_of(material_table, code::digit0);
+  plan.coeff_digit1 = absorption_of(material_table, code::digit1);
   for (int o = 0; o <= max_surfaces; ++o) plan.free_digit_of[o] = -1;
-  for (int j = 1; j <= 4 && j <= surface_count; ++j) plan.coeff[j] = material_table(surfaces(j).treatment, 4);
+  for (int j = 1; j <= 4 && j <= surface_count; ++j) plan.coeff[j] = absorption_of(material_table, surfaces(j).treatment);
   for (int o = 5; o <= surface_count; ++o) {
     if (surfaces(o).treatment == code::early_reflector) {
       plan.coeff[o] = early;

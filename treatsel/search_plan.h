@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "tables.h"
+#include "treatsel/tables.h"
 
 namespace treatsel::search {
 

@@ -1,5 +1,5 @@
 // Progress line on standard error.
-#include "search_progress.h"
+#include "treatsel/search_progress.h"
 
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
 // Workers, their shares of the chunks, the progress line and the merge.
-#include "search_run.h"
+#include "treatsel/search_run.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "search_progress.h"
+#include "treatsel/search_progress.h"
 
 namespace treatsel::search {
 namespace {

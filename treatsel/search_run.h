@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-#include "search_plan.h"
-#include "search_scan.h"
-#include "search_tables.h"
-#include "tables.h"
+#include "treatsel/search_plan.h"
+#include "treatsel/search_scan.h"
+#include "treatsel/search_tables.h"
+#include "treatsel/tables.h"
 
 namespace treatsel::search {
 

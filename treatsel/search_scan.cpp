@@ -1,5 +1,5 @@
 // Scanning chunks of visits: absorption walk, tolerance verdicts, batches.
-#include "search_scan.h"
+#include "treatsel/search_scan.h"
 
 #include <cmath>
 

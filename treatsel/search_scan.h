@@ -14,8 +14,8 @@
 
 #include <cstdint>
 
-#include "search_kernel.h"
-#include "search_plan.h"
+#include "treatsel/search_kernel.h"
+#include "treatsel/search_plan.h"
 
 namespace treatsel::search {
 

@@ -1,5 +1,5 @@
 // Building the per-arrival energy tables.
-#include "search_tables.h"
+#include "treatsel/search_tables.h"
 
 #include <bit>
 #include <new>

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "search_plan.h"
-#include "tables.h"
+#include "treatsel/search_plan.h"
+#include "treatsel/tables.h"
 
 namespace treatsel::search {
 

@@ -1,0 +1,70 @@
+#include "treatsel/revtime_reference.h"
+
+#include "treatsel/criteria.h"
+#include "treatsel/materials.h"
+#include "treatsel/revtime.h"
+#include "treatsel/rounding.h"
+#include "treatsel/search_steps.h"
+
+namespace treatsel {
+
+void revtime_reference(const std::int32_t& surface_count, const std::int32_t& arrival_count,
+                       const float& free_path, const std::int32_t& index20,
+                       const std::int32_t& index50, const std::int32_t& index80,
+                       const float& total_area, const ArrivalInts& reflection_count,
+                       const ReflectionSurfaces& reflection_surface, const SurfaceReals& areas,
+                       const MaterialTable& material_table, const ArrivalReals& arrival_energy,
+                       float& definition, SurfaceReals& surface_coeff, float& clarity,
+                       ArrivalReals& attenuated_energy, float& best_definition,
+                       SurfaceTable& best_definition_surfaces, SurfaceTable& surfaces,
+                       const float& target_time, float& best_clarity,
+                       SurfaceTable& best_clarity_surfaces) {
+  const std::int32_t n = surface_count;
+  const SearchStart start =
+      begin_search(n, free_path, index20, total_area, reflection_count, reflection_surface, areas,
+                   material_table, surface_coeff, surfaces, target_time);
+  const float a_req = start.required_absorption;
+  const float a_fix = start.fixed_absorption;
+
+  // The digit of position o is bit (o - 5) of k: position 5 is the least
+  // significant digit. Digit 0 gives code 5, digit 1 code 6; a code-1
+  // surface keeps its code whatever its digit.
+  const std::int32_t visits = visit_count(n);
+  for (std::int32_t k = visits - 1; k >= 0; --k) {
+    std::int32_t r = k;
+    float a = a_fix;
+    for (int o = n; o >= 5; --o) {
+      const std::int32_t w = std::int32_t{1} << (o - 5);
+      const std::int32_t d = r / w;
+      r = r - w * d;
+      SurfaceRecord& surface = surfaces(o);
+      if (surface.treatment == code::early_reflector) {
+        surface_coeff(o) = absorption_of(material_table, code::early_reflector);
+      } else if (d == 0) {
+        surface.treatment = code::digit0;
+        surface_coeff(o) = absorption_of(material_table, code::digit0);
+      } else if (d == 1) {
+        surface.treatment = code::digit1;
+        surface_coeff(o) = absorption_of(material_table, code::digit1);
+      }
+      a = f32(double(a) + double(surface_coeff(o)) * double(areas(o)));
+    }
+
+    // With no arrivals there is nothing to score.
+    if (!within_tolerance(a_req, a) || arrival_count < 1) continue;
+    criteria(arrival_count, arrival_energy, index50, index80, surface_coeff, reflection_count,
+             reflection_surface, definition, clarity, attenuated_energy);
+    if (definition > best_definition) {
+      best_definition = definition;
+      best_definition_surfaces = surfaces;
+    }
+    if (clarity < best_clarity) {
+      best_clarity = clarity;
+      best_clarity_surfaces = surfaces;
+    }
+  }
+
+  end_search();
+}
+
+}  // namespace treatsel

@@ -1,0 +1,86 @@
+#include "treatsel/search_steps.h"
+
+#include <cmath>
+
+#include "treatsel/console.h"
+#include "treatsel/materials.h"
+#include "treatsel/refusal.h"
+#include "treatsel/revtime.h"
+#include "treatsel/rounding.h"
+
+namespace treatsel {
+
+float required_absorption(float free_path, float target_time, float total_area) {
+  return f32(((double(free_path) * double(13.8f)) / (double(target_time) * double(340.0f))) *
+             double(total_area));
+}
+
+bool within_tolerance(float required, float absorption) {
+  if (required == 0.0f) return false;
+  const float deviation = f32((double(required) - double(absorption)) / double(required));
+  return std::fabs(deviation) < absorption_tolerance;
+}
+
+namespace {
+
+// A surface in position 5 or higher from which one of the arrivals up to the
+// 20 ms index was reflected keeps code 1 for the whole search.
+void mark_early_reflectors(std::int32_t index20, const ArrivalInts& reflection_count,
+                           const ReflectionSurfaces& reflection_surface,
+                           SurfaceTable& surfaces) {
+  for (int i = 1; i <= index20; ++i) {
+    const std::int32_t reflections = reflection_count(i);
+    for (int j = 1; j <= reflections; ++j) {
+      const std::int32_t h = reflection_surface(i, j);
+      if (h > 4) surfaces(h).treatment = code::early_reflector;
+    }
+  }
+}
+
+void fix_fixed_elements(SurfaceTable& surfaces) {
+  surfaces(1).treatment = code::fixed_first;
+  surfaces(2).treatment = code::fixed_second;
+  surfaces(3).treatment = code::fixed_pair;
+  surfaces(4).treatment = code::fixed_pair;
+}
+
+float fixed_element_absorption(const SurfaceTable& surfaces, const SurfaceReals& areas,
+                               const MaterialTable& material_table,
+                               SurfaceReals& surface_coeff) {
+  float a_fix = 0.0f;
+  for (int j = 1; j <= 4; ++j) {
+    surface_coeff(j) = absorption_of(material_table, surfaces(j).treatment);
+    a_fix = f32(double(a_fix) + double(surface_coeff(j)) * double(areas(j)));
+  }
+  return a_fix;
+}
+
+}  // namespace
+
+SearchStart begin_search(std::int32_t surface_count, float free_path, std::int32_t index20,
+                         float total_area, const ArrivalInts& reflection_count,
+                         const ReflectionSurfaces& reflection_surface, const SurfaceReals& areas,
+                         const MaterialTable& material_table, SurfaceReals& surface_coeff,
+                         SurfaceTable& surfaces, float target_time) {
+  refuse_search_beyond_limit(surface_count);
+  SearchStart start;
+  start.required_absorption = required_absorption(free_path, target_time, total_area);
+  console::line("Required Absorption    ", start.required_absorption);
+
+  mark_early_reflectors(index20, reflection_count, reflection_surface, surfaces);
+  fix_fixed_elements(surfaces);
+  console::line("THIS FAR C");
+
+  start.fixed_absorption = fixed_element_absorption(surfaces, areas, material_table, surface_coeff);
+  console::line("Absorption of fixed elements  ", start.fixed_absorption);
+  return start;
+}
+
+std::int32_t visit_count(std::int32_t surface_count) {
+  if (surface_count < 4) return 0;
+  return std::int32_t{1} << (surface_count - 4);
+}
+
+void end_search() { console::line(std::int32_t{1}); }
+
+}  // namespace treatsel
