@@ -36,7 +36,7 @@ void report_assignment(const SurfaceTable& assignment, std::int32_t surface_coun
 
 }  // namespace
 
-void run_treatsel(Tables& t) {
+void run_treatsel(Tables& t, SearchStage search) {
   materials(t.material_table);
   t.target_time = target_reverberation_time;
   t.best_definition = 0.0f;
@@ -60,11 +60,11 @@ void run_treatsel(Tables& t) {
   write_arrival_list(t);
   console::line(t.index20, t.index50, t.index80);
 
-  revtime(t.surface_count, t.arrival_count, t.free_path, t.index20, t.index50, t.index80,
-          t.total_area, t.reflection_count, t.reflection_surface, t.areas, t.material_table,
-          t.arrival_energy, t.definition, t.surface_coeff, t.clarity, t.attenuated_energy,
-          t.best_definition, t.best_definition_surfaces, t.surfaces, t.target_time,
-          t.best_clarity, t.best_clarity_surfaces);
+  search(t.surface_count, t.arrival_count, t.free_path, t.index20, t.index50, t.index80,
+         t.total_area, t.reflection_count, t.reflection_surface, t.areas, t.material_table,
+         t.arrival_energy, t.definition, t.surface_coeff, t.clarity, t.attenuated_energy,
+         t.best_definition, t.best_definition_surfaces, t.surfaces, t.target_time,
+         t.best_clarity, t.best_clarity_surfaces);
 
   console::line("definmax", t.best_definition);
   console::line(" Surface treatments for maximum definition");

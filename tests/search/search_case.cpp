@@ -7,7 +7,7 @@
 #include <sstream>
 #include <vector>
 
-#include "materials.h"
+#include "treatsel/materials.h"
 
 namespace search_test {
 namespace {
@@ -101,17 +101,18 @@ SearchState make_case(const CaseParams& p) {
   }
   int next_early = 0;
   for (int i = 1; i <= m; ++i) {
-    const int r = p.max_reflections == 0 ? 0 : rng.integer(i == 1 ? 0 : 1, p.max_reflections);
+    // Without surfaces there is nothing to be reflected from.
+    const int r = p.max_reflections == 0 || n < 1 ? 0 : rng.integer(i == 1 ? 0 : 1, p.max_reflections);
     s.reflection_count(i) = r;
     for (int j = 1; j <= r; ++j) {
       int h;
       if (i <= s.index20) {
         h = next_early < early ? early_pos[std::size_t(next_early++)]
-            : early_pool.empty() ? 0 : early_pool[std::size_t(rng.integer(0, int(early_pool.size()) - 1))];
+            : early_pool[std::size_t(rng.integer(0, int(early_pool.size()) - 1))];
       } else {
-        h = late_pool.empty() ? 0 : late_pool[std::size_t(rng.integer(0, int(late_pool.size()) - 1))];
+        h = late_pool[std::size_t(rng.integer(0, int(late_pool.size()) - 1))];
       }
-      s.reflection_surface(i, j) = h == 0 ? 1 : h;
+      s.reflection_surface(i, j) = h;
     }
   }
   for (int i = 1; i <= m; ++i) s.arrival_energy(i) = energy(p, s, i, rng);

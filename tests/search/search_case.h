@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tables.h"
+#include "treatsel/tables.h"
 
 namespace search_test {
 

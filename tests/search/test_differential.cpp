@@ -1,0 +1,180 @@
+// The fast search against the plain one, on a few hundred generated cases:
+// every item, the console and the error report must agree bit for bit, on
+// one thread and on many, with the scalar kernel and the vector one, with
+// the traps off and with the traps of a run.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "harness.h"
+#include "search_case.h"
+#include "treatsel/search_kernel.h"
+
+namespace search_test {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
+struct Family {
+  const char* name;
+  int seeds;
+  bool traps_expected;  // some of its cases trap
+  CaseParams (*make)(std::uint64_t seed);
+};
+
+int pick(std::uint64_t seed, int salt, int lo, int hi) {
+  std::uint64_t z = seed * 0x9e3779b97f4a7c15ull + std::uint64_t(salt) * 0xbf58476d1ce4e5b9ull;
+  z ^= z >> 31;
+  z *= 0x94d049bb133111ebull;
+  z ^= z >> 29;
+  return lo + int(z % std::uint64_t(hi - lo + 1));
+}
+
+// Sizes shrink under the sanitizers, where the plain search is slow.
+int free_max(int wanted) { return sanitized ? std::min(wanted, 8) : wanted; }
+int arrivals_max(int wanted) { return sanitized ? std::min(wanted, 24) : wanted; }
+
+CaseParams sized(std::uint64_t seed, int free_lo, int free_hi, int arrivals_lo, int arrivals_hi, int reflections) {
+  CaseParams p;
+  p.seed = seed;
+  p.surfaces = 4 + pick(seed, 1, free_lo, free_max(free_hi));
+  p.arrivals = pick(seed, 2, arrivals_lo, arrivals_max(arrivals_hi));
+  p.max_reflections = pick(seed, 3, 0, reflections);
+  p.share = pick(seed, 4, 1, 4) / 4.0;
+  return p;
+}
+
+const Family families[] = {
+    {"Small", 40, false, [](std::uint64_t s) { return sized(s, 0, 8, 1, 20, 4); }},
+    {"Medium", 30, false, [](std::uint64_t s) { return sized(s, 9, 14, 20, 80, 10); }},
+    {"FewSurfaces", 12, false, [](std::uint64_t s) {
+       CaseParams p = sized(s, 0, 2, 1, 10, 3);
+       p.surfaces = pick(s, 5, -1, 6);
+       return p;
+     }},
+    {"EarlyReflectors", 30, false, [](std::uint64_t s) {
+       CaseParams p = sized(s, 4, 12, 5, 40, 6);
+       p.early = pick(s, 6, 1, 4);
+       return p;
+     }},
+    {"AllFreeSurfacesMarked", 12, false, [](std::uint64_t s) {
+       CaseParams p = sized(s, 1, 6, 5, 20, 6);
+       p.early = p.surfaces - 4;
+       p.max_reflections = 10;
+       return p;
+     }},
+    {"Ties", 30, false, [](std::uint64_t s) {
+       CaseParams p = sized(s, 4, 12, 3, 30, 5);
+       p.unreflected = pick(s, 7, 1, 4);
+       p.equal_areas = pick(s, 8, 0, 1) == 1;
+       return p;
+     }},
+    {"NothingAccepted", 12, false, [](std::uint64_t s) {
+       CaseParams p = sized(s, 2, 10, 1, 20, 4);
+       p.share = 0;
+       return p;
+     }},
+    {"NoArrivals", 10, false, [](std::uint64_t s) {
+       CaseParams p = sized(s, 0, 10, 0, 0, 0);
+       return p;
+     }},
+    {"Overflowing", 20, true, [](std::uint64_t s) {
+       CaseParams p = sized(s, 2, 10, 2, 20, 4);
+       p.energies = Energies::overflowing;
+       return p;
+     }},
+    {"ZeroEnergy", 12, true, [](std::uint64_t s) {
+       CaseParams p = sized(s, 2, 10, 1, 20, 4);
+       p.energies = Energies::all_zero;
+       return p;
+     }},
+    {"ZeroLateEnergy", 16, true, [](std::uint64_t s) {
+       CaseParams p = sized(s, 2, 10, 1, 20, 4);
+       p.energies = Energies::late_zero;
+       return p;
+     }},
+    {"ZeroEarlyEnergy", 16, true, [](std::uint64_t s) {
+       CaseParams p = sized(s, 2, 10, 2, 20, 4);
+       p.energies = Energies::early_zero;
+       return p;
+     }},
+    {"VanishingEnergy", 24, true, [](std::uint64_t s) {
+       CaseParams p = sized(s, 3, 10, 2, 6, 3);
+       p.energies = Energies::vanishing;
+       p.share = 1;
+       return p;
+     }},
+    {"DeviationBeyondRange", 16, true, [](std::uint64_t s) {
+       CaseParams p = sized(s, 2, 10, 1, 20, 4);
+       p.tiny_required = true;
+       return p;
+     }},
+};
+
+std::vector<treatsel::search::RunOptions> variants() {
+  std::vector<treatsel::search::RunOptions> v;
+  treatsel::search::RunOptions o;
+  o.progress = false;
+  o.threads = 1;
+  v.push_back(o);  // one thread, the vector kernel where it runs
+  o.threads = 3;
+  o.vector_kernel = false;
+  v.push_back(o);  // a few threads, the scalar kernel
+  o.threads = 0;
+  o.vector_kernel = true;
+  v.push_back(o);  // every hardware thread
+  return v;
+}
+
+void expect_same(const SearchRun& reference, const SearchRun& fast, const std::string& what) {
+  EXPECT_EQ(fast.status, reference.status) << what;
+  EXPECT_EQ(fast.out, reference.out) << what;
+  EXPECT_EQ(fast.err, reference.err) << what;
+  EXPECT_EQ(describe_difference(reference.state, fast.state), "") << what;
+}
+
+class Differential : public ::testing::TestWithParam<Family> {};
+
+// Traps off: a fault gives what untrapped arithmetic gives, and the search
+// goes on; the fast one must go on alike.
+TEST_P(Differential, AgreesWithTheTrapsOff) {
+  const Family& family = GetParam();
+  for (int seed = 1; seed <= family.seeds; ++seed) {
+    const SearchState input = make_case(family.make(std::uint64_t(seed)));
+    const SearchRun reference = run_here(input, reference_search());
+    for (const auto& options : variants()) {
+      const SearchRun fast = run_here(input, fast_search(options));
+      expect_same(reference, fast,
+                  "seed " + std::to_string(seed) + ", threads " + std::to_string(options.threads) +
+                      (options.vector_kernel ? ", vector" : ", scalar"));
+    }
+  }
+}
+
+// The traps of a run: a fault ends it with the report, at the same visit,
+// with every item as the plain search leaves it then.
+TEST_P(Differential, AgreesWithTheTrapsOfARun) {
+  const Family& family = GetParam();
+  int trapped = 0;
+  for (int seed = 1; seed <= family.seeds; ++seed) {
+    const SearchState input = make_case(family.make(std::uint64_t(seed)));
+    const SearchRun reference = run_forked(input, reference_search());
+    ASSERT_TRUE(reference.status == 0 || reference.status == 1) << reference.status;
+    trapped += reference.status == 1;
+    const auto all = variants();
+    const SearchRun fast = run_forked(input, fast_search(all[std::size_t(seed) % all.size()]));
+    expect_same(reference, fast, "seed " + std::to_string(seed));
+  }
+  if (family.traps_expected) EXPECT_GT(trapped, 0) << "no case of the family trapped";
+  else EXPECT_EQ(trapped, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, Differential, ::testing::ValuesIn(families),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace search_test
