@@ -34,6 +34,12 @@ std::uint32_t pext_plain(std::uint32_t value, std::uint32_t mask) {
   return out;
 }
 
+const float* entry_plain(const KernelInput& in, int i, std::uint32_t group) {
+  const std::uint64_t lookup = in.lookup[i];
+  const char* table = reinterpret_cast<const char*>(in.values) + (lookup >> 32);
+  return reinterpret_cast<const float*>(table) + std::size_t(pext_plain(group, std::uint32_t(lookup))) * lane_count;
+}
+
 }  // namespace
 
 // ---- scalar reference ---------------------------------------------------
@@ -46,7 +52,7 @@ void sums_scalar(const KernelInput& in, const std::uint32_t* groups, GroupSums* 
     for (int c = 0; c + 1 < cuts.count; ++c) {
       const bool in_late = cuts.at[c] >= in.index80 - 1;
       for (int i = cuts.at[c]; i < cuts.at[c + 1]; ++i) {
-        const float* e = in.values + (std::size_t(in.offset[i]) + pext_plain(groups[b], in.mask[i])) * lane_count;
+        const float* e = entry_plain(in, i, groups[b]);
         for (int l = 0; l < lane_count; ++l) total[l] = total[l] + e[l];
         if (in_late)
           for (int l = 0; l < lane_count; ++l) late[l] = late[l] + e[l];
@@ -65,47 +71,75 @@ void sums_scalar(const KernelInput& in, const std::uint32_t* groups, GroupSums* 
 }
 
 // ---- AVX2 ---------------------------------------------------------------
+//
+// Before the late sum starts, all eight groups run together (eight running
+// sums in registers); from there on each half of the batch runs on its own,
+// with its total and late sums (eight registers again). Each table entry is
+// loaded into a register once and added to every sum that takes it.
 
 namespace {
 
 typedef float v8 __attribute__((vector_size(32)));
 
-struct Accumulators {
-  v8 total[batch_size];
-  v8 late[batch_size];
-};
+// The entry of `group` for the arrival whose lookup word is `lookup`.
+#define ENTRY(group) \
+  (*reinterpret_cast<const v8*>(table + (std::size_t(_pext_u64((group), lookup)) << 5)))
 
-template <bool Late>
-__attribute__((target("avx2,bmi2"), always_inline)) inline void sum_range(const KernelInput& in, int begin, int end,
-                                                                         const std::uint32_t* groups,
-                                                                         Accumulators& acc) {
-  const std::uint32_t g0 = groups[0], g1 = groups[1], g2 = groups[2], g3 = groups[3];
-  v8 t0 = acc.total[0], t1 = acc.total[1], t2 = acc.total[2], t3 = acc.total[3];
-  v8 l0 = acc.late[0], l1 = acc.late[1], l2 = acc.late[2], l3 = acc.late[3];
+// Keeps a loaded entry in a register of its own, so that each entry is
+// loaded once and not folded into every addition that uses it.
+#define IN_REGISTER(x) asm("" : "+x"(x))
+
+__attribute__((target("avx2,bmi2"), always_inline)) inline void early_range(const KernelInput& in, int begin,
+                                                                           int end, const std::uint64_t* g,
+                                                                           v8* total) {
+  const std::uint64_t g0 = g[0], g1 = g[1], g2 = g[2], g3 = g[3], g4 = g[4], g5 = g[5], g6 = g[6], g7 = g[7];
+  v8 t0 = total[0], t1 = total[1], t2 = total[2], t3 = total[3], t4 = total[4], t5 = total[5], t6 = total[6],
+     t7 = total[7];
+  const char* values = reinterpret_cast<const char*>(in.values);
   for (int i = begin; i < end; ++i) {
-    const std::uint32_t mask = in.mask[i];
-    const float* base = in.values + std::size_t(in.offset[i]) * lane_count;
-    const v8 e0 = *reinterpret_cast<const v8*>(base + std::size_t(_pext_u32(g0, mask)) * lane_count);
-    const v8 e1 = *reinterpret_cast<const v8*>(base + std::size_t(_pext_u32(g1, mask)) * lane_count);
-    const v8 e2 = *reinterpret_cast<const v8*>(base + std::size_t(_pext_u32(g2, mask)) * lane_count);
-    const v8 e3 = *reinterpret_cast<const v8*>(base + std::size_t(_pext_u32(g3, mask)) * lane_count);
-    t0 += e0;
-    t1 += e1;
-    t2 += e2;
-    t3 += e3;
-    if (Late) {
-      l0 += e0;
-      l1 += e1;
-      l2 += e2;
-      l3 += e3;
-    }
+    const std::uint64_t lookup = in.lookup[i];
+    const char* table = values + (lookup >> 32);
+    v8 e0 = ENTRY(g0), e1 = ENTRY(g1), e2 = ENTRY(g2), e3 = ENTRY(g3);
+    v8 e4 = ENTRY(g4), e5 = ENTRY(g5), e6 = ENTRY(g6), e7 = ENTRY(g7);
+    IN_REGISTER(e0); IN_REGISTER(e1); IN_REGISTER(e2); IN_REGISTER(e3);
+    IN_REGISTER(e4); IN_REGISTER(e5); IN_REGISTER(e6); IN_REGISTER(e7);
+    t0 += e0, t1 += e1, t2 += e2, t3 += e3, t4 += e4, t5 += e5, t6 += e6, t7 += e7;
   }
-  acc.total[0] = t0, acc.total[1] = t1, acc.total[2] = t2, acc.total[3] = t3;
-  acc.late[0] = l0, acc.late[1] = l1, acc.late[2] = l2, acc.late[3] = l3;
+  total[0] = t0, total[1] = t1, total[2] = t2, total[3] = t3;
+  total[4] = t4, total[5] = t5, total[6] = t6, total[7] = t7;
 }
+
+__attribute__((target("avx2,bmi2"), always_inline)) inline void late_range(const KernelInput& in, int begin, int end,
+                                                                          const std::uint64_t* g, v8* total,
+                                                                          v8* late) {
+  const std::uint64_t g0 = g[0], g1 = g[1], g2 = g[2], g3 = g[3];
+  v8 t0 = total[0], t1 = total[1], t2 = total[2], t3 = total[3];
+  v8 l0 = late[0], l1 = late[1], l2 = late[2], l3 = late[3];
+  const char* values = reinterpret_cast<const char*>(in.values);
+  for (int i = begin; i < end; ++i) {
+    const std::uint64_t lookup = in.lookup[i];
+    const char* table = values + (lookup >> 32);
+    v8 e0 = ENTRY(g0), e1 = ENTRY(g1), e2 = ENTRY(g2), e3 = ENTRY(g3);
+    IN_REGISTER(e0); IN_REGISTER(e1); IN_REGISTER(e2); IN_REGISTER(e3);
+    t0 += e0, t1 += e1, t2 += e2, t3 += e3;
+    l0 += e0, l1 += e1, l2 += e2, l3 += e3;
+  }
+  total[0] = t0, total[1] = t1, total[2] = t2, total[3] = t3;
+  late[0] = l0, late[1] = l1, late[2] = l2, late[3] = l3;
+}
+
+#undef ENTRY
+#undef IN_REGISTER
 
 __attribute__((target("avx2"), always_inline)) inline void store(float* to, v8 value) {
   *reinterpret_cast<v8*>(to) = value;
+}
+
+// The prefixes s50 and s80 when `done` arrivals are summed.
+__attribute__((target("avx2"), always_inline)) inline void snapshot(const KernelInput& in, int done, v8 total,
+                                                                   GroupSums& out) {
+  if (done == in.index50) store(out.early50, total);
+  if (done == in.index80) store(out.early80, total);
 }
 
 }  // namespace
@@ -113,21 +147,23 @@ __attribute__((target("avx2"), always_inline)) inline void store(float* to, v8 v
 __attribute__((target("avx2,bmi2"))) void sums_avx2(const KernelInput& in, const std::uint32_t* groups,
                                                     GroupSums* out) {
   const Cuts cuts = cuts_of(in);
-  Accumulators acc{};
-  for (int c = 0; c + 1 < cuts.count; ++c) {
-    if (cuts.at[c] >= in.index80 - 1)
-      sum_range<true>(in, cuts.at[c], cuts.at[c + 1], groups, acc);
-    else
-      sum_range<false>(in, cuts.at[c], cuts.at[c + 1], groups, acc);
-    const int done = cuts.at[c + 1];
-    for (int b = 0; b < batch_size; ++b) {
-      if (done == in.index50) store(out[b].early50, acc.total[b]);
-      if (done == in.index80) store(out[b].early80, acc.total[b]);
-    }
+  const int late_from = in.index80 - 1;
+  std::uint64_t g[batch_size];
+  for (int b = 0; b < batch_size; ++b) g[b] = groups[b];
+  v8 total[batch_size] = {}, late[batch_size] = {};
+  int c = 0;
+  for (; c + 1 < cuts.count && cuts.at[c] < late_from; ++c) {
+    early_range(in, cuts.at[c], cuts.at[c + 1], g, total);
+    for (int b = 0; b < batch_size; ++b) snapshot(in, cuts.at[c + 1], total[b], out[b]);
   }
+  for (int half = 0; half < batch_size; half += 4)
+    for (int k = c; k + 1 < cuts.count; ++k) {
+      late_range(in, cuts.at[k], cuts.at[k + 1], g + half, total + half, late + half);
+      for (int b = half; b < half + 4; ++b) snapshot(in, cuts.at[k + 1], total[b], out[b]);
+    }
   for (int b = 0; b < batch_size; ++b) {
-    store(out[b].total, acc.total[b]);
-    store(out[b].late, acc.late[b]);
+    store(out[b].total, total[b]);
+    store(out[b].late, late[b]);
   }
 }
 
@@ -136,8 +172,6 @@ bool avx2_available() {
   return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
 }
 
-SumKernel pick_kernel(bool allow_vector) {
-  return allow_vector && avx2_available() ? sums_avx2 : sums_scalar;
-}
+SumKernel pick_kernel(bool allow_vector) { return allow_vector && avx2_available() ? sums_avx2 : sums_scalar; }
 
 }  // namespace treatsel::search

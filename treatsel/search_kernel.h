@@ -18,12 +18,13 @@
 
 namespace treatsel::search {
 
-inline constexpr int batch_size = 4;  // groups summed together
+inline constexpr int batch_size = 8;  // groups summed together
 
 struct KernelInput {
-  const float* values = nullptr;        // energy tables (see search_tables.h)
-  const std::uint32_t* mask = nullptr;  // per arrival
-  const std::uint32_t* offset = nullptr;
+  const float* values = nullptr;  // energy tables (see search_tables.h)
+  // Per arrival: its group bits in the low half, the byte offset of its
+  // table from `values` in the high half.
+  const std::uint64_t* lookup = nullptr;
   int arrival_count = 0;  // m >= 1
   int index50 = 0;        // 1..m
   int index80 = 0;        // 1..m

@@ -20,6 +20,9 @@ namespace {
 // chunk's walk and hand-out cost little.
 constexpr int chunks_per_worker_log2 = 5;
 
+// Assignments times arrivals that make a worker worth starting.
+constexpr int min_work_log2 = 16;
+
 int log2_ceil(int n) {
   int b = 0;
   while ((1 << b) < n) ++b;
@@ -80,8 +83,13 @@ void work(Shared& sh, std::barrier<>* tables_ready, Outcome& result) {
 
 Outcome run_pass(const Plan& plan, EnergyTables& tables, const RunInputs& inputs, bool fill_tables,
                  std::int64_t floor, bool traps, const RunOptions& options) {
-  int threads = options.threads > 0 ? options.threads : int(std::thread::hardware_concurrency());
-  if (threads < 1) threads = 1;
+  int threads = options.threads;
+  if (threads <= 0) {
+    // Every hardware thread, but no more than the work is worth.
+    const std::uint64_t work = (std::uint64_t(1) << plan.free_count) * std::uint64_t(std::max(plan.arrival_count, 0) + 1);
+    const std::uint64_t hardware = std::max(1u, std::thread::hardware_concurrency());
+    threads = int(std::min<std::uint64_t>(hardware, std::max<std::uint64_t>(1, work >> min_work_log2)));
+  }
 
   Shared sh;
   sh.plan = &plan;
@@ -99,8 +107,7 @@ Outcome run_pass(const Plan& plan, EnergyTables& tables, const RunInputs& inputs
 
   ScanSetup& setup = sh.setup;
   setup.plan = &plan;
-  setup.kernel_input = {tables.values.get(), tables.mask, tables.offset, plan.arrival_count, plan.index50,
-                        plan.index80};
+  setup.kernel_input = {tables.values.get(), tables.lookup, plan.arrival_count, plan.index50, plan.index80};
   setup.kernel = pick_kernel(options.vector_kernel);
   setup.scores = plan.arrival_count > 0;
   setup.traps = traps;

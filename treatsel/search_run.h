@@ -11,7 +11,7 @@
 namespace treatsel::search {
 
 struct RunOptions {
-  int threads = 0;            // 0: every hardware thread
+  int threads = 0;            // 0: every hardware thread the work is worth
   bool vector_kernel = true;  // false: the scalar kernel even where AVX2 runs
   bool progress = true;       // the progress line on a terminal
 };

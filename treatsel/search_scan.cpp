@@ -2,6 +2,7 @@
 #include "treatsel/search_scan.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace treatsel::search {
 namespace {
@@ -39,15 +40,19 @@ void merge(Outcome& into, const Outcome& other) {
 
 Scanner::Scanner(const ScanSetup& setup) : s_(setup), plan_(*setup.plan) {
   for (int s = 0; s < plan_.step_count; ++s) {
-    const int digit = plan_.steps[s].digit;
+    const AbsorptionStep& st = plan_.steps[s];
     role_[s] = Role::constant;
-    if (digit < 0) continue;
+    if (st.digit < 0) continue;
     for (int b = 0; b < plan_.lane_digits; ++b)
-      if (plan_.lane_digit[b] == digit) role_[s] = Role::lane, bit_[s] = b;
+      if (plan_.lane_digit[b] == st.digit) {
+        role_[s] = Role::lane;
+        for (int l = 0; l < lane_count; ++l) lane_term_[s][l] = st.term[(plan_.lane_pattern[l] >> st.digit) & 1];
+      }
     for (int t = 0; t < plan_.group_digits; ++t)
-      if (plan_.group_digit[t] == digit) role_[s] = t < s_.chunk_digits ? Role::low : Role::fixed, bit_[s] = t;
-    if (role_[s] != Role::fixed) varying_ |= std::uint32_t(1) << digit;
+      if (plan_.group_digit[t] == st.digit) role_[s] = t < s_.chunk_digits ? Role::low : Role::fixed, bit_[s] = t;
+    if (role_[s] != Role::fixed) varying_ |= std::uint32_t(1) << st.digit;
   }
+  for (int l = 0; l < lane_count; ++l) partial_[0][l] = double(plan_.fixed_absorption);
 }
 
 bool Scanner::scan(std::uint32_t chunk, std::int64_t skip_to) {
@@ -56,48 +61,82 @@ bool Scanner::scan(std::uint32_t chunk, std::int64_t skip_to) {
   if (std::int64_t(highest) <= skip_to || std::int64_t(highest) <= s_.floor) return false;
   const int groups = 1 << s_.chunk_digits;
   for (int low = 0; low < groups; ++low) accepted_[low] = 0;
-  walk(0, plan_.fixed_absorption, 0, 0, 0);
+  walk(0, 0, 0);
   for (int low = 0; low < groups; ++low)
     if (accepted_[low]) push(chunk_group_ | std::uint32_t(low), pattern_[low], accepted_[low]);
   return true;
 }
 
-void Scanner::walk(int step, float absorption, std::uint32_t f, std::uint32_t low, std::uint32_t lane) {
+// partial[step + 1] = f32(partial[step] + term), lane by lane, as the search
+// adds each position's term: in double, rounded to single precision.
+void Scanner::add_term(int step, const double* term) {
+  const double* from = partial_[step];
+  double* to = partial_[step + 1];
+  for (int l = 0; l < lane_count; ++l) to[l] = double(float(from[l] + term[l]));
+}
+
+void Scanner::walk(int step, std::uint32_t f, std::uint32_t low) {
   if (step == plan_.step_count) {
-    leaf(absorption, f, low, lane);
+    leaf(partial_[step], f, low);
     return;
   }
   const AbsorptionStep& st = plan_.steps[step];
+  double term[lane_count];
   switch (role_[step]) {
     case Role::constant:
-      walk(step + 1, float(double(absorption) + st.term[0]), f, low, lane);
+      for (double& t : term) t = st.term[0];
+      add_term(step, term);
+      walk(step + 1, f, low);
       return;
     case Role::fixed: {
       const std::uint32_t d = (chunk_group_ >> bit_[step]) & 1u;
-      walk(step + 1, float(double(absorption) + st.term[d]), f | d << st.digit, low, lane);
+      for (double& t : term) t = st.term[d];
+      add_term(step, term);
+      walk(step + 1, f | d << st.digit, low);
       return;
     }
     case Role::lane:
-      walk(step + 1, float(double(absorption) + st.term[1]), f | std::uint32_t(1) << st.digit, low,
-           lane | std::uint32_t(1) << bit_[step]);
-      walk(step + 1, float(double(absorption) + st.term[0]), f, low, lane);
+      add_term(step, lane_term_[step]);
+      walk(step + 1, f, low);
       return;
     case Role::low:
-      walk(step + 1, float(double(absorption) + st.term[1]), f | std::uint32_t(1) << st.digit,
-           low | std::uint32_t(1) << bit_[step], lane);
-      walk(step + 1, float(double(absorption) + st.term[0]), f, low, lane);
+      for (const std::uint32_t d : {1u, 0u}) {
+        for (double& t : term) t = st.term[d];
+        add_term(step, term);
+        walk(step + 1, f | d << st.digit, low | d << bit_[step]);
+      }
       return;
   }
 }
 
-void Scanner::leaf(float absorption, std::uint32_t f, std::uint32_t low, std::uint32_t lane) {
-  if (std::int64_t(f) <= s_.floor) return;
-  const Verdict verdict = plan_.tolerance.verdict(absorption);
-  if (verdict == Verdict::fault && s_.traps) keep_first_fault(outcome_, f);
-  if (verdict != Verdict::accept || !s_.scores) return;
-  if (outcome_.last_accepted < 0 || std::int64_t(f) < outcome_.last_accepted) outcome_.last_accepted = f;
-  accepted_[low] |= std::uint8_t(1u << lane);
-  pattern_[low] = f & ~plan_.lane_pattern[lane];
+// The tolerance test of the eight lanes of group `low`, whose assignments
+// are f with each lane's digits.
+void Scanner::leaf(const double* absorption, std::uint32_t f, std::uint32_t low) {
+  const Tolerance& t = plan_.tolerance;
+  if (t.accepts_nothing) return;
+  std::uint32_t accepted = 0, faults = 0;
+  for (int l = 0; l < lane_count; ++l) {
+    const double a = absorption[l];
+    accepted |= std::uint32_t(a >= double(t.accept_low) && a <= double(t.accept_high)) << l;
+    faults |= std::uint32_t(a < double(t.fault_below) || a > double(t.fault_above)) << l;
+  }
+  accepted &= plan_.lane_valid;
+  faults &= plan_.lane_valid;
+  if (s_.floor >= 0)
+    for (int l = 0; l < lane_count; ++l)
+      if (std::int64_t(f | plan_.lane_pattern[l]) <= s_.floor) {
+        accepted &= ~(1u << l);
+        faults &= ~(1u << l);
+      }
+  if (faults && s_.traps)
+    for (std::uint32_t m = faults; m != 0; m &= m - 1) keep_first_fault(outcome_, f | plan_.lane_pattern[__builtin_ctz(m)]);
+  if (!accepted || !s_.scores) return;
+  for (std::uint32_t m = accepted; m != 0; m &= m - 1) {
+    const std::int64_t v = f | plan_.lane_pattern[__builtin_ctz(m)];
+    if (outcome_.last_accepted < 0 || v < outcome_.last_accepted) outcome_.last_accepted = v;
+  }
+  accepted_[low] = std::uint8_t(accepted);
+  pattern_[low] = f;
 }
 
 void Scanner::push(std::uint32_t group, std::uint32_t pattern, std::uint32_t lanes) {

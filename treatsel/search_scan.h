@@ -3,8 +3,9 @@
 //
 // A chunk fixes the high group digits; its visits are every value of the low
 // group digits and of the lane digits. The absorption of each visit is summed
-// position by position from the last down to 5, as the search does, along a
-// walk that shares the partial sums of the digits above. Accepted visits go to
+// position by position from the last down to 5, as the search does, the eight
+// lanes of a group side by side, along a walk over the low group digits that
+// shares the partial sums of the digits above. Accepted visits go to
 // the sum kernel in batches of groups, carried from one chunk to the next.
 //
 // What a worker finds does not depend on the order in which it scans: among
@@ -59,8 +60,9 @@ class Scanner {
 
  private:
   enum class Role : std::uint8_t { constant, fixed, lane, low };
-  void walk(int step, float absorption, std::uint32_t f, std::uint32_t low, std::uint32_t lane);
-  void leaf(float absorption, std::uint32_t f, std::uint32_t low, std::uint32_t lane);
+  void walk(int step, std::uint32_t f, std::uint32_t low);
+  void add_term(int step, const double* term);
+  void leaf(const double* absorption, std::uint32_t f, std::uint32_t low);
   void push(std::uint32_t group, std::uint32_t pattern, std::uint32_t lanes);
   void score_batch();
   void consider(std::uint32_t f, const GroupSums& sums, int lane);
@@ -68,7 +70,11 @@ class Scanner {
   ScanSetup s_;
   const Plan& plan_;
   Role role_[max_surfaces] = {};
-  int bit_[max_surfaces] = {};          // lane bit or group bit of each step
+  int bit_[max_surfaces] = {};          // group bit of each step
+  // The absorption of the eight lanes summed up to each step, and the terms
+  // of the steps whose digit is a lane digit, lane by lane.
+  double partial_[max_surfaces + 1][lane_count] = {};
+  double lane_term_[max_surfaces][lane_count] = {};
   std::uint32_t chunk_group_ = 0;       // group bits fixed by the current chunk
   std::uint32_t varying_ = 0;           // assignment bits a chunk varies
   std::uint8_t accepted_[1 << max_chunk_digits] = {};

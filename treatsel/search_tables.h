@@ -27,6 +27,7 @@ struct EnergyTables {
   // its first entry in `values` (in entries of lane_count reals).
   std::uint32_t mask[max_arrivals] = {};
   std::uint32_t offset[max_arrivals] = {};
+  std::uint64_t lookup[max_arrivals] = {};  // both for the kernel (see search_kernel.h)
   std::size_t entries = 0;
   std::unique_ptr<float[], AlignedDelete> values;
 };

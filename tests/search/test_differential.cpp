@@ -41,8 +41,8 @@ int arrivals_max(int wanted) { return sanitized ? std::min(wanted, 24) : wanted;
 CaseParams sized(std::uint64_t seed, int free_lo, int free_hi, int arrivals_lo, int arrivals_hi, int reflections) {
   CaseParams p;
   p.seed = seed;
-  p.surfaces = 4 + pick(seed, 1, free_lo, free_max(free_hi));
-  p.arrivals = pick(seed, 2, arrivals_lo, arrivals_max(arrivals_hi));
+  p.surfaces = 4 + pick(seed, 1, free_max(free_lo), free_max(free_hi));
+  p.arrivals = pick(seed, 2, arrivals_max(arrivals_lo), arrivals_max(arrivals_hi));
   p.max_reflections = pick(seed, 3, 0, reflections);
   p.share = pick(seed, 4, 1, 4) / 4.0;
   return p;
@@ -160,7 +160,9 @@ TEST_P(Differential, AgreesWithTheTrapsOff) {
 TEST_P(Differential, AgreesWithTheTrapsOfARun) {
   const Family& family = GetParam();
   int trapped = 0;
-  for (int seed = 1; seed <= family.seeds; ++seed) {
+  // A child process per run; families without faults take every third case.
+  const int step = family.traps_expected ? 1 : 3;
+  for (int seed = 1; seed <= family.seeds; seed += step) {
     const SearchState input = make_case(family.make(std::uint64_t(seed)));
     const SearchRun reference = run_forked(input, reference_search());
     ASSERT_TRUE(reference.status == 0 || reference.status == 1) << reference.status;
