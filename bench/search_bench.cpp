@@ -34,10 +34,10 @@ struct SearchInputs {
   treatsel::Tables tables;
 };
 
-
-void keep_inputs(const std::int32_t&, const std::int32_t&, const float&, const std::int32_t&, const std::int32_t&,
-                 const std::int32_t&, const float&, const treatsel::ArrivalInts&, const treatsel::ReflectionSurfaces&,
-                 const treatsel::SurfaceReals&, const treatsel::MaterialTable&, const treatsel::ArrivalReals&, float&,
+void keep_inputs(const std::int32_t&, const std::int32_t&, const float&, const std::int32_t&,
+                 const std::int32_t&, const std::int32_t&, const float&, const treatsel::ArrivalInts&,
+                 const treatsel::ReflectionSurfaces&, const treatsel::SurfaceReals&,
+                 const treatsel::MaterialTable&, const treatsel::ArrivalReals&, float&,
                  treatsel::SurfaceReals&, float&, treatsel::ArrivalReals&, float&, treatsel::SurfaceTable&,
                  treatsel::SurfaceTable&, const float&, float&, treatsel::SurfaceTable&) {}
 
@@ -98,8 +98,8 @@ void search_once(const treatsel::Tables& input, Search search) {
   feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);  // as in a run
   search(t.surface_count, t.arrival_count, t.free_path, t.index20, t.index50, t.index80, t.total_area,
          t.reflection_count, t.reflection_surface, t.areas, t.material_table, t.arrival_energy, t.definition,
-         t.surface_coeff, t.clarity, t.attenuated_energy, t.best_definition, t.best_definition_surfaces, t.surfaces,
-         t.target_time, t.best_clarity, t.best_clarity_surfaces);
+         t.surface_coeff, t.clarity, t.attenuated_energy, t.best_definition, t.best_definition_surfaces,
+         t.surfaces, t.target_time, t.best_clarity, t.best_clarity_surfaces);
   fedisableexcept(FE_ALL_EXCEPT);
   rio::end_run();
   rio::set_output_fds(-1, -1);
@@ -123,6 +123,7 @@ void run_search(benchmark::State& state, int threads, bool plain) {
 }
 
 void Plain(benchmark::State& state) { run_search(state, 1, true); }
+void FastThreads(benchmark::State& state) { run_search(state, int(state.range(2)), false); }
 void FastOneThread(benchmark::State& state) { run_search(state, 1, false); }
 void FastAllThreads(benchmark::State& state) { run_search(state, 0, false); }
 
@@ -148,13 +149,35 @@ constexpr int m_full = 1000;
 
 // The plain search doubles its time with every free surface; it stops at
 // F = 20. The fast one goes on to the full 30.
-BENCHMARK(Plain)->ArgsProduct({{12, 16, 20}, {m_full}})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(Plain)->ArgsProduct({{16}, {125, 250, 500}})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(FastOneThread)->ArgsProduct({{12, 16, 20, 24}, {m_full}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Plain)
+    ->ArgsProduct({{12, 16, 20}, {m_full}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(Plain)
+    ->ArgsProduct({{16}, {125, 250, 500}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(FastOneThread)
+    ->ArgsProduct({{12, 16, 20, 24}, {m_full}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(FastOneThread)->ArgsProduct({{16}, {125, 250, 500}})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(FastAllThreads)->ArgsProduct({{12, 16, 20, 24, 26, 28, 30}, {m_full}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FastAllThreads)
+    ->ArgsProduct({{12, 16, 20, 24, 26, 28, 30}, {m_full}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(FastAllThreads)->ArgsProduct({{16}, {125, 250, 500}})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(TreatselProcess)->ArgsProduct({{20, 30}, {m_full}})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(FastThreads)
+    ->ArgsProduct({{24}, {m_full}, {1, 2, 4, 8, 15}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(TreatselProcess)
+    ->ArgsProduct({{20, 30}, {m_full}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 // Collects the times per benchmark for the table of ratios.
 class Reporter : public benchmark::ConsoleReporter {
@@ -176,11 +199,12 @@ void print_ratios(const Reporter& rep) {
   std::printf("\n%u hardware threads\n", std::thread::hardware_concurrency());
   std::printf("%-10s %12s %12s %12s %14s %14s %14s\n", "F/M", "plain s", "fast 1t s", "fast all s",
               "plain/fast1t", "fast1t/all", "plain/process");
-  const char* sizes[] = {"12/1000", "16/1000", "20/1000", "24/1000", "26/1000", "28/1000", "30/1000",
-                         "16/125",  "16/250",  "16/500"};
+  const char* sizes[] = {"12/1000", "16/1000", "20/1000", "24/1000", "26/1000",
+                         "28/1000", "30/1000", "16/125",  "16/250",  "16/500"};
   for (const char* size : sizes) {
     const double plain = at(std::string("Plain/") + size), one = at(std::string("FastOneThread/") + size),
-                 all = at(std::string("FastAllThreads/") + size), process = at(std::string("TreatselProcess/") + size);
+                 all = at(std::string("FastAllThreads/") + size),
+                 process = at(std::string("TreatselProcess/") + size);
     if (plain == 0 && one == 0 && all == 0) continue;
     auto ratio = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; };
     std::printf("%-10s %12.4f %12.4f %12.4f %14.1f %14.1f %14.1f\n", size, plain, one, all, ratio(plain, one),

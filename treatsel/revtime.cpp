@@ -66,7 +66,8 @@ void check_inputs(std::int32_t n, std::int32_t m, std::int32_t index50, std::int
     if (!(std::isfinite(areas(o)) && areas(o) >= 0.0f)) outside_the_search("an area that is no size");
     area_sum += double(areas(o));
   }
-  if (area_sum * largest * (1 + 1e-5) >= double(FLT_MAX)) outside_the_search("areas beyond the range of a real");
+  if (area_sum * largest * (1 + 1e-5) >= double(FLT_MAX))
+    outside_the_search("areas beyond the range of a real");
   for (int i = 1; i <= m; ++i) {
     if (!std::isfinite(arrival_energy(i)) || std::signbit(arrival_energy(i)))
       outside_the_search("an arrival energy that is no energy");
@@ -103,9 +104,9 @@ void revtime_with(const search::RunOptions& options, const std::int32_t& surface
                   float& clarity, ArrivalReals& attenuated_energy, float& best_definition,
                   SurfaceTable& best_definition_surfaces, SurfaceTable& surfaces, const float& target_time,
                   float& best_clarity, SurfaceTable& best_clarity_surfaces) {
-  const SearchStart start = begin_search(surface_count, free_path, index20, total_area, reflection_count,
-                                         reflection_surface, areas, material_table, surface_coeff, surfaces,
-                                         target_time);
+  const SearchStart start =
+      begin_search(surface_count, free_path, index20, total_area, reflection_count, reflection_surface, areas,
+                   material_table, surface_coeff, surfaces, target_time);
   check_inputs(surface_count, arrival_count, index50, index80, reflection_count, reflection_surface, areas,
                material_table, arrival_energy);
   const bool traps = (fegetexcept() & traps_of_the_run) != 0;
@@ -139,8 +140,8 @@ void revtime_with(const search::RunOptions& options, const std::int32_t& surface
   // The criteria of the last accepted visit, worked out again as they were.
   if (kept.last_accepted >= 0) {
     set_coefficients(surface_coeff, *plan, std::uint32_t(kept.last_accepted));
-    criteria(arrival_count, arrival_energy, index50, index80, surface_coeff, reflection_count, reflection_surface,
-             definition, clarity, attenuated_energy);
+    criteria(arrival_count, arrival_energy, index50, index80, surface_coeff, reflection_count,
+             reflection_surface, definition, clarity, attenuated_energy);
   }
 
   if (found.first_fault >= 0) {
@@ -171,13 +172,13 @@ void revtime(const std::int32_t& surface_count, const std::int32_t& arrival_coun
              const float& total_area, const ArrivalInts& reflection_count,
              const ReflectionSurfaces& reflection_surface, const SurfaceReals& areas,
              const MaterialTable& material_table, const ArrivalReals& arrival_energy, float& definition,
-             SurfaceReals& surface_coeff, float& clarity, ArrivalReals& attenuated_energy, float& best_definition,
-             SurfaceTable& best_definition_surfaces, SurfaceTable& surfaces, const float& target_time,
-             float& best_clarity, SurfaceTable& best_clarity_surfaces) {
+             SurfaceReals& surface_coeff, float& clarity, ArrivalReals& attenuated_energy,
+             float& best_definition, SurfaceTable& best_definition_surfaces, SurfaceTable& surfaces,
+             const float& target_time, float& best_clarity, SurfaceTable& best_clarity_surfaces) {
   revtime_with(search::RunOptions{}, surface_count, arrival_count, free_path, index20, index50, index80,
-               total_area, reflection_count, reflection_surface, areas, material_table, arrival_energy, definition,
-               surface_coeff, clarity, attenuated_energy, best_definition, best_definition_surfaces, surfaces,
-               target_time, best_clarity, best_clarity_surfaces);
+               total_area, reflection_count, reflection_surface, areas, material_table, arrival_energy,
+               definition, surface_coeff, clarity, attenuated_energy, best_definition,
+               best_definition_surfaces, surfaces, target_time, best_clarity, best_clarity_surfaces);
 }
 
 }  // namespace treatsel

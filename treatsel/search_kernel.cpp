@@ -37,7 +37,8 @@ std::uint32_t pext_plain(std::uint32_t value, std::uint32_t mask) {
 const float* entry_plain(const KernelInput& in, int i, std::uint32_t group) {
   const std::uint64_t lookup = in.lookup[i];
   const char* table = reinterpret_cast<const char*>(in.values) + (lookup >> 32);
-  return reinterpret_cast<const float*>(table) + std::size_t(pext_plain(group, std::uint32_t(lookup))) * lane_count;
+  return reinterpret_cast<const float*>(table) +
+         std::size_t(pext_plain(group, std::uint32_t(lookup))) * lane_count;
 }
 
 }  // namespace
@@ -82,16 +83,15 @@ namespace {
 typedef float v8 __attribute__((vector_size(32)));
 
 // The entry of `group` for the arrival whose lookup word is `lookup`.
-#define ENTRY(group) \
-  (*reinterpret_cast<const v8*>(table + (std::size_t(_pext_u64((group), lookup)) << 5)))
+#define ENTRY(group) (*reinterpret_cast<const v8*>(table + (std::size_t(_pext_u64((group), lookup)) << 5)))
 
 // Keeps a loaded entry in a register of its own, so that each entry is
 // loaded once and not folded into every addition that uses it.
 #define IN_REGISTER(x) asm("" : "+x"(x))
 
 __attribute__((target("avx2,bmi2"), always_inline)) inline void early_range(const KernelInput& in, int begin,
-                                                                           int end, const std::uint64_t* g,
-                                                                           v8* total) {
+                                                                            int end, const std::uint64_t* g,
+                                                                            v8* total) {
   const std::uint64_t g0 = g[0], g1 = g[1], g2 = g[2], g3 = g[3], g4 = g[4], g5 = g[5], g6 = g[6], g7 = g[7];
   v8 t0 = total[0], t1 = total[1], t2 = total[2], t3 = total[3], t4 = total[4], t5 = total[5], t6 = total[6],
      t7 = total[7];
@@ -101,17 +101,23 @@ __attribute__((target("avx2,bmi2"), always_inline)) inline void early_range(cons
     const char* table = values + (lookup >> 32);
     v8 e0 = ENTRY(g0), e1 = ENTRY(g1), e2 = ENTRY(g2), e3 = ENTRY(g3);
     v8 e4 = ENTRY(g4), e5 = ENTRY(g5), e6 = ENTRY(g6), e7 = ENTRY(g7);
-    IN_REGISTER(e0); IN_REGISTER(e1); IN_REGISTER(e2); IN_REGISTER(e3);
-    IN_REGISTER(e4); IN_REGISTER(e5); IN_REGISTER(e6); IN_REGISTER(e7);
+    IN_REGISTER(e0);
+    IN_REGISTER(e1);
+    IN_REGISTER(e2);
+    IN_REGISTER(e3);
+    IN_REGISTER(e4);
+    IN_REGISTER(e5);
+    IN_REGISTER(e6);
+    IN_REGISTER(e7);
     t0 += e0, t1 += e1, t2 += e2, t3 += e3, t4 += e4, t5 += e5, t6 += e6, t7 += e7;
   }
   total[0] = t0, total[1] = t1, total[2] = t2, total[3] = t3;
   total[4] = t4, total[5] = t5, total[6] = t6, total[7] = t7;
 }
 
-__attribute__((target("avx2,bmi2"), always_inline)) inline void late_range(const KernelInput& in, int begin, int end,
-                                                                          const std::uint64_t* g, v8* total,
-                                                                          v8* late) {
+__attribute__((target("avx2,bmi2"), always_inline)) inline void late_range(const KernelInput& in, int begin,
+                                                                           int end, const std::uint64_t* g,
+                                                                           v8* total, v8* late) {
   const std::uint64_t g0 = g[0], g1 = g[1], g2 = g[2], g3 = g[3];
   v8 t0 = total[0], t1 = total[1], t2 = total[2], t3 = total[3];
   v8 l0 = late[0], l1 = late[1], l2 = late[2], l3 = late[3];
@@ -120,7 +126,10 @@ __attribute__((target("avx2,bmi2"), always_inline)) inline void late_range(const
     const std::uint64_t lookup = in.lookup[i];
     const char* table = values + (lookup >> 32);
     v8 e0 = ENTRY(g0), e1 = ENTRY(g1), e2 = ENTRY(g2), e3 = ENTRY(g3);
-    IN_REGISTER(e0); IN_REGISTER(e1); IN_REGISTER(e2); IN_REGISTER(e3);
+    IN_REGISTER(e0);
+    IN_REGISTER(e1);
+    IN_REGISTER(e2);
+    IN_REGISTER(e3);
     t0 += e0, t1 += e1, t2 += e2, t3 += e3;
     l0 += e0, l1 += e1, l2 += e2, l3 += e3;
   }
@@ -137,7 +146,7 @@ __attribute__((target("avx2"), always_inline)) inline void store(float* to, v8 v
 
 // The prefixes s50 and s80 when `done` arrivals are summed.
 __attribute__((target("avx2"), always_inline)) inline void snapshot(const KernelInput& in, int done, v8 total,
-                                                                   GroupSums& out) {
+                                                                    GroupSums& out) {
   if (done == in.index50) store(out.early50, total);
   if (done == in.index80) store(out.early80, total);
 }
@@ -172,6 +181,8 @@ bool avx2_available() {
   return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
 }
 
-SumKernel pick_kernel(bool allow_vector) { return allow_vector && avx2_available() ? sums_avx2 : sums_scalar; }
+SumKernel pick_kernel(bool allow_vector) {
+  return allow_vector && avx2_available() ? sums_avx2 : sums_scalar;
+}
 
 }  // namespace treatsel::search

@@ -20,7 +20,8 @@ std::int64_t order_key(float x) {
   return bits & 0x80000000u ? -std::int64_t(bits & 0x7fffffffu) : std::int64_t(bits);
 }
 float from_key(std::int64_t key) {
-  return key < 0 ? std::bit_cast<float>(std::uint32_t(-key) | 0x80000000u) : std::bit_cast<float>(std::uint32_t(key));
+  return key < 0 ? std::bit_cast<float>(std::uint32_t(-key) | 0x80000000u)
+                 : std::bit_cast<float>(std::uint32_t(key));
 }
 
 // The first key in [lo, hi] where `pred` holds, for a predicate that holds
@@ -30,8 +31,10 @@ std::int64_t first_true(std::int64_t lo, std::int64_t hi, Pred pred) {
   std::int64_t a = lo, b = hi + 1;
   while (a < b) {
     const std::int64_t mid = a + (b - a) / 2;
-    if (pred(from_key(mid))) b = mid;
-    else a = mid + 1;
+    if (pred(from_key(mid)))
+      b = mid;
+    else
+      a = mid + 1;
   }
   return a;
 }
@@ -89,7 +92,8 @@ void make_plan(Plan& plan, std::int32_t surface_count, std::int32_t arrival_coun
   plan.coeff_digit0 = absorption_of(material_table, code::digit0);
   plan.coeff_digit1 = absorption_of(material_table, code::digit1);
   for (int o = 0; o <= max_surfaces; ++o) plan.free_digit_of[o] = -1;
-  for (int j = 1; j <= 4 && j <= surface_count; ++j) plan.coeff[j] = absorption_of(material_table, surfaces(j).treatment);
+  for (int j = 1; j <= 4 && j <= surface_count; ++j)
+    plan.coeff[j] = absorption_of(material_table, surfaces(j).treatment);
   for (int o = 5; o <= surface_count; ++o) {
     if (surfaces(o).treatment == code::early_reflector) {
       plan.coeff[o] = early;
@@ -117,7 +121,8 @@ void make_plan(Plan& plan, std::int32_t surface_count, std::int32_t arrival_coun
   for (int l = 0; l < plan.lane_digits; ++l) {
     int pick = -1;
     for (int j = 0; j < plan.free_count; ++j)
-      if (!is_lane[j] && (pick < 0 || areas(plan.free_position[j]) < areas(plan.free_position[pick]))) pick = j;
+      if (!is_lane[j] && (pick < 0 || areas(plan.free_position[j]) < areas(plan.free_position[pick])))
+        pick = j;
     is_lane[pick] = true;
     plan.lane_digit[l] = pick;
   }

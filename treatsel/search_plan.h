@@ -54,8 +54,8 @@ Tolerance make_tolerance(float required);
 
 // One position of the absorption sum, from the last position down to 5.
 struct AbsorptionStep {
-  int digit = -1;                 // free digit index; -1: a code-1 surface
-  double term[2] = {0.0, 0.0};    // coefficient x area, exact in double, for digit 0 and 1
+  int digit = -1;               // free digit index; -1: a code-1 surface
+  double term[2] = {0.0, 0.0};  // coefficient x area, exact in double, for digit 0 and 1
 };
 
 struct Plan {

@@ -34,8 +34,8 @@ void ProgressLine::update(std::uint64_t done) {
   const double left = rate > 0 ? double(total_ - done) / rate : 0;
   char line[128];
   int n = std::snprintf(line, sizeof line, "\rsearch: %llu of %llu visits, %.1f M/s, %.0f s left",
-                        static_cast<unsigned long long>(done), static_cast<unsigned long long>(total_), rate / 1e6,
-                        left);
+                        static_cast<unsigned long long>(done), static_cast<unsigned long long>(total_),
+                        rate / 1e6, left);
   if (n < 0) return;
   if (n > line_width) n = line_width;
   while (n < line_width && n < int(sizeof line) - 1) line[n++] = ' ';

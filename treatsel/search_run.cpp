@@ -86,7 +86,8 @@ Outcome run_pass(const Plan& plan, EnergyTables& tables, const RunInputs& inputs
   int threads = options.threads;
   if (threads <= 0) {
     // Every hardware thread, but no more than the work is worth.
-    const std::uint64_t work = (std::uint64_t(1) << plan.free_count) * std::uint64_t(std::max(plan.arrival_count, 0) + 1);
+    const std::uint64_t work =
+        (std::uint64_t(1) << plan.free_count) * std::uint64_t(std::max(plan.arrival_count, 0) + 1);
     const std::uint64_t hardware = std::max(1u, std::thread::hardware_concurrency());
     threads = int(std::min<std::uint64_t>(hardware, std::max<std::uint64_t>(1, work >> min_work_log2)));
   }

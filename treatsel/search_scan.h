@@ -27,11 +27,11 @@ struct Best {
 };
 
 struct Outcome {
-  Best definition;                   // highest definition
-  Best clarity;                      // lowest clarity
-  double clarity_ratio = 0;          // s80 / sL of the lowest clarity
-  std::int64_t first_fault = -1;     // largest assignment whose visit traps
-  std::int64_t last_accepted = -1;   // smallest accepted assignment
+  Best definition;                  // highest definition
+  Best clarity;                     // lowest clarity
+  double clarity_ratio = 0;         // s80 / sL of the lowest clarity
+  std::int64_t first_fault = -1;    // largest assignment whose visit traps
+  std::int64_t last_accepted = -1;  // smallest accepted assignment
 };
 
 // Merges `other` into `into` (the result does not depend on the order).
@@ -41,10 +41,10 @@ struct ScanSetup {
   const Plan* plan = nullptr;
   KernelInput kernel_input;
   SumKernel kernel = nullptr;
-  bool scores = true;          // false with no arrivals: nothing is scored
-  bool traps = true;           // the faults of the literal search trap
-  std::int64_t floor = -1;     // only assignments above it count
-  int chunk_digits = 0;        // low group digits per chunk
+  bool scores = true;       // false with no arrivals: nothing is scored
+  bool traps = true;        // the faults of the literal search trap
+  std::int64_t floor = -1;  // only assignments above it count
+  int chunk_digits = 0;     // low group digits per chunk
 };
 
 inline constexpr int max_chunk_digits = 10;
@@ -62,21 +62,21 @@ class Scanner {
   enum class Role : std::uint8_t { constant, fixed, lane, low };
   void walk(int step, std::uint32_t f, std::uint32_t low);
   void add_term(int step, const double* term);
-  void leaf(const double* absorption, std::uint32_t f, std::uint32_t low);
+  void leaf(const float* absorption, std::uint32_t f, std::uint32_t low);
   void push(std::uint32_t group, std::uint32_t pattern, std::uint32_t lanes);
   void score_batch();
-  void consider(std::uint32_t f, const GroupSums& sums, int lane);
+  void score_group(const GroupSums& sums, std::uint32_t pattern, std::uint32_t lanes);
 
   ScanSetup s_;
   const Plan& plan_;
   Role role_[max_surfaces] = {};
-  int bit_[max_surfaces] = {};          // group bit of each step
+  int bit_[max_surfaces] = {};  // group bit of each step
   // The absorption of the eight lanes summed up to each step, and the terms
   // of the steps whose digit is a lane digit, lane by lane.
-  double partial_[max_surfaces + 1][lane_count] = {};
+  float partial_[max_surfaces + 1][lane_count] = {};
   double lane_term_[max_surfaces][lane_count] = {};
-  std::uint32_t chunk_group_ = 0;       // group bits fixed by the current chunk
-  std::uint32_t varying_ = 0;           // assignment bits a chunk varies
+  std::uint32_t chunk_group_ = 0;  // group bits fixed by the current chunk
+  std::uint32_t varying_ = 0;      // assignment bits a chunk varies
   std::uint8_t accepted_[1 << max_chunk_digits] = {};
   std::uint32_t pattern_[1 << max_chunk_digits] = {};
   // The batch being filled.

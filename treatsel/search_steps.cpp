@@ -26,8 +26,7 @@ namespace {
 // A surface in position 5 or higher from which one of the arrivals up to the
 // 20 ms index was reflected keeps code 1 for the whole search.
 void mark_early_reflectors(std::int32_t index20, const ArrivalInts& reflection_count,
-                           const ReflectionSurfaces& reflection_surface,
-                           SurfaceTable& surfaces) {
+                           const ReflectionSurfaces& reflection_surface, SurfaceTable& surfaces) {
   for (int i = 1; i <= index20; ++i) {
     const std::int32_t reflections = reflection_count(i);
     for (int j = 1; j <= reflections; ++j) {
@@ -45,8 +44,7 @@ void fix_fixed_elements(SurfaceTable& surfaces) {
 }
 
 float fixed_element_absorption(const SurfaceTable& surfaces, const SurfaceReals& areas,
-                               const MaterialTable& material_table,
-                               SurfaceReals& surface_coeff) {
+                               const MaterialTable& material_table, SurfaceReals& surface_coeff) {
   float a_fix = 0.0f;
   for (int j = 1; j <= 4; ++j) {
     surface_coeff(j) = absorption_of(material_table, surfaces(j).treatment);
@@ -57,11 +55,10 @@ float fixed_element_absorption(const SurfaceTable& surfaces, const SurfaceReals&
 
 }  // namespace
 
-SearchStart begin_search(std::int32_t surface_count, float free_path, std::int32_t index20,
-                         float total_area, const ArrivalInts& reflection_count,
-                         const ReflectionSurfaces& reflection_surface, const SurfaceReals& areas,
-                         const MaterialTable& material_table, SurfaceReals& surface_coeff,
-                         SurfaceTable& surfaces, float target_time) {
+SearchStart begin_search(std::int32_t surface_count, float free_path, std::int32_t index20, float total_area,
+                         const ArrivalInts& reflection_count, const ReflectionSurfaces& reflection_surface,
+                         const SurfaceReals& areas, const MaterialTable& material_table,
+                         SurfaceReals& surface_coeff, SurfaceTable& surfaces, float target_time) {
   refuse_search_beyond_limit(surface_count);
   SearchStart start;
   start.required_absorption = required_absorption(free_path, target_time, total_area);

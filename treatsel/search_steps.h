@@ -19,11 +19,10 @@ struct SearchStart {
 // 4 of the search: prints "Required Absorption", marks the early reflectors
 // (code 1), codes the fixed elements, prints "THIS FAR C", sets their
 // coefficients and prints "Absorption of fixed elements".
-SearchStart begin_search(std::int32_t surface_count, float free_path, std::int32_t index20,
-                         float total_area, const ArrivalInts& reflection_count,
-                         const ReflectionSurfaces& reflection_surface, const SurfaceReals& areas,
-                         const MaterialTable& material_table, SurfaceReals& surface_coeff,
-                         SurfaceTable& surfaces, float target_time);
+SearchStart begin_search(std::int32_t surface_count, float free_path, std::int32_t index20, float total_area,
+                         const ArrivalInts& reflection_count, const ReflectionSurfaces& reflection_surface,
+                         const SurfaceReals& areas, const MaterialTable& material_table,
+                         SurfaceReals& surface_coeff, SurfaceTable& surfaces, float target_time);
 
 // 2^(surface_count - 4), or 0 when the power is negative.
 std::int32_t visit_count(std::int32_t surface_count);

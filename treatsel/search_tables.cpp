@@ -41,9 +41,9 @@ void lay_out_tables(EnergyTables& tables, const Plan& plan, const ArrivalInts& r
     entries += std::size_t(1) << std::popcount(mask);
   }
   tables.entries = entries;
-  tables.values.reset(entries ? static_cast<float*>(::operator new[](entries * lane_count * sizeof(float),
-                                                                     table_alignment))
-                              : nullptr);
+  tables.values.reset(
+      entries ? static_cast<float*>(::operator new[](entries* lane_count * sizeof(float), table_alignment))
+              : nullptr);
 }
 
 namespace {
@@ -65,8 +65,8 @@ struct Chain {
 // Attenuates reflection by reflection, choosing each free digit where it is
 // first met, so that the combinations share the factors before it; every
 // finished chain fills the lanes of its entry that carry its lane digits.
-void attenuate(const Chain& c, int j, float e, std::uint32_t chosen, std::uint32_t index, std::uint32_t lane_ones,
-               std::uint32_t lane_fixed) {
+void attenuate(const Chain& c, int j, float e, std::uint32_t chosen, std::uint32_t index,
+               std::uint32_t lane_ones, std::uint32_t lane_fixed) {
   if (j == c.reflections) {
     float* entry = c.entries + std::size_t(index) * lane_count;
     for (int lane = 0; lane < lane_count; ++lane)
@@ -115,7 +115,9 @@ void fill_table(EnergyTables& tables, const Plan& plan, int i, const ArrivalInts
     if (s == c.digits) {
       c.digit[c.digits++] = digit;
       // The entry index holds the arrival's group digits in order (pext).
-      c.group_bit[s] = bit[digit] >= 0 ? std::uint32_t(1) << std::popcount(mask & ((std::uint32_t(1) << bit[digit]) - 1)) : 0;
+      c.group_bit[s] = bit[digit] >= 0
+                           ? std::uint32_t(1) << std::popcount(mask & ((std::uint32_t(1) << bit[digit]) - 1))
+                           : 0;
       c.lane_bits[s] = bit[digit] >= 0 ? 0 : std::uint32_t(1) << digit;
     }
     c.slot[j] = s;

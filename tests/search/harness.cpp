@@ -44,8 +44,8 @@ template <class F>
 void call(SearchState& s, F search) {
   search(s.surface_count, s.arrival_count, s.free_path, s.index20, s.index50, s.index80, s.total_area,
          s.reflection_count, s.reflection_surface, s.areas, s.material_table, s.arrival_energy, s.definition,
-         s.surface_coeff, s.clarity, s.attenuated_energy, s.best_definition, s.best_definition_surfaces, s.surfaces,
-         s.target_time, s.best_clarity, s.best_clarity_surfaces);
+         s.surface_coeff, s.clarity, s.attenuated_energy, s.best_definition, s.best_definition_surfaces,
+         s.surfaces, s.target_time, s.best_clarity, s.best_clarity_surfaces);
 }
 
 // Where the child keeps what it hands back when its run ends.
@@ -123,8 +123,10 @@ SearchRun run_forked(const SearchState& input, const SearchCall& search) {
   run.out = read_all(out.path);
   run.err = read_all(err.path);
   const std::string bytes = read_all(state.path);
-  if (bytes.size() == sizeof(SearchState)) std::memcpy(&run.state, bytes.data(), sizeof(SearchState));
-  else run.status = -1;
+  if (bytes.size() == sizeof(SearchState))
+    std::memcpy(&run.state, bytes.data(), sizeof(SearchState));
+  else
+    run.status = -1;
   return run;
 }
 

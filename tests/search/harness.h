@@ -11,8 +11,8 @@
 namespace search_test {
 
 struct SearchRun {
-  std::string out;   // console
-  std::string err;   // standard error (the fatal error report)
+  std::string out;  // console
+  std::string err;  // standard error (the fatal error report)
   int status = 0;
   SearchState state;
 };

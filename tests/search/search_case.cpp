@@ -36,7 +36,8 @@ double required_for_share(const std::vector<double>& a, double share) {
   double best = a[a.size() / 2], gap = 2;
   for (int i = 0; i <= 400; ++i) {
     const double r = a.front() / 1.2 * std::pow(a.back() / 0.8 / (a.front() / 1.2), i / 400.0);
-    const auto lo = std::upper_bound(a.begin(), a.end(), 0.9 * r), hi = std::lower_bound(a.begin(), a.end(), 1.1 * r);
+    const auto lo = std::upper_bound(a.begin(), a.end(), 0.9 * r),
+               hi = std::lower_bound(a.begin(), a.end(), 1.1 * r);
     const double got = hi > lo ? double(hi - lo) / double(a.size()) : 0.0;
     if (std::fabs(got - share) < gap) gap = std::fabs(got - share), best = r;
   }
@@ -80,13 +81,15 @@ SearchState make_case(const CaseParams& p) {
   // Which positions from 5 up are early reflectors, and which stay unreflected.
   std::vector<int> rest;
   for (int o = 5; o <= n; ++o) rest.push_back(o);
-  for (int i = int(rest.size()) - 1; i > 0; --i) std::swap(rest[std::size_t(i)], rest[std::size_t(rng.integer(0, i))]);
+  for (int i = int(rest.size()) - 1; i > 0; --i)
+    std::swap(rest[std::size_t(i)], rest[std::size_t(rng.integer(0, i))]);
   const int early = std::min(p.early, int(rest.size()));
   const std::vector<int> early_pos(rest.begin(), rest.begin() + early);
   std::vector<int> late_pool;  // what later arrivals reflect from
   for (int o = 1; o <= n; ++o) {
     const auto at = std::find(rest.begin(), rest.end(), o);
-    const bool unreflected = at != rest.end() && at - rest.begin() >= early && at - rest.begin() < early + p.unreflected;
+    const bool unreflected =
+        at != rest.end() && at - rest.begin() >= early && at - rest.begin() < early + p.unreflected;
     if (!unreflected) late_pool.push_back(o);
   }
   std::vector<int> early_pool(early_pos);
@@ -95,7 +98,9 @@ SearchState make_case(const CaseParams& p) {
   const int m = p.arrivals;
   s.arrival_count = m;
   if (m > 0) {
-    s.index20 = rng.integer(1, std::max(1, std::min(m, 1 + (early + p.max_reflections - 1) / std::max(1, p.max_reflections) + 2)));
+    s.index20 = rng.integer(
+        1,
+        std::max(1, std::min(m, 1 + (early + p.max_reflections - 1) / std::max(1, p.max_reflections) + 2)));
     s.index50 = rng.integer(s.index20, m);
     s.index80 = rng.integer(s.index50, m);
   }
@@ -108,7 +113,7 @@ SearchState make_case(const CaseParams& p) {
       int h;
       if (i <= s.index20) {
         h = next_early < early ? early_pos[std::size_t(next_early++)]
-            : early_pool[std::size_t(rng.integer(0, int(early_pool.size()) - 1))];
+                               : early_pool[std::size_t(rng.integer(0, int(early_pool.size()) - 1))];
       } else {
         h = late_pool[std::size_t(rng.integer(0, int(late_pool.size()) - 1))];
       }
@@ -124,7 +129,8 @@ SearchState make_case(const CaseParams& p) {
   for (int t = 0; t < 2000; ++t) {
     double sum = fixed;
     const std::uint64_t bits = rng.next();
-    for (std::size_t q = std::size_t(early); q < rest.size(); ++q) sum += ((bits >> q) & 1 ? 0.2 : 0.7) * s.areas(rest[q]);
+    for (std::size_t q = std::size_t(early); q < rest.size(); ++q)
+      sum += ((bits >> q) & 1 ? 0.2 : 0.7) * s.areas(rest[q]);
     a.push_back(sum);
   }
   std::sort(a.begin(), a.end());
@@ -140,10 +146,12 @@ void compare(std::ostringstream& out, const char* name, const T& a, const T& b) 
   if (std::memcmp(&a, &b, sizeof(T)) != 0) out << name << " differs; ";
 }
 
-void compare_surfaces(std::ostringstream& out, const char* name, const SurfaceTable& a, const SurfaceTable& b) {
+void compare_surfaces(std::ostringstream& out, const char* name, const SurfaceTable& a,
+                      const SurfaceTable& b) {
   for (int o = 1; o <= max_surfaces; ++o)
     if (!(a(o) == b(o))) {
-      out << name << "(" << o << ") differs: treatment " << a(o).treatment << " vs " << b(o).treatment << "; ";
+      out << name << "(" << o << ") differs: treatment " << a(o).treatment << " vs " << b(o).treatment
+          << "; ";
       return;
     }
 }

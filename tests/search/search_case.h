@@ -16,7 +16,8 @@ using namespace treatsel;
 // Everything the search reads and writes, by value.
 struct SearchState {
   std::int32_t surface_count = 0, arrival_count = 0, index20 = 0, index50 = 0, index80 = 0;
-  float free_path = 0, total_area = 0, definition = 0, clarity = 0, best_definition = 0.0f, best_clarity = 50.0f;
+  float free_path = 0, total_area = 0, definition = 0, clarity = 0, best_definition = 0.0f,
+        best_clarity = 50.0f;
   float target_time = 1.6f;
   ArrivalInts reflection_count;
   ReflectionSurfaces reflection_surface;
@@ -28,25 +29,25 @@ struct SearchState {
 
 // The energies of a case, for the faults of the criteria.
 enum class Energies {
-  plain,          // 10^(-t/20) with some scatter
-  overflowing,    // the running sums leave the single-precision range
-  all_zero,       // sT = 0: 0/0 in the definition
-  late_zero,      // sL = 0: a division by zero in the clarity
-  early_zero,     // s80 = 0: log10(0)
-  vanishing,      // near the smallest subnormal: zero under some assignments only
+  plain,        // 10^(-t/20) with some scatter
+  overflowing,  // the running sums leave the single-precision range
+  all_zero,     // sT = 0: 0/0 in the definition
+  late_zero,    // sL = 0: a division by zero in the clarity
+  early_zero,   // s80 = 0: log10(0)
+  vanishing,    // near the smallest subnormal: zero under some assignments only
 };
 
 struct CaseParams {
   std::uint64_t seed = 1;
-  int surfaces = 10;          // surface_count (0..34)
-  int early = 0;              // surfaces from position 5 marked by early arrivals
-  int arrivals = 30;          // m
+  int surfaces = 10;  // surface_count (0..34)
+  int early = 0;      // surfaces from position 5 marked by early arrivals
+  int arrivals = 30;  // m
   int max_reflections = 4;
-  int unreflected = 0;        // free surfaces no arrival reflects from (ties)
-  bool equal_areas = false;   // every area the same (ties)
-  double share = 0.5;         // roughly the share accepted; 0: none
+  int unreflected = 0;       // free surfaces no arrival reflects from (ties)
+  bool equal_areas = false;  // every area the same (ties)
+  double share = 0.5;        // roughly the share accepted; 0: none
   Energies energies = Energies::plain;
-  bool tiny_required = false; // a required absorption so small that deviations overflow
+  bool tiny_required = false;  // a required absorption so small that deviations overflow
 };
 
 // A case: the driver's state when the search is called.

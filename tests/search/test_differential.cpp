@@ -38,7 +38,8 @@ int pick(std::uint64_t seed, int salt, int lo, int hi) {
 int free_max(int wanted) { return sanitized ? std::min(wanted, 8) : wanted; }
 int arrivals_max(int wanted) { return sanitized ? std::min(wanted, 24) : wanted; }
 
-CaseParams sized(std::uint64_t seed, int free_lo, int free_hi, int arrivals_lo, int arrivals_hi, int reflections) {
+CaseParams sized(std::uint64_t seed, int free_lo, int free_hi, int arrivals_lo, int arrivals_hi,
+                 int reflections) {
   CaseParams p;
   p.seed = seed;
   p.surfaces = 4 + pick(seed, 1, free_max(free_lo), free_max(free_hi));
@@ -51,64 +52,76 @@ CaseParams sized(std::uint64_t seed, int free_lo, int free_hi, int arrivals_lo, 
 const Family families[] = {
     {"Small", 40, false, [](std::uint64_t s) { return sized(s, 0, 8, 1, 20, 4); }},
     {"Medium", 30, false, [](std::uint64_t s) { return sized(s, 9, 14, 20, 80, 10); }},
-    {"FewSurfaces", 12, false, [](std::uint64_t s) {
+    {"FewSurfaces", 12, false,
+     [](std::uint64_t s) {
        CaseParams p = sized(s, 0, 2, 1, 10, 3);
        p.surfaces = pick(s, 5, -1, 6);
        return p;
      }},
-    {"EarlyReflectors", 30, false, [](std::uint64_t s) {
+    {"EarlyReflectors", 30, false,
+     [](std::uint64_t s) {
        CaseParams p = sized(s, 4, 12, 5, 40, 6);
        p.early = pick(s, 6, 1, 4);
        return p;
      }},
-    {"AllFreeSurfacesMarked", 12, false, [](std::uint64_t s) {
+    {"AllFreeSurfacesMarked", 12, false,
+     [](std::uint64_t s) {
        CaseParams p = sized(s, 1, 6, 5, 20, 6);
        p.early = p.surfaces - 4;
        p.max_reflections = 10;
        return p;
      }},
-    {"Ties", 30, false, [](std::uint64_t s) {
+    {"Ties", 30, false,
+     [](std::uint64_t s) {
        CaseParams p = sized(s, 4, 12, 3, 30, 5);
        p.unreflected = pick(s, 7, 1, 4);
        p.equal_areas = pick(s, 8, 0, 1) == 1;
        return p;
      }},
-    {"NothingAccepted", 12, false, [](std::uint64_t s) {
+    {"NothingAccepted", 12, false,
+     [](std::uint64_t s) {
        CaseParams p = sized(s, 2, 10, 1, 20, 4);
        p.share = 0;
        return p;
      }},
-    {"NoArrivals", 10, false, [](std::uint64_t s) {
+    {"NoArrivals", 10, false,
+     [](std::uint64_t s) {
        CaseParams p = sized(s, 0, 10, 0, 0, 0);
        return p;
      }},
-    {"Overflowing", 20, true, [](std::uint64_t s) {
+    {"Overflowing", 20, true,
+     [](std::uint64_t s) {
        CaseParams p = sized(s, 2, 10, 2, 20, 4);
        p.energies = Energies::overflowing;
        return p;
      }},
-    {"ZeroEnergy", 12, true, [](std::uint64_t s) {
+    {"ZeroEnergy", 12, true,
+     [](std::uint64_t s) {
        CaseParams p = sized(s, 2, 10, 1, 20, 4);
        p.energies = Energies::all_zero;
        return p;
      }},
-    {"ZeroLateEnergy", 16, true, [](std::uint64_t s) {
+    {"ZeroLateEnergy", 16, true,
+     [](std::uint64_t s) {
        CaseParams p = sized(s, 2, 10, 1, 20, 4);
        p.energies = Energies::late_zero;
        return p;
      }},
-    {"ZeroEarlyEnergy", 16, true, [](std::uint64_t s) {
+    {"ZeroEarlyEnergy", 16, true,
+     [](std::uint64_t s) {
        CaseParams p = sized(s, 2, 10, 2, 20, 4);
        p.energies = Energies::early_zero;
        return p;
      }},
-    {"VanishingEnergy", 24, true, [](std::uint64_t s) {
+    {"VanishingEnergy", 24, true,
+     [](std::uint64_t s) {
        CaseParams p = sized(s, 3, 10, 2, 6, 3);
        p.energies = Energies::vanishing;
        p.share = 1;
        return p;
      }},
-    {"DeviationBeyondRange", 16, true, [](std::uint64_t s) {
+    {"DeviationBeyondRange", 16, true,
+     [](std::uint64_t s) {
        CaseParams p = sized(s, 2, 10, 1, 20, 4);
        p.tiny_required = true;
        return p;
@@ -171,8 +184,10 @@ TEST_P(Differential, AgreesWithTheTrapsOfARun) {
     const SearchRun fast = run_forked(input, fast_search(all[std::size_t(seed) % all.size()]));
     expect_same(reference, fast, "seed " + std::to_string(seed));
   }
-  if (family.traps_expected) EXPECT_GT(trapped, 0) << "no case of the family trapped";
-  else EXPECT_EQ(trapped, 0);
+  if (family.traps_expected)
+    EXPECT_GT(trapped, 0) << "no case of the family trapped";
+  else
+    EXPECT_EQ(trapped, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, Differential, ::testing::ValuesIn(families),

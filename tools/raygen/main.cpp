@@ -43,20 +43,34 @@ int main(int argc, char** argv) {
       if (i + 1 >= argc) usage((std::string("missing value for ") + opt).c_str());
       return argv[++i];
     };
-    if (!std::strcmp(opt, "--seed")) p.seed = std::strtoull(value(), nullptr, 10);
-    else if (!std::strcmp(opt, "--free")) p.free_surfaces = int(number(value(), opt));
-    else if (!std::strcmp(opt, "--early")) p.early_surfaces = int(number(value(), opt));
-    else if (!std::strcmp(opt, "--arrivals")) p.arrivals = int(number(value(), opt));
-    else if (!std::strcmp(opt, "--reflections")) p.max_reflections = int(number(value(), opt));
-    else if (!std::strcmp(opt, "--share")) p.share = number(value(), opt);
-    else if (!std::strcmp(opt, "--unreflected")) p.unreflected = int(number(value(), opt));
-    else if (!std::strcmp(opt, "--equal-areas")) p.equal_areas = true;
-    else if (!std::strcmp(opt, "--level-offset")) p.level_offset_db = number(value(), opt);
-    else if (!std::strcmp(opt, "--duration")) p.duration_ms = number(value(), opt);
-    else if (!std::strcmp(opt, "--free-path")) p.free_path = number(value(), opt);
-    else if (!std::strcmp(opt, "--lf")) p.crlf = false;
-    else if (!std::strcmp(opt, "-o")) out_path = value();
-    else usage((std::string("unknown option ") + opt).c_str());
+    if (!std::strcmp(opt, "--seed"))
+      p.seed = std::strtoull(value(), nullptr, 10);
+    else if (!std::strcmp(opt, "--free"))
+      p.free_surfaces = int(number(value(), opt));
+    else if (!std::strcmp(opt, "--early"))
+      p.early_surfaces = int(number(value(), opt));
+    else if (!std::strcmp(opt, "--arrivals"))
+      p.arrivals = int(number(value(), opt));
+    else if (!std::strcmp(opt, "--reflections"))
+      p.max_reflections = int(number(value(), opt));
+    else if (!std::strcmp(opt, "--share"))
+      p.share = number(value(), opt);
+    else if (!std::strcmp(opt, "--unreflected"))
+      p.unreflected = int(number(value(), opt));
+    else if (!std::strcmp(opt, "--equal-areas"))
+      p.equal_areas = true;
+    else if (!std::strcmp(opt, "--level-offset"))
+      p.level_offset_db = number(value(), opt);
+    else if (!std::strcmp(opt, "--duration"))
+      p.duration_ms = number(value(), opt);
+    else if (!std::strcmp(opt, "--free-path"))
+      p.free_path = number(value(), opt);
+    else if (!std::strcmp(opt, "--lf"))
+      p.crlf = false;
+    else if (!std::strcmp(opt, "-o"))
+      out_path = value();
+    else
+      usage((std::string("unknown option ") + opt).c_str());
   }
   if (const std::string why = raygen::check(p); !why.empty()) usage(why.c_str());
 
@@ -72,7 +86,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "raygen: cannot write %s\n", out_path ? out_path : "standard output");
     return 1;
   }
-  std::fprintf(stderr, "raygen: %d surfaces (%d free, %d early), %d nodes, %d arrivals, total area %.6g m2, "
+  std::fprintf(stderr,
+               "raygen: %d surfaces (%d free, %d early), %d nodes, %d arrivals, total area %.6g m2, "
                "free path %.9g m, share within tolerance about %.3f\n",
                summary.surface_count, p.free_surfaces, p.early_surfaces, summary.node_count, p.arrivals,
                summary.total_area, summary.free_path, summary.share);

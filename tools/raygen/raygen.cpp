@@ -67,10 +67,10 @@ enum class Kind { fixed, early, free };
 struct Surface {
   Kind kind = Kind::free;
   int label = 0;
-  int row = 0, col = 0;       // grid cell
+  int row = 0, col = 0;  // grid cell
   double area = 0;
-  bool reflected = true;      // a free surface no arrival reflects from has false
-  double coeff_fixed = 0;     // for fixed elements
+  bool reflected = true;   // a free surface no arrival reflects from has false
+  double coeff_fixed = 0;  // for fixed elements
 };
 
 struct Grid {
@@ -118,9 +118,18 @@ std::string real(double value) {
 class Writer {
  public:
   explicit Writer(bool crlf) : end_(crlf ? "\r\n" : "\n") {}
-  Writer& put(long long value) { item(std::to_string(value)); return *this; }
-  Writer& put_real(double value) { item(real(value)); return *this; }
-  void end() { text_ += end_; first_ = true; }
+  Writer& put(long long value) {
+    item(std::to_string(value));
+    return *this;
+  }
+  Writer& put_real(double value) {
+    item(real(value));
+    return *this;
+  }
+  void end() {
+    text_ += end_;
+    first_ = true;
+  }
   std::string take() { return std::move(text_); }
 
  private:
@@ -135,8 +144,8 @@ class Writer {
 };
 
 struct Arrival {
-  double time = 0;   // ms after the direct sound
-  double level = 0;  // dB
+  double time = 0;            // ms after the direct sound
+  double level = 0;           // dB
   std::vector<int> surfaces;  // indices into the surface list
 };
 
@@ -283,14 +292,17 @@ std::string generate(const Params& p, Summary* summary) {
     if (early) {
       // Hand out the early surfaces in turn, then fill up at random.
       const int per = (p.early_surfaces + early_arrivals - 2) / std::max(1, early_arrivals - 1);
-      for (int j = 0; j < per && next_early < p.early_surfaces; ++j) a.surfaces.push_back(early_list[next_early++]);
-      while (int(a.surfaces.size()) < n) a.surfaces.push_back(early_pool[rng.integer(0, int(early_pool.size()) - 1)]);
+      for (int j = 0; j < per && next_early < p.early_surfaces; ++j)
+        a.surfaces.push_back(early_list[next_early++]);
+      while (int(a.surfaces.size()) < n)
+        a.surfaces.push_back(early_pool[rng.integer(0, int(early_pool.size()) - 1)]);
       shuffle(a.surfaces, rng);
     } else {
       for (int j = 0; j < n; ++j) a.surfaces.push_back(late_pool[rng.integer(0, int(late_pool.size()) - 1)]);
     }
   }
-  for (int i = 0; i < m; ++i) arrivals[i].level = p.level_offset_db - 0.05 * arrivals[i].time + (i ? rng.uniform(-3, 3) : 0);
+  for (int i = 0; i < m; ++i)
+    arrivals[i].level = p.level_offset_db - 0.05 * arrivals[i].time + (i ? rng.uniform(-3, 3) : 0);
 
   // Mean free path from the required absorption, Sabine's formula solved for
   // the path: A = l * 13.8 / (1.6 * 340) * S.
@@ -306,16 +318,25 @@ std::string generate(const Params& p, Summary* summary) {
   out.put(count).end();
   for (int i = 0; i < count; ++i) {
     const Surface& s = surfaces[i];
-    out.put(i + 1).put(s.label).put_real(0.0)
-        .put(grid.node_label(s.row, s.col)).put(grid.node_label(s.row, s.col + 1))
-        .put(grid.node_label(s.row + 1, s.col + 1)).put(grid.node_label(s.row + 1, s.col)).end();
+    out.put(i + 1)
+        .put(s.label)
+        .put_real(0.0)
+        .put(grid.node_label(s.row, s.col))
+        .put(grid.node_label(s.row, s.col + 1))
+        .put(grid.node_label(s.row + 1, s.col + 1))
+        .put(grid.node_label(s.row + 1, s.col))
+        .end();
   }
   const int nodes = (grid.rows + 1) * (grid.cols + 1);
   out.put(nodes).end();
   for (int row = 0; row <= grid.rows; ++row)
     for (int col = 0; col <= grid.cols; ++col) {
-      out.put(row * (grid.cols + 1) + col + 1).put(grid.node_label(row, col))
-          .put_real(x[col]).put_real(y[row]).put_real(0.5 * row).end();
+      out.put(row * (grid.cols + 1) + col + 1)
+          .put(grid.node_label(row, col))
+          .put_real(x[col])
+          .put_real(y[row])
+          .put_real(0.5 * row)
+          .end();
       out.put_real(0.0).put_real(0.0).put_real(1.0).end();
     }
   out.put_real(2.5 * total_area).end();
@@ -326,13 +347,20 @@ std::string generate(const Params& p, Summary* summary) {
   const double t0 = 5.0;  // the direct sound, as the ray tracer times it
   for (int i = 0; i < m; ++i) {
     const Arrival& a = arrivals[i];
-    out.put(i + 1).put_real(std::round((t0 + a.time) * 1000) / 1000).put_real(std::round(a.level * 1000) / 1000)
-        .put_real(0.0).put(int(a.surfaces.size())).end();
+    out.put(i + 1)
+        .put_real(std::round((t0 + a.time) * 1000) / 1000)
+        .put_real(std::round(a.level * 1000) / 1000)
+        .put_real(0.0)
+        .put(int(a.surfaces.size()))
+        .end();
     out.put_real(0.0).put_real(0.0).put_real(0.0).put_real(0.0).end();
     for (int s : a.surfaces) {
       const Surface& hit = surfaces[s];
-      out.put(hit.label).put_real((x[hit.col] + x[hit.col + 1]) / 2).put_real((y[hit.row] + y[hit.row + 1]) / 2)
-          .put_real(0.5 * hit.row + 0.25).end();
+      out.put(hit.label)
+          .put_real((x[hit.col] + x[hit.col + 1]) / 2)
+          .put_real((y[hit.row] + y[hit.row + 1]) / 2)
+          .put_real(0.5 * hit.row + 0.25)
+          .end();
     }
   }
   if (summary) {

@@ -17,25 +17,25 @@ namespace raygen {
 
 struct Params {
   std::uint64_t seed = 1;
-  int free_surfaces = 20;     // F: surfaces the search treats (0..30)
-  int early_surfaces = 0;     // E: reflected within 20 ms, kept out of the search
-  int arrivals = 1000;        // M (0..1000)
-  int max_reflections = 10;   // R: reflections of one arrival after the early ones (0..10)
-  double share = 0.5;         // wanted share of assignments within the tolerance
-  int unreflected = 0;        // free surfaces that no arrival reflects from
-  bool equal_areas = false;   // all surfaces the same rectangle (gives ties)
-  double level_offset_db = 0; // added to every level: energies near overflow or underflow
-  double duration_ms = 160;   // time of the last arrival after the direct sound
-  double free_path = -1;      // used as given when not negative
-  bool crlf = true;           // record ends: CR LF as the ray tracer writes them, else LF
+  int free_surfaces = 20;      // F: surfaces the search treats (0..30)
+  int early_surfaces = 0;      // E: reflected within 20 ms, kept out of the search
+  int arrivals = 1000;         // M (0..1000)
+  int max_reflections = 10;    // R: reflections of one arrival after the early ones (0..10)
+  double share = 0.5;          // wanted share of assignments within the tolerance
+  int unreflected = 0;         // free surfaces that no arrival reflects from
+  bool equal_areas = false;    // all surfaces the same rectangle (gives ties)
+  double level_offset_db = 0;  // added to every level: energies near overflow or underflow
+  double duration_ms = 160;    // time of the last arrival after the direct sound
+  double free_path = -1;       // used as given when not negative
+  bool crlf = true;            // record ends: CR LF as the ray tracer writes them, else LF
 };
 
 struct Summary {
   int surface_count = 0;
   int node_count = 0;
-  double total_area = 0;      // square metres
-  double free_path = 0;       // metres, as written
-  double share = 0;           // estimated share of assignments within the tolerance
+  double total_area = 0;  // square metres
+  double free_path = 0;   // metres, as written
+  double share = 0;       // estimated share of assignments within the tolerance
 };
 
 // Checks the parameters against the program's limits; empty when they fit,
