@@ -37,8 +37,7 @@ std::uint32_t pext_plain(std::uint32_t value, std::uint32_t mask) {
 const float* entry_plain(const KernelInput& in, int i, std::uint32_t group) {
   const std::uint64_t lookup = in.lookup[i];
   const char* table = reinterpret_cast<const char*>(in.values) + (lookup >> 32);
-  return reinterpret_cast<const float*>(table) +
-         std::size_t(pext_plain(group, std::uint32_t(lookup))) * lane_count;
+  return reinterpret_cast<const float*>(table + pext_plain(group << entry_shift, std::uint32_t(lookup)));
 }
 
 }  // namespace
@@ -83,7 +82,7 @@ namespace {
 typedef float v8 __attribute__((vector_size(32)));
 
 // The entry of `group` for the arrival whose lookup word is `lookup`.
-#define ENTRY(group) (*reinterpret_cast<const v8*>(table + (std::size_t(_pext_u64((group), lookup)) << 5)))
+#define ENTRY(group) (*reinterpret_cast<const v8*>(table + _pext_u64((group), lookup)))
 
 // Keeps a loaded entry in a register of its own, so that each entry is
 // loaded once and not folded into every addition that uses it.
@@ -158,7 +157,7 @@ __attribute__((target("avx2,bmi2"))) void sums_avx2(const KernelInput& in, const
   const Cuts cuts = cuts_of(in);
   const int late_from = in.index80 - 1;
   std::uint64_t g[batch_size];
-  for (int b = 0; b < batch_size; ++b) g[b] = groups[b];
+  for (int b = 0; b < batch_size; ++b) g[b] = std::uint64_t(groups[b]) << entry_shift;
   v8 total[batch_size] = {}, late[batch_size] = {};
   int c = 0;
   for (; c + 1 < cuts.count && cuts.at[c] < late_from; ++c) {

@@ -20,10 +20,17 @@ namespace treatsel::search {
 
 inline constexpr int batch_size = 8;  // groups summed together
 
+// An entry of lane_count reals is 2^entry_shift bytes.
+inline constexpr int entry_shift = 5;
+static_assert(lane_count * sizeof(float) == 1u << entry_shift);
+
 struct KernelInput {
   const float* values = nullptr;  // energy tables (see search_tables.h)
-  // Per arrival: its group bits in the low half, the byte offset of its
-  // table from `values` in the high half.
+  // Per arrival: in the low half its group bits shifted up by entry_shift,
+  // below them entry_shift ones; in the high half the byte offset of its
+  // table from `values`. So pext(g << entry_shift, lookup) is the byte
+  // offset of group g's entry within the table: the ones pick the zeros
+  // shifted in, which multiplies the entry index by the entry size.
   const std::uint64_t* lookup = nullptr;
   int arrival_count = 0;  // m >= 1
   int index50 = 0;        // 1..m

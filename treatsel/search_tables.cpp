@@ -6,6 +6,7 @@
 #include <new>
 
 #include "treatsel/rounding.h"
+#include "treatsel/search_kernel.h"
 
 namespace treatsel::search {
 namespace {
@@ -37,7 +38,8 @@ void lay_out_tables(EnergyTables& tables, const Plan& plan, const ArrivalInts& r
     }
     tables.mask[i - 1] = mask;
     tables.offset[i - 1] = std::uint32_t(entries);
-    tables.lookup[i - 1] = mask | std::uint64_t(entries * lane_count * sizeof(float)) << 32;
+    tables.lookup[i - 1] = (std::uint64_t(mask) << entry_shift | ((1u << entry_shift) - 1)) |
+                           std::uint64_t(entries * lane_count * sizeof(float)) << 32;
     entries += std::size_t(1) << std::popcount(mask);
   }
   tables.entries = entries;
