@@ -3,6 +3,6 @@
 # address and undefined-behaviour sanitizers. Installs what is missing first.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/install-deps.sh
+tools/install-deps.sh libxml2-utils librsvg2-bin
 cmake --workflow --preset release
 cmake --workflow --preset asan

@@ -45,6 +45,9 @@ CommandLine parse_command_line(int argc, char** argv) {
     std::string_view value;
     const auto eq = arg.find('=');
     std::string_view name = arg.substr(0, eq);
+    if (name != "--source" && name != "--receiver" && name != "--fixed" && name != "--absorption" &&
+        name != "--split" && name != "--max-order")
+      return fail("unknown option " + std::string(arg));
     if (eq != std::string_view::npos) {
       value = arg.substr(eq + 1);
     } else if (i + 1 < argc) {
@@ -73,8 +76,6 @@ CommandLine parse_command_line(int argc, char** argv) {
       const auto v = numbers<int>(value, 1);
       if (!v || (*v)[0] < 0 || (*v)[0] > 10) return fail(bad + " (want 0 to 10)");
       line.options.max_order = (*v)[0];
-    } else {
-      return fail("unknown option " + std::string(arg));
     }
   }
   return line;
