@@ -106,9 +106,9 @@ Prepared prepare(const std::vector<SurfaceShape>& surfaces) {
   return p;
 }
 
-// Keeps the part of a convex outline where dot(normal, p) <= limit.
-std::vector<Vec3> clip(const std::vector<Vec3>& outline, Vec3 normal, double limit) {
-  std::vector<Vec3> kept;
+// Keeps in `kept` the part of a convex outline where dot(normal, p) <= limit.
+void clip(const std::vector<Vec3>& outline, Vec3 normal, double limit, std::vector<Vec3>& kept) {
+  kept.clear();
   const std::size_t n = outline.size();
   for (std::size_t i = 0; i < n; ++i) {
     const Vec3 a = outline[i], b = outline[(i + 1) % n];
@@ -116,7 +116,6 @@ std::vector<Vec3> clip(const std::vector<Vec3>& outline, Vec3 normal, double lim
     if (da <= 0.0) kept.push_back(a);
     if ((da < 0.0 && db > 0.0) || (da > 0.0 && db < 0.0)) kept.push_back(a + (da / (da - db)) * (b - a));
   }
-  return kept;
 }
 
 class Tracer {
@@ -128,7 +127,7 @@ class Tracer {
   void paths_of_order(int order, std::vector<Arrival>& out) {
     images_.assign(1, source_);
     sequence_.clear();
-    beams_.clear();
+    beams_.resize(static_cast<std::size_t>(order) + 1);
     extend(order, out);
   }
 
@@ -148,52 +147,52 @@ class Tracer {
       const double s = f.signed_distance(image);
       // The sound reaches a closing plane from the room side only.
       if (f.two_sided ? std::abs(s) <= prepared_.tolerance : s >= -prepared_.tolerance) continue;
-      std::vector<Vec3> beam = beam_onto(f);
-      if (beam.empty()) continue;
+      if (!beam_onto(f, beams_[sequence_.size()])) continue;
       sequence_.push_back(r);
       images_.push_back(image - (2.0 * s) * f.normal);
-      beams_.push_back(std::move(beam));
       extend(order, out);
-      beams_.pop_back();
       images_.pop_back();
       sequence_.pop_back();
     }
   }
 
-  // The part of the reflector that the sound leaving the last beam can
-  // reach: the reflector's outline clipped to the cone from the last image
-  // through the last beam, beyond the last reflector's plane; empty when
-  // nothing is left. The outline around all the reflector's surfaces keeps
-  // the beam one convex piece and can only let more paths through to the
-  // exact test at the end.
-  std::vector<Vec3> beam_onto(const Reflector& f) const {
-    if (beams_.empty()) return f.hull;
+  // Puts in `beam` the part of the reflector that the sound leaving the last
+  // beam can reach: the reflector's outline clipped to the cone from the last
+  // image through the last beam, beyond the last reflector's plane; false
+  // when nothing is left. The outline around all the reflector's surfaces
+  // keeps the beam one convex piece and can only let more paths through to
+  // the exact test at the end. The beams of the path so far are
+  // beams_[0 .. depth - 1]; the vectors are kept from one path to the next,
+  // so that tracing allocates next to nothing.
+  bool beam_onto(const Reflector& f, std::vector<Vec3>& beam) {
+    const std::size_t depth = sequence_.size();
+    if (depth == 0) {
+      beam = f.hull;
+      return true;
+    }
     const Vec3 apex = images_.back();
     const Reflector& last = prepared_.reflectors[sequence_.back()];
     const double side = last.signed_distance(apex) > 0.0 ? 1.0 : -1.0;
-    std::vector<Vec3> piece = clip(f.hull, side * last.normal, side * last.offset + prepared_.tolerance);
-    const std::vector<Vec3>& through = beams_.back();
+    clip(f.hull, side * last.normal, side * last.offset + prepared_.tolerance, beam);
+    const std::vector<Vec3>& through = beams_[depth - 1];
     const Vec3 middle = hall::centroid(through);
     const std::size_t n = through.size();
-    for (std::size_t i = 0; i < n && piece.size() >= 3; ++i) {
+    for (std::size_t i = 0; i < n && beam.size() >= 3; ++i) {
       Vec3 normal = hall::cross(through[i] - apex, through[(i + 1) % n] - apex);
       const double len = hall::length(normal);
       if (len == 0.0) continue;
       normal = (1.0 / len) * normal;
       if (dot(normal, middle - apex) > 0.0) normal = -1.0 * normal;
-      piece = clip(piece, normal, dot(normal, apex) + prepared_.tolerance);
+      clip(beam, normal, dot(normal, apex) + prepared_.tolerance, scratch_);
+      beam.swap(scratch_);
     }
-    if (piece.size() < 3) piece.clear();
-    return piece;
+    return beam.size() >= 3;
   }
 
   // Unfolds the path from the receiver back to the source.
   void validate(std::vector<Arrival>& out) {
     const int k = static_cast<int>(sequence_.size());
-    Arrival arrival;
-    arrival.image = images_.back();
-    arrival.path_length = hall::distance(arrival.image, receiver_);
-    arrival.reflections.resize(k);
+    reflections_.resize(k);
     Vec3 from = receiver_;
     int from_reflector = -1;
     for (int j = k; j >= 1; --j) {
@@ -207,12 +206,12 @@ class Tracer {
       const Vec3 point = from + t * (image - from);
       const int surface = member_containing(f, point);
       if (surface < 0 || blocked(from, point, from_reflector, r)) return;
-      arrival.reflections[j - 1] = {surface, point};
+      reflections_[j - 1] = {surface, point};
       from = point;
       from_reflector = r;
     }
     if (blocked(from, source_, from_reflector, -1)) return;
-    out.push_back(std::move(arrival));
+    out.push_back({hall::distance(images_.back(), receiver_), images_.back(), reflections_});
   }
 
   int member_containing(const Reflector& f, Vec3 point) const {
@@ -244,6 +243,8 @@ class Tracer {
   std::vector<Vec3> images_;
   std::vector<int> sequence_;
   std::vector<std::vector<Vec3>> beams_;  // per reflection of the path so far
+  std::vector<Vec3> scratch_;
+  std::vector<Reflection> reflections_;
 };
 
 }  // namespace
