@@ -6,3 +6,4 @@ cd "$(dirname "$0")"
 tools/install-deps.sh libxml2-utils librsvg2-bin
 cmake --workflow --preset release
 cmake --workflow --preset asan
+./run_example.sh
