@@ -44,7 +44,10 @@ std::string echogram_svg(const std::string& title, const std::vector<ListedArriv
   const double time_end = std::ceil(last_time / time_step) * time_step;
   const double db_top = std::ceil(highest / 10.0) * 10.0;
   const double db_bottom = std::max(std::min(std::floor(lowest / 10.0) * 10.0, db_top - 10.0), db_top - 100.0);
-  auto x_of = [&](double t) { return left + std::clamp(t, 0.0, time_end) / time_end * plot_w; };
+  // Time 0 stands a little right of the axis, so that the direct sound's
+  // line stays clear of it.
+  const double inset = 10.0;
+  auto x_of = [&](double t) { return left + inset + std::clamp(t, 0.0, time_end) / time_end * (plot_w - inset); };
   auto y_of = [&](double db) { return top + (db_top - std::clamp(db, db_bottom, db_top)) / (db_top - db_bottom) * plot_h; };
 
   Svg svg(width, height, title);

@@ -131,17 +131,19 @@ void draw_view(Svg& svg, const View& v, const std::vector<DrawnPanel>& panels, d
   std::vector<LabelBox> placed;
   for (const auto& key : spot_order) {
     auto [m, text] = spots[key];
-    const double half = 3.4 * static_cast<double>(text.size()) + 2.0;
-    LabelBox box{m.x - half, m.y - 8.0, m.x + half, m.y + 4.0};
+    // The box keeps a few pixels clear round the text, so that neighbouring
+    // labels never read as one.
+    const double half = 3.4 * static_cast<double>(text.size()) + 5.0;
+    LabelBox box{m.x - half, m.y - 9.0, m.x + half, m.y + 5.0};
     for (int tries = 0; tries < 8 && std::any_of(placed.begin(), placed.end(), [&](const LabelBox& o) {
                                         return o.overlaps(box);
                                       });
          ++tries) {
-      const double shift = (tries % 2 == 0 ? 1.0 : -1.0) * 12.0 * (tries / 2 + 1);
-      box = {m.x - half, m.y - 8.0 + shift, m.x + half, m.y + 4.0 + shift};
+      const double shift = (tries % 2 == 0 ? 1.0 : -1.0) * 14.0 * (tries / 2 + 1);
+      box = {m.x - half, m.y - 9.0 + shift, m.x + half, m.y + 5.0 + shift};
     }
     placed.push_back(box);
-    svg.text({m.x, box.y1 - 1.0}, text,
+    svg.text({m.x, box.y1 - 2.0}, text,
              "font-size=\"11\" text-anchor=\"middle\" stroke=\"white\" stroke-width=\"3\" paint-order=\"stroke\"");
   }
   draw_axes(svg, v, step);

@@ -119,8 +119,8 @@ void run() {
 
   write_picture(hall_picture_path,
                 hall_svg(cat("Hall of ", mesh_path, ": ", mesh.panels.size(), " panels, to scale"), rows));
-  say(cat("wrote hall.svg: long section and plan of ", mesh.panels.size(), " panels",
-          have_result ? cat(" and of the ", result.surfaces.size(), " surfaces of the result file") : std::string()));
+  say(cat("wrote hall.svg: section and plan of ", mesh.panels.size(), " panels",
+          have_result ? cat(" and ", result.surfaces.size(), " result-file surfaces") : std::string()));
 
   if (!have_list) {
     say(cat("no echogram: there is no ", list_path, " (treatsel writes it)"));

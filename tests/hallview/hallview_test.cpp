@@ -63,7 +63,7 @@ TEST(HallviewRun, DrawsTheHallAndTheEchogram) {
                           "       61.000000    0.000000E+00\r\n");
   o = run_in(folder.path(), program);
   ASSERT_EQ(o.status, 0) << o.err;
-  EXPECT_NE(o.out.find("wrote hall.svg: long section and plan of 6 panels and of the 6 surfaces"), std::string::npos)
+  EXPECT_NE(o.out.find("wrote hall.svg: section and plan of 6 panels and 6 result-file surfaces"), std::string::npos)
       << o.out;
   EXPECT_NE(o.out.find("wrote echogram.svg: 3 arrivals"), std::string::npos) << o.out;
   expect_valid_svg(folder / "hall.svg", folder / "hall.png");
