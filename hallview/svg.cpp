@@ -56,8 +56,6 @@ void Svg::text(Point2 at, std::string_view text, std::string_view attributes) {
   body_ += cat("<text x=\"", px(at.x), "\" y=\"", px(at.y), "\" ", attributes, ">", escaped(text), "</text>\n");
 }
 
-void Svg::begin_group(std::string_view attributes) { body_ += cat("<g ", attributes, ">\n"); }
-void Svg::end_group() { body_ += "</g>\n"; }
 
 std::string Svg::finish() const {
   return cat("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n",

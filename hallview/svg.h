@@ -24,8 +24,6 @@ class Svg {
   void polygon(const std::vector<Point2>& points, std::string_view attributes);
   void path(std::string_view data, std::string_view attributes);
   void text(Point2 at, std::string_view text, std::string_view attributes);
-  void begin_group(std::string_view attributes);
-  void end_group();
 
   // The whole document, one element per line.
   std::string finish() const;

@@ -2,6 +2,8 @@
 // image sources form a lattice, and plates that block or miss a path.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <map>
 
 #include "reflections.h"
@@ -155,6 +157,22 @@ TEST(Surfaces, SplitPanelsShareNodesAndKeepTheirArea) {
   std::vector<Outline> outlines;
   for (const Surface& s : model.surfaces) outlines.push_back({s.nodes.begin(), s.nodes.end()});
   EXPECT_DOUBLE_EQ(analyse_room(model.nodes, outlines).volume, 240.0);
+}
+
+// A cut at a third of a wall falls between single-precision values; the node
+// must hold the value the result file writes, in every build.
+TEST(Surfaces, NodesHoldSinglePrecisionCoordinates) {
+  std::vector<hall::Panel> panels;
+  for (std::size_t s = 0; s < box_outlines.size(); ++s) {
+    const auto& o = box_outlines[s];
+    panels.push_back(panel(static_cast<std::int32_t>(s + 1),
+                           {box_nodes[o[0]], box_nodes[o[1]], box_nodes[o[2]], box_nodes[o[3]]}));
+  }
+  const SurfaceModel model = build_surfaces(panels, {1, 2, 5, 6}, 14.0);  // the y walls in thirds
+  EXPECT_EQ(model.surfaces.size(), 4u + 3u + 3u);
+  for (Vec3 n : model.nodes)
+    for (double c : {n.x, n.y, n.z})  // a double that holds a float has 29 zero bits at its end
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(c) & ((std::uint64_t{1} << 29) - 1), 0u) << c;
 }
 
 TEST(Surfaces, RefusesWhatAResultFileCannotHold) {

@@ -19,7 +19,6 @@ struct Reflector {
   std::vector<int> members;
   std::vector<Vec3> hull;  // convex outline around all its surfaces
 
-
   double signed_distance(Vec3 p) const { return dot(normal, p) - offset; }
 };
 
