@@ -1,0 +1,68 @@
+#include "harness.h"
+
+#include <cerrno>
+#include <cfenv>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "record_io/record_io.h"
+
+namespace fuzz {
+
+sigjmp_buf landing;
+
+namespace {
+
+// The report may come from the floating-point trap handler, so the way back
+// is a jump that restores the signal mask, never an exception.
+[[noreturn]] void jump_back(int) { siglongjmp(landing, 1); }
+
+int null_fd() {
+  static int fd = ::open("/dev/null", O_WRONLY);
+  return fd;
+}
+
+}  // namespace
+
+void enter_scratch_folder() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  char pattern[] = "/tmp/hall-fuzz-XXXXXX";
+  if (::mkdtemp(pattern) == nullptr || ::chdir(pattern) != 0) std::abort();
+}
+
+void write_file(std::string_view host_path, const std::uint8_t* data, std::size_t size) {
+  std::string path(host_path);
+  if (auto slash = path.rfind('/'); slash != std::string::npos) {
+    ::mkdir(path.substr(0, slash).c_str(), 0777);
+  }
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) std::abort();
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::write(fd, data + done, size - done);
+    if (n <= 0) std::abort();
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+}
+
+void begin_run() {
+  enter_scratch_folder();
+  rio::reset_for_testing();
+  rio::set_output_fds(null_fd(), null_fd());
+  rio::set_exit_hook(jump_back);
+}
+
+void end_run() {
+  rio::end_run();
+  rio::reset_for_testing();
+  std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+}  // namespace fuzz
