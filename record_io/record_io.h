@@ -97,6 +97,7 @@ inline constexpr int unit_not_open = 6403;  // a statement on a unit nobody conn
 inline constexpr int cannot_write = 6501;    // cut or write refused (read-only, disk full, ...)
 inline constexpr int bad_layout = 6502;      // a layout string that is not well formed
 inline constexpr int item_mismatch = 6503;   // an item whose type does not suit its descriptor
+inline constexpr int no_statement = 6504;    // an item given or asked for outside a statement
 // READ
 inline constexpr int end_of_file = 6601;
 inline constexpr int bad_integer = 6602;
@@ -106,6 +107,7 @@ inline constexpr int zero_repeat = 6605;
 inline constexpr int two_repeats = 6606;
 inline constexpr int value_too_long = 6607;
 inline constexpr int cannot_read = 6608;     // the system refused the read
+inline constexpr int bad_repeat = 6609;      // a repeat count that is not a whole number
 inline constexpr int input_limit = 6701;     // the data read exceed what the program can hold
 }  // namespace err
 

@@ -1,0 +1,134 @@
+#include "record_io/report.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "record_io/message.h"
+#include "record_io/statement.h"
+
+namespace rio {
+namespace {
+
+ExitHook exit_hook = nullptr;
+volatile bool in_report = false;
+
+std::string_view statement_name(Statement statement) {
+  switch (statement) {
+    case Statement::open: return "OPEN(";
+    case Statement::close: return "CLOSE(";
+    case Statement::write: return "WRITE(";
+    case Statement::read: return "READ(";
+  }
+  return "(";
+}
+
+// Both lines in one buffer and one write, so that the report is never torn.
+void write_report(char letter, int number, std::string_view context, std::string_view path,
+                  bool with_path, std::string_view message) {
+  detail::Message text;
+  text.add("\r\nrun-time error ").add(std::string_view(&letter, 1)).add(std::int64_t{number});
+  text.add(": ").add(context);
+  if (with_path) text.add(path).add(")");
+  text.add("\r\n- ").add(message).add("\r\n");
+  std::string_view all = text.view();
+  detail::write_all(detail::units().error_fd, all.data(), static_cast<std::int64_t>(all.size()));
+}
+
+[[noreturn]] void end_after_report(bool from_signal) {
+  detail::close_all(/*reporting=*/true);
+  in_report = false;
+  if (exit_hook != nullptr) exit_hook(1);
+  if (from_signal) _exit(1);
+  std::exit(1);
+}
+
+// A second error while a report is under way (which close_all avoids by
+// passing over failures) must not start another one.
+void guard_against_recursion() {
+  if (in_report) _exit(1);
+  in_report = true;
+}
+
+[[noreturn]] void report_math(int number, bool from_signal) {
+  guard_against_recursion();
+  detail::abandon_statement();
+  std::string_view what = number == math_err::divide_by_zero ? "divide by zero"
+                          : number == math_err::overflow     ? "overflow"
+                                                             : "invalid";
+  detail::Message m;
+  m.add("floating-point error: ").add(what);
+  write_report('M', number, "MATH", "", false, m.view());
+  end_after_report(from_signal);
+}
+
+}  // namespace
+
+namespace detail {
+
+bool reporting() { return in_report; }
+
+void fatal_at(Statement statement, std::string_view path, int number, std::string_view message) {
+  guard_against_recursion();
+  abandon_statement();
+  write_report('F', number, statement_name(statement), path, true, message);
+  end_after_report(false);
+}
+
+std::string_view reason(int error) {
+  switch (error) {
+    case ENOSPC: return "no space left on the device";
+    case EFBIG: return "the file has grown beyond the size allowed";
+    case EACCES: return "permission denied";
+    case EROFS: return "the file system is read-only";
+    case EPIPE: return "the reader of the output has gone";
+    case EISDIR: return "it is a folder, not a file";
+    case ENOENT: return "no such file or folder";
+    case ENOTDIR: return "a part of the path is not a folder";
+    case EIO: return "input/output error of the device";
+    default: return std::strerror(error);
+  }
+}
+
+void fail_write(Connection& c, int error) {
+  c.out_length = 0;  // what the file refused is not retried at the end of the run
+  Message m;
+  m.add("cannot write the file: ").add(reason(error));
+  fatal_at(Statement::write, c.path_view(), err::cannot_write, m.view());
+}
+
+void fail_console_write(int error) {
+  units().console.out_length = 0;
+  units().console.line_pending = false;
+  Message m;
+  m.add("cannot write standard output: ").add(reason(error));
+  fatal_at(Statement::write, "CON", err::cannot_write, m.view());
+}
+
+void fail_read(Connection& c, int error) {
+  Message m;
+  m.add("cannot read the file: ").add(reason(error));
+  fatal_at(Statement::read, c.path_view(), err::cannot_read, m.view());
+}
+
+[[noreturn]] void fatal_math_from_signal(int number) { report_math(number, true); }
+
+}  // namespace detail
+
+void fatal(Statement statement, std::int32_t unit, int number, std::string_view message) {
+  char scratch[32];
+  detail::fatal_at(statement, detail::report_path(unit, scratch), number, message);
+}
+
+void fatal_math(int number) { report_math(number, false); }
+
+void set_exit_hook(ExitHook hook) { exit_hook = hook; }
+
+void set_output_fds(int console_fd, int error_fd) {
+  detail::units().console.fd = console_fd >= 0 ? console_fd : 1;
+  detail::units().error_fd = error_fd >= 0 ? error_fd : 2;
+}
+
+}  // namespace rio

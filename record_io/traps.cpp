@@ -1,0 +1,49 @@
+// The start and the normal end of a run, and the floating-point traps.
+#include <fenv.h>
+#include <signal.h>
+
+#include "record_io/record_io.h"
+#include "record_io/report.h"
+
+namespace rio {
+namespace {
+
+int fault_number(int si_code) {
+  switch (si_code) {
+    case FPE_FLTDIV:
+    case FPE_INTDIV: return math_err::divide_by_zero;
+    case FPE_FLTOVF: return math_err::overflow;
+    default: return math_err::invalid;
+  }
+}
+
+void on_floating_point_trap(int, siginfo_t* info, void*) {
+  // Returning would repeat the faulting instruction: the run ends here.
+  fedisableexcept(FE_ALL_EXCEPT);
+  detail::fatal_math_from_signal(fault_number(info != nullptr ? info->si_code : 0));
+}
+
+}  // namespace
+
+void start_run() {
+  // A file grown past the size limit, or output to a reader that has gone,
+  // gives a failing write and the fatal error report instead of a silent end.
+  signal(SIGXFSZ, SIG_IGN);
+  signal(SIGPIPE, SIG_IGN);
+
+  struct sigaction action {};
+  action.sa_sigaction = on_floating_point_trap;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGFPE, &action, nullptr);
+
+  feclearexcept(FE_ALL_EXCEPT);
+  feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+}
+
+int finish_run() {
+  end_run();
+  return 0;
+}
+
+}  // namespace rio

@@ -1,0 +1,314 @@
+// The unit table: connecting, cutting, writing out and closing files.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+#include "record_io/connection.h"
+#include "record_io/message.h"
+#include "record_io/report.h"
+#include "record_io/statement.h"
+
+namespace rio {
+namespace detail {
+
+UnitTable& units() {
+  static UnitTable table;
+  return table;
+}
+
+Connection* find_connection(std::int32_t unit) {
+  for (Connection& c : units().files) {
+    if (c.connected && c.unit == unit) return &c;
+  }
+  return nullptr;
+}
+
+std::string_view report_path(std::int32_t unit, char (&scratch)[32]) {
+  if (unit == console_unit) return "CON";
+  if (Connection* c = find_connection(unit)) return c->path_view();
+  std::memcpy(scratch, "unit ", 5);
+  auto r = std::to_chars(scratch + 5, scratch + sizeof scratch, unit);
+  return {scratch, static_cast<std::size_t>(r.ptr - scratch)};
+}
+
+int write_all(int fd, const char* data, std::int64_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, static_cast<std::size_t>(size));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return EIO;
+    data += n;
+    size -= n;
+  }
+  return 0;
+}
+
+int flush_output(Connection& c) {
+  if (c.out_length == 0) return 0;
+  int error = write_all(c.fd, c.out, c.out_length);
+  if (error == 0) c.out_offset += c.out_length;
+  c.out_length = 0;
+  return error;
+}
+
+namespace {
+
+void forget_input(Connection& c, std::int64_t offset) {
+  c.in_offset = offset;
+  c.in_length = 0;
+  c.in_next = 0;
+  c.record_column = 0;
+}
+
+bool is_regular_file(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+[[noreturn]] void fail_cut(Connection& c, std::int64_t offset, int error) {
+  Message m;
+  m.add("cannot cut the file at byte ").add(offset).add(" before writing: ").add(reason(error));
+  fatal_at(Statement::write, c.path_view(), err::cannot_write, m.view());
+}
+
+}  // namespace
+
+void prepare_for_write(Connection& c) {
+  if (c.access == Access::read_only) {
+    fatal_at(Statement::write, c.path_view(), err::cannot_write,
+             "cannot write the file: it could be opened for reading only");
+  }
+  if (c.last_was_write) return;
+  // The first write after the open or after reading: everything from the
+  // read position on is discarded, so the file ends with this run's records.
+  std::int64_t offset = c.read_offset();
+  if (is_regular_file(c.fd)) {
+    if (ftruncate(c.fd, offset) != 0) fail_cut(c, offset, errno);
+    if (lseek(c.fd, offset, SEEK_SET) != offset) fail_cut(c, offset, errno);
+  }
+  c.out_offset = offset;
+  c.out_length = 0;
+  forget_input(c, offset);
+  c.last_was_write = true;
+}
+
+void prepare_for_read(Connection& c) {
+  if (c.access == Access::write_only) {
+    fatal_at(Statement::read, c.path_view(), err::cannot_read,
+             "cannot read the file: it could be opened for writing only");
+  }
+  if (!c.last_was_write) return;
+  // Reading after writing goes on where the writing stopped.
+  if (int error = flush_output(c)) fail_write(c, error);
+  forget_input(c, c.out_offset);
+  c.last_was_write = false;
+}
+
+namespace {
+
+// Closes the file and frees the slot; returns 0 or the errno of a failure
+// to write out its records.
+int release(Connection& c) {
+  int error = flush_output(c);
+  if (::close(c.fd) != 0 && error == 0 && errno != EINTR) error = errno;
+  c.connected = false;
+  c.fd = -1;
+  return error;
+}
+
+int end_console_line() {
+  Console& con = units().console;
+  int error = flush_console();
+  if (con.line_pending) {
+    con.line_pending = false;
+    if (error == 0) error = write_all(con.fd, "\r\n", 2);
+  }
+  return error;
+}
+
+}  // namespace
+
+void close_all(bool reporting) {
+  for (Connection& c : units().files) {
+    if (!c.connected) continue;
+    if (reporting) {
+      release(c);  // a failure now must not keep the other units from their records
+    } else {
+      close_unit(c.unit);
+    }
+  }
+  int error = end_console_line();
+  if (error != 0 && !reporting) fail_console_write(error);
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+namespace {
+
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The folder part of a path as the program gave it, for the message about a
+// folder that does not exist.
+std::string_view folder_of(std::string_view path) {
+  std::size_t cut = path.find_last_of("\\/");
+  return cut == std::string_view::npos ? std::string_view() : path.substr(0, cut);
+}
+
+[[noreturn]] void fail_open(std::string_view path, int number, std::string_view what, int error) {
+  Message m;
+  m.add(what);
+  if (error != 0) m.add(": ").add(reason(error));
+  fatal_at(Statement::open, path, number, m.view());
+}
+
+// Opens an existing file read-write, else read-only, else write-only, or
+// creates a missing one. Returns the descriptor; fatal when nothing works.
+int open_file(std::string_view path, const char* host, Access& access, bool& created) {
+  constexpr int common = O_CLOEXEC | O_NOCTTY;
+  created = false;
+  access = Access::read_write;
+  int fd = ::open(host, O_RDWR | common);
+  if (fd >= 0) return fd;
+  int first_error = errno;
+  if (first_error == ENOENT) {
+    fd = ::open(host, O_RDWR | O_CREAT | O_EXCL | common, 0666);
+    if (fd >= 0) {
+      created = true;
+      return fd;
+    }
+    int error = errno;
+    if (error == ENOENT && !folder_of(path).empty()) {
+      Message m;
+      m.add("cannot create the file: the folder ").quoted(folder_of(path)).add(" does not exist");
+      fatal_at(Statement::open, path, err::cannot_open, m.view());
+    }
+    if (error != EEXIST) fail_open(path, err::cannot_open, "cannot create the file", error);
+    // Someone else created it meanwhile (or it is a dangling link): try as
+    // for an existing file.
+  }
+  fd = ::open(host, O_RDONLY | common);
+  if (fd >= 0) {
+    access = Access::read_only;
+    return fd;
+  }
+  fd = ::open(host, O_WRONLY | common);
+  if (fd >= 0) {
+    access = Access::write_only;
+    return fd;
+  }
+  fail_open(path, err::cannot_open, "cannot open the file for reading or writing", first_error);
+}
+
+}  // namespace
+
+int host_path(std::string_view path, char* out, int capacity) {
+  if (capacity < 1) return -1;
+  std::size_t i = 0;
+  if (path.size() >= 2 && is_letter(path[0]) && path[1] == ':') i = 2;
+  // The working directory stands for the root of the drive.
+  while (i < path.size() && (path[i] == '\\' || path[i] == '/')) ++i;
+  int n = 0;
+  for (; i < path.size(); ++i) {
+    if (n + 1 >= capacity || path[i] == '\0') return -1;
+    out[n++] = path[i] == '\\' ? '/' : path[i];
+  }
+  out[n] = '\0';
+  return n;
+}
+
+// Opening a unit that is already connected closes the old connection first,
+// with all its records, as close_unit does; then the unit is connected anew.
+void open_unit(std::int32_t unit, std::string_view path) {
+  if (unit == console_unit) {
+    fatal_at(Statement::open, "CON", err::cannot_open, "the console is always connected and cannot be opened");
+  }
+  char host[max_path_length + 1];
+  if (path.size() > static_cast<std::size_t>(max_path_length) ||
+      host_path(path, host, sizeof host) < 0) {
+    fatal_at(Statement::open, path, err::cannot_open,
+             "the path is too long or holds a NUL character");
+  }
+  close_unit(unit);
+  Connection* slot = nullptr;
+  for (Connection& c : units().files) {
+    if (!c.connected) {
+      slot = &c;
+      break;
+    }
+  }
+  if (slot == nullptr) {
+    Message m;
+    m.add("no more than ").add(std::int64_t{max_file_units}).add(" files can be connected at once");
+    fatal_at(Statement::open, path, err::too_many_units, m.view());
+  }
+  Access access;
+  bool created;
+  int fd = open_file(path, host, access, created);
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    fatal_at(Statement::open, path, err::cannot_open, "cannot open the file: it is a folder");
+  }
+  Connection& c = *slot;
+  c.connected = true;
+  c.unit = unit;
+  c.fd = fd;
+  c.access = access;
+  c.last_was_write = created;
+  std::memcpy(c.path, path.data(), path.size());
+  c.path_length = static_cast<int>(path.size());
+  c.out_length = 0;
+  c.out_offset = 0;
+  forget_input(c, 0);
+  c.record_number = 1;
+  c.last_value_record = 0;
+}
+
+void close_unit(std::int32_t unit) {
+  Connection* c = find_connection(unit);
+  if (c == nullptr) return;
+  if (int error = release(*c)) {
+    Message m;
+    m.add("cannot write the file: ").add(reason(error));
+    // The records could not be written out: a write error, whichever
+    // statement wrote them out.
+    fatal_at(Statement::write, c->path_view(), err::cannot_write, m.view());
+  }
+}
+
+void end_run() {
+  if (reporting()) {
+    close_all(true);
+    return;
+  }
+  StatementContext& s = statement();
+  if (s.kind == StatementKind::read) end_read();
+  if (s.kind == StatementKind::free_write || s.kind == StatementKind::layout_write) end_write();
+  close_all(false);
+}
+
+std::int64_t last_record_number(std::int32_t unit) {
+  Connection* c = find_connection(unit);
+  return c == nullptr ? 0 : c->last_value_record;
+}
+
+void reset_for_testing() {
+  for (Connection& c : units().files) {
+    if (c.connected) ::close(c.fd);
+    c.connected = false;
+    c.fd = -1;
+  }
+  units().console.out_length = 0;
+  units().console.line_pending = false;
+  statement().kind = StatementKind::none;
+}
+
+}  // namespace rio
