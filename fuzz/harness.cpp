@@ -32,8 +32,15 @@ void enter_scratch_folder() {
   static bool done = false;
   if (done) return;
   done = true;
-  char pattern[] = "/tmp/hall-fuzz-XXXXXX";
-  if (::mkdtemp(pattern) == nullptr || ::chdir(pattern) != 0) std::abort();
+  // The programs resolve their fixed paths against the working directory, so
+  // the fuzzing process moves into a scratch folder of its own; corpus paths
+  // given to the fuzzer must therefore be absolute. A memory file system, when
+  // there is one, keeps the many small files off the disk.
+  char in_memory[] = "/dev/shm/hall-fuzz-XXXXXX";
+  char on_disk[] = "/tmp/hall-fuzz-XXXXXX";
+  const char* folder = ::mkdtemp(in_memory);
+  if (folder == nullptr) folder = ::mkdtemp(on_disk);
+  if (folder == nullptr || ::chdir(folder) != 0) std::abort();
 }
 
 void write_file(std::string_view host_path, const std::uint8_t* data, std::size_t size) {

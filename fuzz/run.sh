@@ -10,6 +10,7 @@
 # build/fuzz/artifacts/ and makes the script fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
 
 save=0
 if [ "${1:-}" = "--save" ]; then save=1; shift; fi
@@ -26,14 +27,15 @@ export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 mkdir -p build/fuzz/artifacts
 for t in "${targets[@]}"; do
-  seeds=fuzz/corpus/$t
-  work=build/fuzz/work/$t
+  # Absolute paths: the targets move into a scratch folder of their own.
+  seeds=$root/fuzz/corpus/$t
+  work=$root/build/fuzz/work/$t
   rm -rf "$work" && mkdir -p "$work" "$seeds"
   echo "== $t for ${seconds}s"
   build/fuzz/fuzz/$t -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
-      -max_len=65536 -print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/$t- \
-      "$work" "$seeds" 2>&1 | grep -E '^(#[0-9]+ +DONE|stat::|==[0-9]+==|SUMMARY|Done)' || true
-  if ls build/fuzz/artifacts/$t-* >/dev/null 2>&1; then
+      -max_len=65536 -print_final_stats=1 -artifact_prefix=$root/build/fuzz/artifacts/$t- \
+      "$work" "$seeds" 2>&1 | grep -E '^(#[0-9]+[[:space:]]+DONE|stat::|==[0-9]+==|SUMMARY|Done)' || true
+  if ls "$root"/build/fuzz/artifacts/$t-* >/dev/null 2>&1; then
     echo "$t: failing input(s) in build/fuzz/artifacts/" >&2
     exit 1
   fi
