@@ -23,6 +23,7 @@ struct Connection {
   int fd = -1;
   Access access = Access::read_write;
   bool last_was_write = false;
+  bool write_failed = false;  // the system refused a write: nothing more goes out
   char path[max_path_length + 1] = {};  // as the program gave it, for the report
   int path_length = 0;
 
@@ -38,7 +39,7 @@ struct Connection {
   int in_length = 0;
   int in_next = 0;
   std::int64_t in_offset = 0;
-  int record_column = 0;               // characters taken from the current record
+  std::int64_t record_column = 0;      // characters taken from the current record
   std::int64_t record_number = 1;      // the record (line, from 1) being read or written
   std::int64_t last_value_record = 0;  // where the last value taken began
 

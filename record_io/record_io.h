@@ -15,7 +15,12 @@
 //
 // Every error (open, write, read, a trapped floating-point fault) ends the run
 // with the fatal error report on standard error, closes every unit with all
-// its records and exits with status 1. Nothing is returned to the caller.
+// its records and exits with status 1. Nothing is returned to the caller. A
+// record that the error interrupted in the middle of its statement is not
+// written; every record finished before it is.
+//
+// Statements do not nest: a statement still in progress when the next one
+// begins (or when the run ends) is ended first, as its end call would have.
 //
 // Single-threaded, one statement in progress at a time, one context; nothing
 // is allocated per record.
@@ -44,7 +49,8 @@ inline constexpr int max_value_length = 519;
 // Connects `unit` to the file at `path` (a path of the system, such as
 // "c:\sonwi\sonw11.txt"; see host_path). A missing file is created empty; an
 // existing file is opened unchanged, read-write, else read-only, else
-// write-only, without a lock.
+// write-only, without a lock. A unit that is already connected is closed
+// first, with all its records.
 void open_unit(std::int32_t unit, std::string_view path);
 
 // Writes out the unit's pending output and closes the file. Does nothing for

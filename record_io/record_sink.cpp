@@ -49,8 +49,9 @@ void RecordSink::append(char c) {
   }
   Console& con = units().console;
   if (con.out_length == output_buffer_size) {
-    if (int error = flush_console()) fail_console_write(error);
-    record_start_ = -1;
+    int error = flush_console();
+    record_start_ = -1;  // the record has been shown in part: it can no longer be dropped
+    if (error != 0) fail_console_write(error);
   }
   con.out[con.out_length++] = c;
 }
@@ -95,7 +96,7 @@ void RecordSink::finish() {
 void RecordSink::abandon() {
   if (file_ != nullptr) {
     Connection& f = *file_;
-    if (record_open_ && f.connected && f.fd >= 0) {
+    if (record_open_ && f.connected && !f.write_failed) {
       if (record_start_ >= f.out_offset) {
         f.out_length = static_cast<int>(record_start_ - f.out_offset);
       } else if (ftruncate(f.fd, record_start_) == 0 &&

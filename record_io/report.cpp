@@ -94,6 +94,7 @@ std::string_view reason(int error) {
 
 void fail_write(Connection& c, int error) {
   c.out_length = 0;  // what the file refused is not retried at the end of the run
+  c.write_failed = true;
   Message m;
   m.add("cannot write the file: ").add(reason(error));
   fatal_at(Statement::write, c.path_view(), err::cannot_write, m.view());

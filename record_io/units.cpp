@@ -112,14 +112,19 @@ void prepare_for_read(Connection& c) {
 
 namespace {
 
-// Closes the file and frees the slot; returns 0 or the errno of a failure
-// to write out its records.
-int release(Connection& c) {
-  int error = flush_output(c);
-  if (::close(c.fd) != 0 && error == 0 && errno != EINTR) error = errno;
+struct ReleaseErrors {
+  int write = 0;  // writing out the buffered records
+  int close = 0;  // closing the file
+};
+
+// Writes out the records, closes the file and frees the slot.
+ReleaseErrors release(Connection& c) {
+  ReleaseErrors errors;
+  errors.write = flush_output(c);
+  if (::close(c.fd) != 0 && errno != EINTR) errors.close = errno;
   c.connected = false;
   c.fd = -1;
-  return error;
+  return errors;
 }
 
 int end_console_line() {
@@ -263,6 +268,7 @@ void open_unit(std::int32_t unit, std::string_view path) {
   c.fd = fd;
   c.access = access;
   c.last_was_write = created;
+  c.write_failed = false;
   std::memcpy(c.path, path.data(), path.size());
   c.path_length = static_cast<int>(path.size());
   c.out_length = 0;
@@ -275,12 +281,18 @@ void open_unit(std::int32_t unit, std::string_view path) {
 void close_unit(std::int32_t unit) {
   Connection* c = find_connection(unit);
   if (c == nullptr) return;
-  if (int error = release(*c)) {
-    Message m;
-    m.add("cannot write the file: ").add(reason(error));
+  ReleaseErrors errors = release(*c);
+  if (errors.write != 0) {
     // The records could not be written out: a write error, whichever
     // statement wrote them out.
+    Message m;
+    m.add("cannot write the file: ").add(reason(errors.write));
     fatal_at(Statement::write, c->path_view(), err::cannot_write, m.view());
+  }
+  if (errors.close != 0) {
+    Message m;
+    m.add("cannot close the file: ").add(reason(errors.close));
+    fatal_at(Statement::close, c->path_view(), err::cannot_write, m.view());
   }
 }
 

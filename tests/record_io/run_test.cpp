@@ -215,6 +215,7 @@ TEST_F(WholeRun, ConsoleWithoutReaderEndsTheRunWithAReport) {
 // An error while the report closes the units (a full device) is passed
 // over: one report, and the other units still get their records.
 TEST_F(WholeRun, ErrorWhileClosingAfterAReportIsPassedOver) {
+  if (!exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
   ASSERT_EQ(symlink("/dev/full", "full"), 0);
   write_file("rec.txt", "x\n");
   rio::open_unit(7, "c:\\full");

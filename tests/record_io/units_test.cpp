@@ -244,6 +244,7 @@ TEST_F(Units, UnfinishedLongRecordIsDropped) {
 
 // The file is written as far as the device allows; the report names it.
 TEST_F(Units, FullDeviceEndsTheRunWithAWriteReport) {
+  if (!exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
   ASSERT_EQ(symlink("/dev/full", "full"), 0);
   rio::open_unit(7, "c:\\full");
   EXPECT_EQ(fatal_status([] { write_integers(7, 100); }), 1);
@@ -251,6 +252,7 @@ TEST_F(Units, FullDeviceEndsTheRunWithAWriteReport) {
 }
 
 TEST_F(Units, FullDeviceAtTheEndOfTheRun) {
+  if (!exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
   ASSERT_EQ(symlink("/dev/full", "full"), 0);
   rio::open_unit(7, "c:\\full");
   rio::open_unit(8, "c:\\other.txt");
@@ -259,6 +261,38 @@ TEST_F(Units, FullDeviceAtTheEndOfTheRun) {
   EXPECT_EQ(fatal_status([] { rio::end_run(); }), 1);
   EXPECT_EQ(errors(), "\r\nrun-time error F6501: WRITE(c:\\full)\r\n- cannot write the file: no space left on the device\r\n");
   EXPECT_EQ(read_file("other.txt"), "           1\r\n");
+}
+
+// A program's own report about input it cannot hold: the same framing, the
+// same end of the run.
+TEST_F(Units, ProgramReportsInputBeyondItsLimits) {
+  write_file("sonw11.txt", "51\n");
+  rio::open_unit(9, "c:\\sonw11.txt");
+  rio::open_unit(11, "c:\\ampmod");
+  write_integers(11, 1);
+  std::int32_t count = 0;
+  rio::begin_read(9);
+  rio::get_integer(count);
+  rio::end_read();
+  EXPECT_EQ(fatal_status([] {
+              rio::fatal(rio::Statement::read, 9, rio::err::input_limit,
+                         "record " + std::to_string(rio::last_record_number(9)) + ": 51 surfaces, at most 50 fit");
+            }),
+            1);
+  EXPECT_EQ(errors(), "\r\nrun-time error F6701: READ(c:\\sonw11.txt)\r\n- record 1: 51 surfaces, at most 50 fit\r\n");
+  EXPECT_EQ(read_file("ampmod"), "           1\r\n");
+}
+
+// Statements do not nest: one left open is ended by the next statement or
+// by the end of the run, with its records.
+TEST_F(Units, StatementLeftOpenIsEnded) {
+  rio::open_unit(7, "c:\\open.txt");
+  rio::begin_write(7);
+  rio::put_integer(1);
+  rio::begin_write(7, "(I3)");
+  rio::put_integer(2);
+  rio::end_run();
+  EXPECT_EQ(read_file("open.txt"), "           1\r\n  2\r\n");
 }
 
 }  // namespace

@@ -1,0 +1,171 @@
+// The treatsel program end to end: run in a fresh folder on complete
+// ray-trace files, its console, error report, exit status and arrival list
+// compared byte for byte with the expected files.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support.h"
+
+namespace treatsel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_file;
+using testing::WorkFolder;
+using testing::write_file;
+
+std::string fixture(const std::string& name) {
+  return read_file(std::string(TREATSEL_FIXTURES) + "/" + name);
+}
+
+// Runs the built program in the working directory with `args`, its standard
+// output and error sent to files beside the folder.
+testing::Outcome run_program(const std::vector<std::string>& args) {
+  const std::string out_path = fs::current_path().string() + ".out";
+  const std::string err_path = fs::current_path().string() + ".err";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    std::vector<char*> argv;
+    std::string program = TREATSEL_BINARY;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = args;
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  testing::Outcome outcome{read_file(out_path), read_file(err_path),
+                           WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus)};
+  fs::remove(out_path);
+  fs::remove(err_path);
+  return outcome;
+}
+
+// 500 records left by an earlier run.
+std::string stale_arrival_list() {
+  std::string text;
+  for (int i = 0; i < 500; ++i) text += "    stale record\r\n";
+  return text;
+}
+
+struct ProgramCase {
+  const char* name;
+  const char* input;
+  const char* expected_stdout;
+  std::string expected_stderr;
+  int status;
+  std::optional<std::string> arrival_list_before;
+  // The expected arrival list: a fixture, or nullopt for "as it was before"
+  // (no file at all when there was none).
+  std::optional<const char*> expected_arrival_list;
+};
+
+void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
+
+class Program : public ::testing::TestWithParam<ProgramCase> {};
+
+TEST_P(Program, PrintsAndWritesExactlyTheExpectedFiles) {
+  const ProgramCase& c = GetParam();
+  WorkFolder folder;
+  write_file("sonwi/sonw11.txt", fixture(c.input));
+  if (c.arrival_list_before) write_file("ampmod", *c.arrival_list_before);
+
+  const testing::Outcome outcome = run_program({});
+
+  EXPECT_EQ(outcome.out, fixture(c.expected_stdout));
+  EXPECT_EQ(outcome.err, c.expected_stderr);
+  EXPECT_EQ(outcome.status, c.status);
+  if (c.expected_arrival_list) {
+    EXPECT_EQ(read_file("ampmod"), fixture(*c.expected_arrival_list));
+  } else if (c.arrival_list_before) {
+    EXPECT_EQ(read_file("ampmod"), *c.arrival_list_before);
+  } else {
+    EXPECT_FALSE(testing::file_exists("ampmod"));
+  }
+  EXPECT_EQ(fixture(c.input), read_file("sonwi/sonw11.txt"));  // the input is only read
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, Program,
+    ::testing::Values(
+        ProgramCase{"SmallHall", "small_hall.txt", "small_hall.stdout", "", 0, std::nullopt,
+                    "small_hall.ampmod"},
+        // The same hall spelt with commas, nulls, repeat counts, split records,
+        // tabs, D exponents and a slash reads the same values.
+        ProgramCase{"OddSpellings", "odd_spellings.txt", "small_hall.stdout", "", 0,
+                    std::nullopt, "small_hall.ampmod"},
+        // An old arrival list is cut at the first record of this run.
+        ProgramCase{"NoAcceptedAssignment", "no_accepted.txt", "no_accepted.stdout", "", 0,
+                    stale_arrival_list(), "small_hall.ampmod"},
+        // A required absorption of zero accepts nothing and does not divide.
+        ProgramCase{"ZeroFreePath", "zero_free_path.txt", "zero_free_path.stdout", "", 0,
+                    std::nullopt, "small_hall.ampmod"},
+        // No arrivals: the list is connected and closed without a record, so
+        // an old one stays as it was.
+        ProgramCase{"NoArrivals", "no_arrivals.txt", "no_arrivals.stdout", "", 0,
+                    stale_arrival_list(), std::nullopt},
+        // A flat triangle in the only surface counts as no area (no trap).
+        ProgramCase{"FlatTriangle", "flat_triangle.txt", "flat_triangle.stdout", "", 0,
+                    std::nullopt, "flat_triangle.ampmod"},
+        // A reflection from a label no surface carries ends the run after its
+        // echo, before the arrival list is written.
+        ProgramCase{"UnknownReflectingSurface", "unknown_surface.txt",
+                    "unknown_surface.stdout",
+                    testing::read_report(6701, "record 66: arrival 5 is reflected from "
+                                               "surface 99, but no surface has that label"),
+                    1, stale_arrival_list(), std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ArgumentCase {
+  const char* name;
+  std::vector<std::string> args;
+  int status;
+  const char* stdout_holds;  // a part of standard output; nullptr: empty
+  const char* expected_stderr;
+};
+
+void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.name; }
+
+class Arguments : public ::testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(Arguments, AnswerWithoutTouchingAnyFile) {
+  const ArgumentCase& c = GetParam();
+  WorkFolder folder;
+  const testing::Outcome outcome = run_program(c.args);
+  EXPECT_EQ(outcome.status, c.status);
+  if (c.stdout_holds) {
+    EXPECT_NE(outcome.out.find(c.stdout_holds), std::string::npos) << outcome.out;
+  } else {
+    EXPECT_EQ(outcome.out, "");
+  }
+  EXPECT_EQ(outcome.err, c.expected_stderr);
+  EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, Arguments,
+    ::testing::Values(
+        ArgumentCase{"Help", {"--help"}, 0, "sonwi/sonw11.txt and writes ampmod", ""},
+        ArgumentCase{"Version", {"--version"}, 0, "treatsel 1.0.0\n", ""},
+        ArgumentCase{"UnknownArgument", {"-x"}, 2, nullptr,
+                     "usage: treatsel [--help | --version]\n"},
+        ArgumentCase{"TwoArguments", {"--help", "--version"}, 2, nullptr,
+                     "usage: treatsel [--help | --version]\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace treatsel

@@ -1,0 +1,16 @@
+// raydata: opens the ray-trace result file and reads its surfaces and nodes.
+#pragma once
+
+#include "treatsel/tables.h"
+
+namespace treatsel {
+
+// Opens the ray-trace result file on its unit and reads section 1 (surfaces)
+// and section 2 (nodes). Leaves the unit open at the first room parameter.
+// Refuses more than 50 surfaces or 50 nodes before reading any of them.
+void raydata(std::int32_t& surface_count, SurfaceInts& file_seq, SurfaceInts& file_label,
+             SurfaceTable& surfaces, std::int32_t& node_count, CornerLabels& corner_labels,
+             NodeInts& node_seq_in, NodeInts& node_label_in, NodeReals& node_x_in,
+             NodeReals& node_y_in, NodeReals& node_z_in, NodeTable& nodes);
+
+}  // namespace treatsel

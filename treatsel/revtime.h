@@ -1,0 +1,39 @@
+// revtime: the treatment search, written plainly.
+//
+// Works out the absorption the room needs for the target reverberation time,
+// marks the surfaces that reflect early arrivals, fixes the four fixed
+// elements, then visits every assignment of the two candidate treatments to
+// the free surfaces (k = N - 1 down to 0, N = 2^(surface_count - 4)). An
+// assignment whose absorption lies within ten per cent of the requirement is
+// scored by `criteria`; the highest definition and the lowest clarity are
+// kept, each with a copy of all 50 surface records as they stood.
+#pragma once
+
+#include "treatsel/tables.h"
+
+namespace treatsel {
+
+// The relative tolerance of the absorption test.
+inline constexpr float absorption_tolerance = 0.1f;
+
+// Refuses more than 34 surfaces before anything is printed.
+void revtime(const std::int32_t& surface_count, const std::int32_t& arrival_count,
+             const float& free_path, const std::int32_t& index20, const std::int32_t& index50,
+             const std::int32_t& index80, const float& total_area,
+             const ArrivalInts& reflection_count, const ReflectionSurfaces& reflection_surface,
+             const SurfaceReals& areas, const MaterialTable& material_table,
+             const ArrivalReals& arrival_energy, float& definition, SurfaceReals& surface_coeff,
+             float& clarity, ArrivalReals& attenuated_energy, float& best_definition,
+             SurfaceTable& best_definition_surfaces, SurfaceTable& surfaces,
+             const float& target_time, float& best_clarity,
+             SurfaceTable& best_clarity_surfaces);
+
+// A_req = ((l x 13.8) / (T x 340)) x S, Sabine's formula in its mean-free-path
+// form solved for the absorption.
+float required_absorption(float free_path, float target_time, float total_area);
+
+// |(A_req - A) / A_req| < 0.1, the deviation rounded to single precision
+// before the comparison. A requirement of zero accepts nothing.
+bool within_tolerance(float required, float absorption);
+
+}  // namespace treatsel
