@@ -64,6 +64,8 @@ void begin_run() {
   rio::reset_for_testing();
   rio::set_output_fds(null_fd(), null_fd());
   rio::set_exit_hook(jump_back);
+  // The trap handler leaves the traps off when it jumps back: set them again.
+  rio::start_run();
 }
 
 void end_run() {
