@@ -6,3 +6,4 @@ cd "$(dirname "$0")"
 tools/install-deps.sh
 cmake --workflow --preset release
 cmake --workflow --preset asan
+./run_example.sh

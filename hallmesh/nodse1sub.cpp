@@ -1,0 +1,12 @@
+#include "hallmesh/nodse1sub.h"
+
+#include "hallmesh/place_panel.h"
+
+namespace hallmesh {
+
+void nodse1sub(const std::int32_t& panel, const Reals<2>& xs, const Reals<2>& ys,
+               const Reals<3>& zs, PanelCorners& panel_corners) {
+  place_panel(panel, xs, ys, panel_corners, [&zs](int i, int /*j*/) { return zs(i); });
+}
+
+}  // namespace hallmesh
