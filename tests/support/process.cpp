@@ -1,12 +1,14 @@
 #include "process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -18,21 +20,31 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp_fd(int fd) {
-  std::string text;
-  ::lseek(fd, 0, SEEK_SET);
+// Reads both pipes to their end together, so that neither can fill up and
+// stall the program. Pipes rather than files: a file-size limit set for the
+// program must bind its files only, not what it prints.
+void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
+  pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+  std::string* sinks[2] = {&out, &err};
+  int open_pipes = 2;
   char buffer[4096];
-  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-  ::close(fd);
-  return text;
-}
-
-int anonymous_file() {
-  char name[] = "/tmp/hall-test-out-XXXXXX";
-  int fd = ::mkstemp(name);
-  if (fd < 0) throw std::runtime_error("mkstemp failed");
-  ::unlink(name);
-  return fd;
+  while (open_pipes > 0) {
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error("poll failed");
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        ::close(fds[i].fd);
+        fds[i].fd = -1;
+        --open_pipes;
+      }
+    }
+  }
 }
 
 [[noreturn]] void become_child(const fs::path& program, const fs::path& folder,
@@ -91,18 +103,21 @@ fs::path reachable_copy(const fs::path& program) {
 RunResult run_program(const fs::path& program, const fs::path& folder, const RunOptions& options) {
   const fs::path runnable =
       options.unprivileged && ::geteuid() == 0 ? reachable_copy(program) : program;
-  int out_fd = anonymous_file();
-  int err_fd = anonymous_file();
+  int out_pipe[2], err_pipe[2];
+  if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) become_child(runnable, folder, options, out_fd, err_fd);
+  if (pid == 0) become_child(runnable, folder, options, out_pipe[1], err_pipe[1]);
+  ::close(out_pipe[1]);
+  ::close(err_pipe[1]);
+  RunResult result;
+  drain(out_pipe[0], err_pipe[0], result.out, result.err);
   int status = 0;
   ::waitpid(pid, &status, 0);
-  RunResult result;
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  result.out = slurp_fd(out_fd);
-  result.err = slurp_fd(err_fd);
   return result;
 }
 

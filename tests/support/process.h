@@ -8,7 +8,7 @@
 namespace hall_test {
 
 struct RunOptions {
-  std::vector<std::string> arguments;
+  std::vector<std::string> arguments = {};
   // Run as an unprivileged user (nobody) when the tests run as root, so that
   // file permissions bind as they do for a user.
   bool unprivileged = false;
