@@ -53,7 +53,7 @@ echo "  model.fre      mesh file for the ray tracer ($(lines model.fre) records)
 echo "  hallmesh.log   console of hallmesh: the description as held, every tier and corner"
 if [ "$ran_treatsel" = yes ]; then
   echo "  sonwi/         the ray-trace result file that treatsel read"
-  echo "  ampmod         arrival list: relative time and energy ($(lines ampmod) records)"
+  echo "  ampmod         arrival list, one record per arrival: relative time and energy ($(lines ampmod) arrivals)"
   echo "  treatsel.log   console of treatsel, ending with the two winning assignments"
   echo
   sed -n '/definmax/,$p' "$work/treatsel.log"

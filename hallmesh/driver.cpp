@@ -20,9 +20,9 @@ float lifted_front_edge(float overhang_ratio, float depth, float base) {
   return f32((1.0 / double(overhang_ratio)) * double(depth) + double(base));
 }
 
-// An upper tier stands on the slope of the tier below it, down from that
-// tier's depth: tier 2 counted from the floor strip's level, tier 3 from
-// tier 2's rear edge.
+// The height an upper tier's front edge starts from: the slope of the tier
+// below over the difference of their depths; for tier 3 added to tier 2's
+// rear edge, not to its front edge.
 float upper_tier_base(const Hall& h, int i) {
   const double drop = (double(h.tier_depth(i - 1)) - double(h.tier_depth(i))) *
                       double(h.tier_slope(i - 1));
