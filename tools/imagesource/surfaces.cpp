@@ -36,14 +36,8 @@ Grid grid_for(const hall::Panel& p, double split_area) {
   return g;
 }
 
-// The coordinate as the result file holds it, in single precision. The value
-// passes through a volatile float: g++ 12 at -O2 drops the rounding of a pair
-// of doubles that it vectorises as (double)(float)x, and nothing else keeps
-// the release and the sanitizer builds writing the same nodes.
-double single(double v) {
-  volatile float stored = static_cast<float>(v);
-  return stored;
-}
+// The coordinate as the result file holds it, in single precision.
+double single(double v) { return static_cast<float>(v); }
 
 Vec3 as_stored(Vec3 p) { return {single(p.x), single(p.y), single(p.z)}; }
 
