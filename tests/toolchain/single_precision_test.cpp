@@ -9,12 +9,13 @@ struct Pair {
   double x, y;
 };
 
-// Kept out of line so that the rounding cannot be folded at the call.
-__attribute__((noinline)) Pair stored_in_single(Pair p) {
+// Kept apart from their callers, so that no constant reaches them and the
+// roundings are compiled as the programs compile theirs.
+__attribute__((noipa)) Pair stored_in_single(Pair p) {
   return {static_cast<float>(p.x), static_cast<float>(p.y)};
 }
 
-__attribute__((noinline)) void scaled_after_storing(const double* in, double* out) {
+__attribute__((noipa)) void scaled_after_storing(const double* in, double* out) {
   const float x = static_cast<float>(in[0] * 1.1);
   const float y = static_cast<float>(in[1] * 1.1);
   out[0] = double(x) * 3.0;
