@@ -2,67 +2,40 @@
 // for the end-to-end tests of the companion tools.
 #pragma once
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <system_error>
+#include <vector>
+
+#include "process.h"
 
 namespace companions_test {
 
 namespace fs = std::filesystem;
+
+using hall_test::ScratchFolder;
 
 struct Outcome {
   int status = -1;
   std::string out, err;
 };
 
+// The file's bytes; empty when there is no such file.
 inline std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return fs::exists(path) ? hall_test::read_file(path) : std::string();
 }
 
-inline void spit(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
+inline void spit(const fs::path& path, const std::string& text) { hall_test::write_file(path, text); }
 
-// A fresh empty folder, removed again when the test ends.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "companions-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  fs::path path_;
-};
-
-// Runs `program arguments` in `folder`; standard input is empty.
-inline Outcome run_in(const fs::path& folder, const std::string& program, const std::string& arguments = "") {
-  const fs::path out = folder / ".stdout", err = folder / ".stderr";
-  const std::string command = "cd '" + folder.string() + "' && '" + program + "' " + arguments + " < /dev/null > '" +
-                              out.string() + "' 2> '" + err.string() + "'";
-  const int raw = std::system(command.c_str());
-  Outcome o;
-  o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  o.out = slurp(out);
-  o.err = slurp(err);
-  fs::remove(out);
-  fs::remove(err);
-  return o;
+// Runs `program` with the blank-separated `arguments` in `folder`; standard
+// input is empty.
+inline Outcome run_in(const fs::path& folder, const std::string& program,
+                      const std::string& arguments = "") {
+  hall_test::RunOptions options;
+  std::istringstream words(arguments);
+  for (std::string word; words >> word;) options.arguments.push_back(word);
+  hall_test::RunResult r = hall_test::run_program(program, folder, options);
+  return {r.exit_status, std::move(r.out), std::move(r.err)};
 }
 
 // The fatal error report's frame: CR LF, the error line, the message line.
