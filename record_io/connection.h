@@ -32,6 +32,10 @@ struct Connection {
   char out[output_buffer_size];
   int out_length = 0;
   std::int64_t out_offset = 0;
+  // File offset just past the last record whose CR LF is in the file: where
+  // a write that fails part-way cuts the file back to, so that no record is
+  // left half-written.
+  std::int64_t whole_records_end = 0;
 
   // Input: in[0..in_length) holds the file from offset in_offset on;
   // in[in_next] is the next character to read.
@@ -72,7 +76,8 @@ Connection* find_connection(std::int32_t unit);
 std::string_view report_path(std::int32_t unit, char (&scratch)[32]);
 
 // Writes all of `size` bytes to `fd`; returns 0 or the errno of the failure.
-int write_all(int fd, const char* data, std::int64_t size);
+// `written`, when given, receives how many bytes went out.
+int write_all(int fd, const char* data, std::int64_t size, std::int64_t* written = nullptr);
 
 // Writes out a unit's buffered output. Returns 0 or an errno.
 int flush_output(Connection& c);

@@ -104,6 +104,7 @@ void RecordSink::abandon() {
         // The record was longer than the buffer and partly written already.
         f.out_offset = record_start_;
         f.out_length = 0;
+        f.whole_records_end = record_start_;
       }
     }
   } else {

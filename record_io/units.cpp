@@ -35,24 +35,50 @@ std::string_view report_path(std::int32_t unit, char (&scratch)[32]) {
   return {scratch, static_cast<std::size_t>(r.ptr - scratch)};
 }
 
-int write_all(int fd, const char* data, std::int64_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, static_cast<std::size_t>(size));
+int write_all(int fd, const char* data, std::int64_t size, std::int64_t* written) {
+  std::int64_t done = 0;
+  int error = 0;
+  while (done < size) {
+    ssize_t n = ::write(fd, data + done, static_cast<std::size_t>(size - done));
     if (n < 0) {
       if (errno == EINTR) continue;
-      return errno;
+      error = errno;
+      break;
     }
-    if (n == 0) return EIO;
-    data += n;
-    size -= n;
+    if (n == 0) {
+      error = EIO;
+      break;
+    }
+    done += n;
   }
-  return 0;
+  if (written != nullptr) *written = done;
+  return error;
 }
+
+namespace {
+
+// The end of the last whole record among the first `length` bytes of the
+// buffer, as a file offset; the previous end when none ends there.
+std::int64_t records_end_within(const Connection& c, std::int64_t length) {
+  const void* lf = length > 0 ? ::memrchr(c.out, '\n', static_cast<std::size_t>(length)) : nullptr;
+  if (lf == nullptr) return c.whole_records_end;
+  return c.out_offset + (static_cast<const char*>(lf) - c.out) + 1;
+}
+
+}  // namespace
 
 int flush_output(Connection& c) {
   if (c.out_length == 0) return 0;
-  int error = write_all(c.fd, c.out, c.out_length);
-  if (error == 0) c.out_offset += c.out_length;
+  std::int64_t written = 0;
+  int error = write_all(c.fd, c.out, c.out_length, &written);
+  c.whole_records_end = records_end_within(c, written);
+  if (error == 0) {
+    c.out_offset += c.out_length;
+  } else if (c.whole_records_end < c.out_offset + written) {
+    // A full disk or a size limit took part of a record: cut it off again.
+    // Shrinking needs no room; if even that fails the part stays.
+    if (::ftruncate(c.fd, c.whole_records_end) == 0) ::lseek(c.fd, c.whole_records_end, SEEK_SET);
+  }
   c.out_length = 0;
   return error;
 }
@@ -94,6 +120,7 @@ void prepare_for_write(Connection& c) {
   }
   c.out_offset = offset;
   c.out_length = 0;
+  c.whole_records_end = offset;
   forget_input(c, offset);
   c.last_was_write = true;
 }
@@ -273,6 +300,7 @@ void open_unit(std::int32_t unit, std::string_view path) {
   c.path_length = static_cast<int>(path.size());
   c.out_length = 0;
   c.out_offset = 0;
+  c.whole_records_end = 0;
   forget_input(c, 0);
   c.record_number = 1;
   c.last_value_record = 0;

@@ -1,24 +1,8 @@
 // Console lines of treatsel: one free-form record per call, its items in order.
 #pragma once
 
-#include <cstdint>
-#include <string_view>
-
-#include "record_io/record_io.h"
+#include "record_io/console.h"
 
 namespace treatsel::console {
-
-inline void item(std::int32_t value) { rio::put_integer(value); }
-inline void item(float value) { rio::put_real(value); }
-inline void item(std::string_view text) { rio::put_text(text); }
-
-// Writes one free-form record to the console holding `items` (integers,
-// reals and texts) in the order given.
-template <class... Items>
-void line(const Items&... items) {
-  rio::begin_write(rio::console_unit);
-  (item(items), ...);
-  rio::end_write();
-}
-
+using rio::console::line;
 }  // namespace treatsel::console

@@ -1,7 +1,5 @@
 #include "scratch.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,6 +8,8 @@
 #include <stdexcept>
 
 #include <gtest/gtest.h>
+
+#include "process.h"
 
 namespace hallmesh_test {
 
@@ -44,38 +44,8 @@ std::string read_file(const fs::path& path) {
 }
 
 Outcome Scratch::run_hallmesh(const std::vector<std::string>& args) const {
-  const fs::path out = path_ / ".stdout";
-  const fs::path err = path_ / ".stderr";
-  std::vector<char*> argv;
-  std::string program = HALLMESH_BINARY;
-  argv.push_back(program.data());
-  std::vector<std::string> copies = args;
-  for (std::string& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    const int in_fd = open("/dev/null", O_RDONLY);
-    const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in_fd < 0 || out_fd < 0 || err_fd < 0 || chdir(path_.c_str()) != 0) _exit(127);
-    dup2(in_fd, 0);
-    dup2(out_fd, 1);
-    dup2(err_fd, 2);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int wait_status = 0;
-  waitpid(pid, &wait_status, 0);
-
-  Outcome outcome;
-  outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-  outcome.out = read_file(out);
-  outcome.err = read_file(err);
-  fs::remove(out);
-  fs::remove(err);
-  return outcome;
+  hall_test::RunResult r = hall_test::run_program(HALLMESH_BINARY, path_, {.arguments = args});
+  return {r.exit_status >= 0 ? r.exit_status : 128 + r.signal, std::move(r.out), std::move(r.err)};
 }
 
 std::vector<std::string> records_of(const std::string& bytes) {

@@ -169,8 +169,10 @@ TEST_F(WholeRun, LibraryRaisesNoTrapOnLegalInput) {
             "    .000E+00    .140E-44    .340E+39    .118E-37    .150E+00    .100E-39    .140E-44    .340E+39\r\n");
 }
 
-// A file grown past the size limit gives the report, not a silent end. (The
-// limit holds for the test's capture of standard error too: the report fits.)
+// A file grown past the size limit gives the report, not a silent end, and
+// keeps the whole records that fitted: the one the limit cut through is taken
+// off again. (The limit holds for the test's capture of standard error too:
+// the report fits.)
 TEST_F(WholeRun, FileSizeLimitEndsTheRunWithAWriteReport) {
   EXPECT_EXIT(
       {
@@ -190,7 +192,10 @@ TEST_F(WholeRun, FileSizeLimitEndsTheRunWithAWriteReport) {
       ::testing::ExitedWithCode(1),
       "^\r\nrun-time error F6501: WRITE\\(c:\\\\big.txt\\)\r\n"
       "- cannot write the file: the file has grown beyond the size allowed\r\n$");
-  EXPECT_EQ(read_file("big.txt").size(), 2000u);
+  // Each record is 12 characters and CR LF: 142 whole records fit in 2000.
+  const std::string kept = read_file("big.txt");
+  EXPECT_EQ(kept.size(), 142u * 14u);
+  EXPECT_TRUE(kept.ends_with("         141\r\n"));
 }
 
 // Standard output closed by its reader: a report, not a silent death.

@@ -2,16 +2,13 @@
 // ray-trace files, its console, error report, exit status and arrival list
 // compared byte for byte with the expected files.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fcntl.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "process.h"
 #include "support.h"
 
 namespace treatsel {
@@ -26,33 +23,11 @@ std::string fixture(const std::string& name) {
   return read_file(std::string(TREATSEL_FIXTURES) + "/" + name);
 }
 
-// Runs the built program in the working directory with `args`, its standard
-// output and error sent to files beside the folder.
+// Runs the built program in the working directory with `args`.
 testing::Outcome run_program(const std::vector<std::string>& args) {
-  const std::string out_path = fs::current_path().string() + ".out";
-  const std::string err_path = fs::current_path().string() + ".err";
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    std::vector<char*> argv;
-    std::string program = TREATSEL_BINARY;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = args;
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
-  }
-  int wstatus = 0;
-  ::waitpid(pid, &wstatus, 0);
-  testing::Outcome outcome{read_file(out_path), read_file(err_path),
-                           WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus)};
-  fs::remove(out_path);
-  fs::remove(err_path);
-  return outcome;
+  hall_test::RunResult r =
+      hall_test::run_program(TREATSEL_BINARY, fs::current_path(), {.arguments = args});
+  return {std::move(r.out), std::move(r.err), r.exit_status >= 0 ? r.exit_status : 128 + r.signal};
 }
 
 // 500 records left by an earlier run.

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets and runs each for a while.
+#
+#   fuzz/run.sh [--save] [SECONDS] [TARGET ...]
+#
+# SECONDS per target (default 600); TARGETs default to all of them. Each run
+# starts from the seed corpus in fuzz/corpus/<target>/ and works in
+# build/fuzz/work/<target>/; with --save the inputs it found interesting are
+# merged (minimised) back into the seed corpus. A crash leaves its input in
+# build/fuzz/artifacts/ and makes the script fail.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+save=0
+if [ "${1:-}" = "--save" ]; then save=1; shift; fi
+seconds=${1:-600}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_reader fuzz_layout fuzz_treatsel fuzz_hallmesh)
+
+tools/install-deps.sh clang libclang-rt-14-dev
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --target "${targets[@]}"
+
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+mkdir -p build/fuzz/artifacts
+for t in "${targets[@]}"; do
+  # Absolute paths: the targets move into a scratch folder of their own.
+  seeds=$root/fuzz/corpus/$t
+  work=$root/build/fuzz/work/$t
+  rm -rf "$work" && mkdir -p "$work" "$seeds"
+  echo "== $t for ${seconds}s"
+  build/fuzz/fuzz/$t -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+      -max_len=65536 -print_final_stats=1 -artifact_prefix=$root/build/fuzz/artifacts/$t- \
+      "$work" "$seeds" 2>&1 | grep -E '^(#[0-9]+[[:space:]]+DONE|stat::|==[0-9]+==|SUMMARY|Done)' || true
+  if ls "$root"/build/fuzz/artifacts/$t-* >/dev/null 2>&1; then
+    echo "$t: failing input(s) in build/fuzz/artifacts/" >&2
+    exit 1
+  fi
+  if [ $save -eq 1 ]; then
+    merged=$(mktemp -d)
+    build/fuzz/fuzz/$t -merge=1 "$merged" "$seeds" "$work" >/dev/null 2>&1
+    rm -rf "$seeds" && mv "$merged" "$seeds"
+  fi
+done

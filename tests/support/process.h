@@ -1,0 +1,50 @@
+// Running a built program in a folder of its own, as the end-to-end tests do.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace hall_test {
+
+struct RunOptions {
+  std::vector<std::string> arguments = {};
+  // Run as an unprivileged user (nobody) when the tests run as root, so that
+  // file permissions bind as they do for a user.
+  bool unprivileged = false;
+  // RLIMIT_FSIZE in bytes; negative: no limit.
+  long long file_size_limit = -1;
+};
+
+struct RunResult {
+  int exit_status = -1;  // -1 when the program did not exit normally
+  int signal = 0;        // the signal that ended it, if any
+  std::string out;       // standard output
+  std::string err;       // standard error
+};
+
+// Runs `program` with `folder` as its working directory and no standard input.
+RunResult run_program(const std::filesystem::path& program, const std::filesystem::path& folder,
+                      const RunOptions& options = {});
+
+// A fresh empty folder, removed again when the object goes.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const std::string& content);
+
+// The uid and gid of the unprivileged user the tests switch to.
+inline constexpr unsigned nobody_id = 65534;
+
+}  // namespace hall_test

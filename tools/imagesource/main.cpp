@@ -1,0 +1,166 @@
+// imagesource: a stand-in for the outside ray tracer. It reads the hall's
+// mesh file, finds the sound paths from a source on the stage to a receiver
+// in the seating by the image-source method and writes the ray-trace result
+// file that treatsel reads.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "input_files.h"
+#include "mesh.h"
+#include "options.h"
+#include "record_io/record_io.h"
+#include "reflections.h"
+#include "result_file.h"
+#include "room.h"
+#include "surfaces.h"
+#include "text.h"
+
+namespace {
+
+using namespace imagesource;
+using hall::cat;
+
+constexpr std::int32_t mesh_unit = 9;
+constexpr std::int32_t result_unit = 10;
+constexpr std::string_view mesh_path = "c:\\model.fre";
+constexpr std::string_view result_path = "c:\\sonwi\\sonw11.txt";
+constexpr std::string_view result_folder = "c:\\sonwi";
+
+constexpr const char* help_text =
+    "imagesource: a stand-in for the ray tracer, for trying the chain without it.\n"
+    "\n"
+    "usage: imagesource [options]\n"
+    "\n"
+    "Reads the mesh file c:\\model.fre that hallmesh writes and writes the ray-trace\n"
+    "result file c:\\sonwi\\sonw11.txt that treatsel reads (on this host model.fre and\n"
+    "sonwi/sonw11.txt in the working folder; sonwi is created when missing).\n"
+    "\n"
+    "It models specular reflection only: image sources on the panels, every\n"
+    "reflection point inside its panel and every stretch of a path clear of the\n"
+    "other panels, times at 340 m/s, levels from spherical spreading and one\n"
+    "absorption coefficient for every panel. It leaves out diffraction, scattering,\n"
+    "air absorption and any dependence on frequency. Orders rise while all arrivals\n"
+    "up to the order number 1000 or fewer (10 reflections at most).\n"
+    "\n"
+    "The panels become surfaces 1, 2, 3, ...; four of them take the labels of the\n"
+    "fixed elements: 63 the main seating tier, 62 the stage floor, 611 and 612 the\n"
+    "seating side walls (by default panels 1, n+3, n+10 and n+11 of a hall of\n"
+    "hallmesh with n tiers).\n"
+    "\n"
+    "options:\n"
+    "  --source X,Y,Z      source position (default 1.5 above the middle of surface 62)\n"
+    "  --receiver X,Y,Z    receiver position (default 1.2 above the middle of surface 63)\n"
+    "  --fixed A,B,C,D     mesh elements that take the labels 63, 62, 611 and 612\n"
+    "  --absorption A      absorption coefficient of every panel, 0 < A < 1 (default 0.1)\n"
+    "  --split AREA        cut every panel but the fixed ones that is larger than AREA\n"
+    "                      into equal sub-panels (default 100; 0 keeps panels whole)\n"
+    "  --max-order N       highest reflection order, 0 to 10 (default 10)\n"
+    "  --help, --version";
+
+Options options;
+
+void say(const std::string& line) {
+  rio::begin_write(rio::console_unit);
+  rio::put_text(line);
+  rio::end_write();
+}
+
+std::string point_text(hall::Vec3 p) { return cat("(", p.x, ", ", p.y, ", ", p.z, ")"); }
+
+[[noreturn]] void refuse(const std::string& why) {
+  rio::fatal(rio::Statement::read, mesh_unit, rio::err::input_limit, why);
+}
+
+hall::Vec3 above_middle_of(const SurfaceModel& model, std::int32_t label, double height) {
+  for (const Surface& s : model.surfaces)
+    if (s.label == label) {
+      const auto corners = corners_of(model, s);
+      return hall::centroid(corners) + hall::Vec3{0.0, 0.0, height};
+    }
+  refuse(cat("no surface carries the label ", label));
+}
+
+void run() {
+  const hall::MeshModel mesh = hall::read_mesh_file(mesh_unit, mesh_path);
+
+  SurfaceModel model;
+  try {
+    const auto fixed = options.fixed_elements ? *options.fixed_elements : default_fixed_elements(mesh.panels);
+    model = build_surfaces(mesh.panels, fixed, options.split_area);
+  } catch (const InputError& e) {
+    refuse(e.what());
+  }
+
+  std::vector<Outline> outlines;
+  for (const Surface& s : model.surfaces) outlines.push_back({s.nodes.begin(), s.nodes.end()});
+  const RoomShape room = analyse_room(model.nodes, outlines);
+  if (!(room.volume > 0.0)) refuse("the panels enclose no room: no edge of one panel meets another's");
+
+  std::vector<SurfaceShape> shapes;
+  std::vector<double> areas;
+  for (std::size_t s = 0; s < model.surfaces.size(); ++s) {
+    const auto corners = corners_of(model, model.surfaces[s]);
+    shapes.push_back({{corners.begin(), corners.end()}, room.facing[s]});
+    areas.push_back(hall::outline_area(corners));
+  }
+
+  const hall::Vec3 source = options.source ? *options.source : above_middle_of(model, 62, 1.5);
+  const hall::Vec3 receiver = options.receiver ? *options.receiver : above_middle_of(model, 63, 1.2);
+  if (!inside_room(shapes, source)) refuse(cat("the source at ", point_text(source), " lies outside the hall"));
+  if (!inside_room(shapes, receiver)) refuse(cat("the receiver at ", point_text(receiver), " lies outside the hall"));
+
+  const Reflectogram reflectogram = trace_reflectogram(shapes, source, receiver, {options.max_order, 1000});
+
+  RoomParameters parameters;
+  parameters.volume = room.volume;
+  parameters.total_area = room.total_area;
+  parameters.mean_free_path = 4.0 * room.volume / room.total_area;
+  parameters.reverberation_time = 13.8 * parameters.mean_free_path / (speed_of_sound * options.absorption);
+  const LevelRule rule{100.0, options.absorption};
+
+  std::error_code ec;
+  std::filesystem::create_directories(hall::host_path_of(result_folder), ec);
+  write_result_file(result_unit, result_path, model, areas, parameters, reflectogram, rule);
+
+  say(cat("imagesource: stand-in for the ray tracer (specular image sources only)"));
+  say(cat("surfaces ", model.surfaces.size(), " from ", mesh.panels.size(), " panels, nodes ", model.nodes.size()));
+  for (std::size_t s = 0; s < model.surfaces.size(); ++s) {
+    const Surface& surface = model.surfaces[s];
+    say(cat("  surface ", surface.label, " = panel ", surface.element,
+            surface.pieces > 1 ? cat(" piece ", surface.piece, "/", surface.pieces) : std::string(), ", area ",
+            static_cast<float>(areas[s])));
+  }
+  say(cat("source ", point_text(source), ", receiver ", point_text(receiver)));
+  say(cat("volume ", static_cast<float>(parameters.volume), ", surface ", static_cast<float>(parameters.total_area),
+          ", mean free path ", static_cast<float>(parameters.mean_free_path)));
+  say(cat("reverberation time ", static_cast<float>(parameters.reverberation_time), " s at absorption ",
+          options.absorption));
+  say(cat("arrivals ", reflectogram.arrivals.size(), " up to order ", reflectogram.order));
+  say(cat("wrote ", result_path));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const CommandLine line = parse_command_line(argc, argv);
+  switch (line.action) {
+    case Action::help:
+      std::puts(help_text);
+      return 0;
+    case Action::version:
+      std::puts("imagesource 1.0.0");
+      return 0;
+    case Action::usage:
+      std::fprintf(stderr, "imagesource: %s\nusage: imagesource [--source X,Y,Z] [--receiver X,Y,Z] "
+                           "[--fixed A,B,C,D] [--absorption A] [--split AREA] [--max-order N] | --help | --version\n",
+                   line.error.c_str());
+      return 2;
+    case Action::run:
+      break;
+  }
+  options = line.options;
+  rio::start_run();
+  run();
+  return rio::finish_run();
+}
