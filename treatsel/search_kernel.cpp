@@ -72,54 +72,33 @@ void sums_scalar(const KernelInput& in, const std::uint32_t* groups, GroupSums* 
 
 // ---- AVX2 ---------------------------------------------------------------
 //
-// Before the late sum starts, all eight groups run together (eight running
-// sums in registers); from there on each half of the batch runs on its own,
-// with its total and late sums (eight registers again). Each table entry is
-// loaded into a register once and added to every sum that takes it.
+// The four groups run together: their total sums, and from index80 on their
+// late sums too, in eight registers. Each table entry is loaded into a
+// register once and added to every sum that takes it.
 
 namespace {
 
 typedef float v8 __attribute__((vector_size(32)));
 
-// The entry of `group` for the arrival whose lookup word is `lookup`.
+// The entry of `group` (shifted by entry_shift) for the arrival whose lookup
+// word is `lookup`.
 #define ENTRY(group) (*reinterpret_cast<const v8*>(table + _pext_u64((group), lookup)))
 
-// Keeps a loaded entry in a register of its own, so that each entry is
-// loaded once and not folded into every addition that uses it.
+// Keeps a loaded entry in a register of its own rather than folded into the
+// addition as a memory operand, which runs faster here.
 #define IN_REGISTER(x) asm("" : "+x"(x))
 
-__attribute__((target("avx2,bmi2"), always_inline)) inline void early_range(const KernelInput& in, int begin,
-                                                                            int end, const std::uint64_t* g,
-                                                                            v8* total) {
-  const std::uint64_t g0 = g[0], g1 = g[1], g2 = g[2], g3 = g[3], g4 = g[4], g5 = g[5], g6 = g[6], g7 = g[7];
-  v8 t0 = total[0], t1 = total[1], t2 = total[2], t3 = total[3], t4 = total[4], t5 = total[5], t6 = total[6],
-     t7 = total[7];
-  const char* values = reinterpret_cast<const char*>(in.values);
-  for (int i = begin; i < end; ++i) {
-    const std::uint64_t lookup = in.lookup[i];
-    const char* table = values + (lookup >> 32);
-    v8 e0 = ENTRY(g0), e1 = ENTRY(g1), e2 = ENTRY(g2), e3 = ENTRY(g3);
-    v8 e4 = ENTRY(g4), e5 = ENTRY(g5), e6 = ENTRY(g6), e7 = ENTRY(g7);
-    IN_REGISTER(e0);
-    IN_REGISTER(e1);
-    IN_REGISTER(e2);
-    IN_REGISTER(e3);
-    IN_REGISTER(e4);
-    IN_REGISTER(e5);
-    IN_REGISTER(e6);
-    IN_REGISTER(e7);
-    t0 += e0, t1 += e1, t2 += e2, t3 += e3, t4 += e4, t5 += e5, t6 += e6, t7 += e7;
-  }
-  total[0] = t0, total[1] = t1, total[2] = t2, total[3] = t3;
-  total[4] = t4, total[5] = t5, total[6] = t6, total[7] = t7;
-}
+struct Sums {
+  v8 total[batch_size];
+  v8 late[batch_size];
+};
 
-__attribute__((target("avx2,bmi2"), always_inline)) inline void late_range(const KernelInput& in, int begin,
-                                                                           int end, const std::uint64_t* g,
-                                                                           v8* total, v8* late) {
+template <bool Late>
+__attribute__((target("avx2,bmi2"), always_inline)) inline void sum_range(const KernelInput& in, int begin, int end,
+                                                                         const std::uint64_t* g, Sums& sums) {
   const std::uint64_t g0 = g[0], g1 = g[1], g2 = g[2], g3 = g[3];
-  v8 t0 = total[0], t1 = total[1], t2 = total[2], t3 = total[3];
-  v8 l0 = late[0], l1 = late[1], l2 = late[2], l3 = late[3];
+  v8 t0 = sums.total[0], t1 = sums.total[1], t2 = sums.total[2], t3 = sums.total[3];
+  v8 l0 = sums.late[0], l1 = sums.late[1], l2 = sums.late[2], l3 = sums.late[3];
   const char* values = reinterpret_cast<const char*>(in.values);
   for (int i = begin; i < end; ++i) {
     const std::uint64_t lookup = in.lookup[i];
@@ -130,10 +109,10 @@ __attribute__((target("avx2,bmi2"), always_inline)) inline void late_range(const
     IN_REGISTER(e2);
     IN_REGISTER(e3);
     t0 += e0, t1 += e1, t2 += e2, t3 += e3;
-    l0 += e0, l1 += e1, l2 += e2, l3 += e3;
+    if (Late) l0 += e0, l1 += e1, l2 += e2, l3 += e3;
   }
-  total[0] = t0, total[1] = t1, total[2] = t2, total[3] = t3;
-  late[0] = l0, late[1] = l1, late[2] = l2, late[3] = l3;
+  sums.total[0] = t0, sums.total[1] = t1, sums.total[2] = t2, sums.total[3] = t3;
+  sums.late[0] = l0, sums.late[1] = l1, sums.late[2] = l2, sums.late[3] = l3;
 }
 
 #undef ENTRY
@@ -143,35 +122,29 @@ __attribute__((target("avx2"), always_inline)) inline void store(float* to, v8 v
   *reinterpret_cast<v8*>(to) = value;
 }
 
-// The prefixes s50 and s80 when `done` arrivals are summed.
-__attribute__((target("avx2"), always_inline)) inline void snapshot(const KernelInput& in, int done, v8 total,
-                                                                    GroupSums& out) {
-  if (done == in.index50) store(out.early50, total);
-  if (done == in.index80) store(out.early80, total);
-}
-
 }  // namespace
 
 __attribute__((target("avx2,bmi2"))) void sums_avx2(const KernelInput& in, const std::uint32_t* groups,
                                                     GroupSums* out) {
+  static_assert(batch_size == 4, "the AVX2 kernel sums four groups");
   const Cuts cuts = cuts_of(in);
-  const int late_from = in.index80 - 1;
   std::uint64_t g[batch_size];
   for (int b = 0; b < batch_size; ++b) g[b] = std::uint64_t(groups[b]) << entry_shift;
-  v8 total[batch_size] = {}, late[batch_size] = {};
-  int c = 0;
-  for (; c + 1 < cuts.count && cuts.at[c] < late_from; ++c) {
-    early_range(in, cuts.at[c], cuts.at[c + 1], g, total);
-    for (int b = 0; b < batch_size; ++b) snapshot(in, cuts.at[c + 1], total[b], out[b]);
-  }
-  for (int half = 0; half < batch_size; half += 4)
-    for (int k = c; k + 1 < cuts.count; ++k) {
-      late_range(in, cuts.at[k], cuts.at[k + 1], g + half, total + half, late + half);
-      for (int b = half; b < half + 4; ++b) snapshot(in, cuts.at[k + 1], total[b], out[b]);
+  Sums sums{};
+  for (int c = 0; c + 1 < cuts.count; ++c) {
+    if (cuts.at[c] >= in.index80 - 1)
+      sum_range<true>(in, cuts.at[c], cuts.at[c + 1], g, sums);
+    else
+      sum_range<false>(in, cuts.at[c], cuts.at[c + 1], g, sums);
+    const int done = cuts.at[c + 1];
+    for (int b = 0; b < batch_size; ++b) {
+      if (done == in.index50) store(out[b].early50, sums.total[b]);
+      if (done == in.index80) store(out[b].early80, sums.total[b]);
     }
+  }
   for (int b = 0; b < batch_size; ++b) {
-    store(out[b].total, total[b]);
-    store(out[b].late, late[b]);
+    store(out[b].total, sums.total[b]);
+    store(out[b].late, sums.late[b]);
   }
 }
 

@@ -18,7 +18,7 @@
 
 namespace treatsel::search {
 
-inline constexpr int batch_size = 8;  // groups summed together
+inline constexpr int batch_size = 4;  // groups summed together
 
 // An entry of lane_count reals is 2^entry_shift bytes.
 inline constexpr int entry_shift = 5;
