@@ -25,11 +25,15 @@ void put(const char* text, int length) {
 ProgressLine::ProgressLine(bool wanted, std::uint64_t total_visits)
     : enabled_(wanted && total_visits > shown_above && ::isatty(2) == 1),
       total_(total_visits),
-      start_(std::chrono::steady_clock::now()) {}
+      start_(std::chrono::steady_clock::now()),
+      next_(start_ + std::chrono::milliseconds(250)) {}
 
 void ProgressLine::update(std::uint64_t done) {
   if (!enabled_) return;
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  const auto now = std::chrono::steady_clock::now();
+  if (now < next_) return;
+  next_ = now + std::chrono::milliseconds(250);
+  const double seconds = std::chrono::duration<double>(now - start_).count();
   const double rate = seconds > 0 ? double(done) / seconds : 0;
   const double left = rate > 0 ? double(total_ - done) / rate : 0;
   char line[128];

@@ -13,6 +13,7 @@ class ProgressLine {
   // visits more than about 2^24 assignments.
   ProgressLine(bool wanted, std::uint64_t total_visits);
   bool shown() const { return enabled_; }
+  // Rewrites the line, at most a few times a second.
   void update(std::uint64_t visits_done);
   void clear();  // leaves the terminal line empty
 
@@ -21,6 +22,7 @@ class ProgressLine {
   bool written_ = false;
   std::uint64_t total_ = 0;
   std::chrono::steady_clock::time_point start_;
+  std::chrono::steady_clock::time_point next_;
 };
 
 }  // namespace treatsel::search

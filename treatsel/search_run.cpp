@@ -3,11 +3,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <barrier>
 #include <cfenv>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -38,12 +35,10 @@ struct Shared {
   std::uint32_t chunk_count;
   std::uint64_t visits_per_chunk;
   std::atomic<int> next_arrival{0};
+  std::atomic<int> filled{0};  // arrivals whose tables are complete
   std::atomic<std::uint32_t> next_chunk{0};
   std::atomic<std::int64_t> known_fault{-1};
   std::atomic<std::uint64_t> visits_done{0};
-  std::atomic<int> running{0};
-  std::mutex mutex;
-  std::condition_variable finished;
 };
 
 void raise_known_fault(Shared& sh, std::int64_t fault) {
@@ -52,31 +47,51 @@ void raise_known_fault(Shared& sh, std::int64_t fault) {
   }
 }
 
-void work(Shared& sh, std::barrier<>* tables_ready, Outcome& result) {
+// Fills the tables of the arrivals nobody has taken yet, then waits until
+// every table is complete (a worker that starts late finds them done).
+void fill_tables(Shared& sh) {
+  const int m = sh.plan->arrival_count;
+  int done = 0;
+  for (int i; (i = sh.next_arrival.fetch_add(1)) < m; ++done)
+    fill_table(*sh.tables, *sh.plan, i + 1, *sh.inputs.reflection_count, *sh.inputs.reflection_surface,
+               *sh.inputs.arrival_energy);
+  if (done > 0 && sh.filled.fetch_add(done, std::memory_order_release) + done == m) sh.filled.notify_all();
+  for (int now; (now = sh.filled.load(std::memory_order_acquire)) < m;) sh.filled.wait(now, std::memory_order_acquire);
+}
+
+// One worker: its share of the tables, then chunks until none is left. The
+// calling thread is a worker too, and keeps the progress line.
+void work(Shared& sh, Outcome& result, ProgressLine* progress) {
   std::fenv_t caller;
   std::feholdexcept(&caller);  // masks every trap in this thread
-  if (sh.fill) {
-    for (int i; (i = sh.next_arrival.fetch_add(1)) < sh.plan->arrival_count;)
-      fill_table(*sh.tables, *sh.plan, i + 1, *sh.inputs.reflection_count, *sh.inputs.reflection_surface,
-                 *sh.inputs.arrival_energy);
-    tables_ready->arrive_and_wait();
-  }
+  if (sh.fill) fill_tables(sh);
   Scanner scanner(sh.setup);
   for (std::uint32_t n; (n = sh.next_chunk.fetch_add(1)) < sh.chunk_count;) {
     // Hand out from the top, the order of the literal search, so that a fault
     // found early lets the chunks below it go.
     scanner.scan(sh.chunk_count - 1 - n, sh.known_fault.load());
     raise_known_fault(sh, scanner.outcome().first_fault);
-    sh.visits_done.fetch_add(sh.visits_per_chunk);
+    const std::uint64_t done = sh.visits_done.fetch_add(sh.visits_per_chunk) + sh.visits_per_chunk;
+    if (progress) progress->update(done);
   }
   scanner.finish();
   result = scanner.outcome();
   raise_known_fault(sh, result.first_fault);
-  {
-    std::lock_guard<std::mutex> lock(sh.mutex);
-    sh.running.fetch_sub(1);
+  std::fesetenv(&caller);
+}
+
+// Worker `index` of `count`: starts workers 2 index + 1 and 2 index + 2 (a
+// tree, so that starting and joining many threads takes a few steps, not one
+// per thread), does its own share, and joins them.
+void run_workers(Shared& sh, int index, int count, std::vector<Outcome>& results, ProgressLine* progress) {
+  std::thread children[2];
+  for (int k = 0; k < 2; ++k) {
+    const int child = 2 * index + 1 + k;
+    if (child < count) children[k] = std::thread(run_workers, std::ref(sh), child, count, std::ref(results), nullptr);
   }
-  sh.finished.notify_one();
+  work(sh, results[std::size_t(index)], progress);
+  for (std::thread& child : children)
+    if (child.joinable()) child.join();
 }
 
 }  // namespace
@@ -116,21 +131,8 @@ Outcome run_pass(const Plan& plan, EnergyTables& tables, const RunInputs& inputs
   setup.chunk_digits = chunk_digits;
 
   std::vector<Outcome> results(static_cast<std::size_t>(threads), Outcome{});
-  std::barrier<> tables_ready(threads);
   ProgressLine progress(options.progress, plan.visit_count);
-  sh.running = threads;
-  std::vector<std::thread> workers;
-  workers.reserve(std::size_t(threads));
-  for (int t = 0; t < threads; ++t)
-    workers.emplace_back(work, std::ref(sh), &tables_ready, std::ref(results[std::size_t(t)]));
-  {
-    std::unique_lock<std::mutex> lock(sh.mutex);
-    while (sh.running.load() > 0) {
-      sh.finished.wait_for(lock, std::chrono::milliseconds(250));
-      if (sh.running.load() > 0) progress.update(sh.visits_done.load());
-    }
-  }
-  for (std::thread& w : workers) w.join();
+  run_workers(sh, 0, threads, results, progress.shown() ? &progress : nullptr);
   progress.clear();
 
   Outcome all;
