@@ -5,6 +5,7 @@
 //
 //   search_bench                       everything (the plain search at F = 20 takes a while)
 //   search_bench --benchmark_filter=Fast
+//   search_bench --benchmark_repetitions=5   the table takes the fastest of the repetitions
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <fenv.h>
@@ -170,7 +171,7 @@ BENCHMARK(FastAllThreads)
     ->UseRealTime();
 BENCHMARK(FastAllThreads)->ArgsProduct({{16}, {125, 250, 500}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FastThreads)
-    ->ArgsProduct({{24}, {m_full}, {1, 2, 4, 8, 15}})
+    ->ArgsProduct({{24}, {m_full}, {1, 2, 4, 8, 12, 13, 14, 15}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(TreatselProcess)
@@ -186,8 +187,12 @@ class Reporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-        seconds[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedRealTime() / 1e3;
+      if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
+        // The fastest repetition: this host's other work only ever slows a run down.
+        const std::string name = r.run_name.function_name + "/" + r.run_name.args;
+        const double t = r.GetAdjustedRealTime() / 1e3;
+        if (!seconds.count(name) || t < seconds[name]) seconds[name] = t;
+      }
   }
 };
 
