@@ -131,12 +131,13 @@ SearchRun run_forked(const SearchState& input, const SearchCall& search) {
 }
 
 ProgramRun run_program_forked(const std::function<void()>& body) {
-  TempFile out, err;
+  TempFile out, err, standard_error;
   std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     child_state = nullptr;
+    ::dup2(standard_error.fd, 2);
     rio::reset_for_testing();
     rio::set_output_fds(out.fd, err.fd);
     rio::set_exit_hook(child_exit);
@@ -148,6 +149,7 @@ ProgramRun run_program_forked(const std::function<void()>& body) {
   run.status = wait_for(pid);
   run.out = read_all(out.path);
   run.err = read_all(err.path);
+  run.standard_error = read_all(standard_error.path);
   return run;
 }
 

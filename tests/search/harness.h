@@ -36,6 +36,7 @@ SearchRun run_forked(const SearchState& input, const SearchCall& search);
 // the driver in the current folder; `state` gets the driver's tables.
 struct ProgramRun {
   std::string out, err;
+  std::string standard_error;  // what went to descriptor 2 itself, not through the library
   int status = 0;
 };
 ProgramRun run_program_forked(const std::function<void()>& body);

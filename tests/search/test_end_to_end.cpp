@@ -133,6 +133,7 @@ TEST_P(EndToEnd, FastAndPlainSearchesRunAlike) {
   EXPECT_EQ(fast.run.out, plain.run.out);
   EXPECT_EQ(fast.run.err, plain.run.err);
   EXPECT_EQ(fast.arrival_list, plain.arrival_list);
+  EXPECT_EQ(fast.run.standard_error, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, EndToEnd, ::testing::ValuesIn(halls),
