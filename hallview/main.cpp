@@ -10,9 +10,11 @@
 #include "hall_picture.h"
 #include "input_files.h"
 #include "mesh.h"
+#include "hallmesh/files.h"
 #include "record_io/program.h"
 #include "record_io/record_io.h"
 #include "text.h"
+#include "treatsel/files.h"
 #include "trace_result.h"
 
 namespace {
@@ -23,9 +25,10 @@ constexpr std::int32_t mesh_unit = 9;
 constexpr std::int32_t result_unit = 10;
 constexpr std::int32_t list_unit = 11;
 constexpr std::int32_t picture_unit = 12;
-constexpr std::string_view mesh_path = "c:\\model.fre";
-constexpr std::string_view result_path = "c:\\sonwi\\sonw11.txt";
-constexpr std::string_view list_path = "c:\\ampmod";
+// The files the other programs write, at their own fixed paths.
+constexpr std::string_view mesh_path = hallmesh::mesh_path;
+constexpr std::string_view result_path = treatsel::result_path;
+constexpr std::string_view list_path = treatsel::arrival_list_path;
 constexpr std::string_view hall_picture_path = "c:\\hall.svg";
 constexpr std::string_view echogram_path = "c:\\echogram.svg";
 

@@ -9,6 +9,8 @@
 #include "input_files.h"
 #include "mesh.h"
 #include "options.h"
+#include "hallmesh/files.h"
+#include "treatsel/files.h"
 #include "record_io/record_io.h"
 #include "reflections.h"
 #include "result_file.h"
@@ -23,8 +25,9 @@ using hall::cat;
 
 constexpr std::int32_t mesh_unit = 9;
 constexpr std::int32_t result_unit = 10;
-constexpr std::string_view mesh_path = "c:\\model.fre";
-constexpr std::string_view result_path = "c:\\sonwi\\sonw11.txt";
+// It reads what hallmesh writes and writes what treatsel reads.
+constexpr std::string_view mesh_path = hallmesh::mesh_path;
+constexpr std::string_view result_path = treatsel::result_path;
 constexpr std::string_view result_folder = "c:\\sonwi";
 
 constexpr const char* help_text =
