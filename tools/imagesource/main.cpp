@@ -15,6 +15,8 @@
 #include "reflections.h"
 #include "result_file.h"
 #include "room.h"
+#include "seat_traces.h"
+#include "seats.h"
 #include "surfaces.h"
 #include "text.h"
 
@@ -29,6 +31,10 @@ constexpr std::int32_t result_unit = 10;
 constexpr std::string_view mesh_path = hallmesh::mesh_path;
 constexpr std::string_view result_path = treatsel::result_path;
 constexpr std::string_view result_folder = "c:\\sonwi";
+
+// Seat s has the result file c:\sonwi\sonw1<s>.txt: seat 1 the one treatsel reads.
+static_assert(result_path.ends_with("\\sonw11.txt"));
+std::string seat_result_path(std::size_t seat) { return cat(result_path.substr(0, result_path.size() - 5), seat, ".txt"); }
 
 constexpr const char* help_text =
     "imagesource: a stand-in for the ray tracer, for trying the chain without it.\n"
@@ -51,9 +57,19 @@ constexpr const char* help_text =
     "seating side walls (by default panels 1, n+3, n+10 and n+11 of a hall of\n"
     "hallmesh with n tiers).\n"
     "\n"
+    "Seats: with --seats N the receivers are spread over the seating tiers (the\n"
+    "element of 63 and the other tiers of a hall of hallmesh): shared among the\n"
+    "tiers by area, each tier cut into rows along its depth and columns across, a\n"
+    "seat 1.2 above the middle of each cell. Seat s gets its own result file,\n"
+    "c:\\sonwi\\sonw1<s>.txt (sonw11, sonw12, ...); all share surfaces, nodes and\n"
+    "room parameters. One seat is 1.2 above the middle of surface 63.\n"
+    "\n"
     "options:\n"
     "  --source X,Y,Z      source position (default 1.5 above the middle of surface 62)\n"
-    "  --receiver X,Y,Z    receiver position (default 1.2 above the middle of surface 63)\n"
+    "  --seats N           N receivers (1 to 100) spread over the tiers (default 1)\n"
+    "  --receiver X,Y,Z    one receiver of one's own instead\n"
+    "  --receivers X,Y,Z;X,Y,Z;...\n"
+    "                      receivers of one's own, seats 1, 2, ... in that order\n"
     "  --fixed A,B,C,D     mesh elements that take the labels 63, 62, 611 and 612\n"
     "  --absorption A      absorption coefficient of every panel, 0 < A < 1 (default 0.1)\n"
     "  --split AREA        cut every panel but the fixed ones that is larger than AREA\n"
@@ -84,6 +100,18 @@ hall::Vec3 above_middle_of(const SurfaceModel& model, std::int32_t label, double
   refuse(cat("no surface carries the label ", label));
 }
 
+// The seats by the seat rule; the main tier is taken as the result file
+// holds it, so that one seat stands where the single receiver always stood.
+std::vector<hall::Vec3> tier_seats(const hall::MeshModel& mesh, const SurfaceModel& model) {
+  const Surface* main_tier = nullptr;
+  for (const Surface& s : model.surfaces)
+    if (s.label == fixed_labels[0]) main_tier = &s;
+  if (main_tier == nullptr) refuse(cat("no surface carries the label ", fixed_labels[0]));
+  std::vector<hall::Panel> tiers = seating_tiers(mesh.panels, main_tier->element);
+  tiers.front().corners = corners_of(model, *main_tier);
+  return spread_seats(tiers, options.seats);
+}
+
 void run() {
   const hall::MeshModel mesh = hall::read_mesh_file(mesh_unit, mesh_path);
 
@@ -109,11 +137,14 @@ void run() {
   }
 
   const hall::Vec3 source = options.source ? *options.source : above_middle_of(model, 62, 1.5);
-  const hall::Vec3 receiver = options.receiver ? *options.receiver : above_middle_of(model, 63, 1.2);
+  const std::vector<hall::Vec3> seats = options.receivers.empty() ? tier_seats(mesh, model) : options.receivers;
   if (!inside_room(shapes, source)) refuse(cat("the source at ", point_text(source), " lies outside the hall"));
-  if (!inside_room(shapes, receiver)) refuse(cat("the receiver at ", point_text(receiver), " lies outside the hall"));
+  for (std::size_t s = 0; s < seats.size(); ++s)
+    if (!inside_room(shapes, seats[s]))
+      refuse(cat(seats.size() == 1 ? std::string("the receiver") : cat("seat ", s + 1), " at ", point_text(seats[s]),
+                 " lies outside the hall"));
 
-  const Reflectogram reflectogram = trace_reflectogram(shapes, source, receiver, {options.max_order, 1000});
+  const std::vector<Reflectogram> traces = trace_seats(shapes, source, seats, {options.max_order, 1000});
 
   RoomParameters parameters;
   parameters.volume = room.volume;
@@ -124,7 +155,8 @@ void run() {
 
   std::error_code ec;
   std::filesystem::create_directories(hall::host_path_of(result_folder), ec);
-  write_result_file(result_unit, result_path, model, areas, parameters, reflectogram, rule);
+  for (std::size_t s = 0; s < seats.size(); ++s)
+    write_result_file(result_unit, seat_result_path(s + 1), model, areas, parameters, traces[s], rule);
 
   say(cat("imagesource: stand-in for the ray tracer (specular image sources only)"));
   say(cat("surfaces ", model.surfaces.size(), " from ", mesh.panels.size(), " panels, nodes ", model.nodes.size()));
@@ -134,13 +166,14 @@ void run() {
             surface.pieces > 1 ? cat(" piece ", surface.piece, "/", surface.pieces) : std::string(), ", area ",
             static_cast<float>(areas[s])));
   }
-  say(cat("source ", point_text(source), ", receiver ", point_text(receiver)));
+  say(cat("source ", point_text(source)));
   say(cat("volume ", static_cast<float>(parameters.volume), ", surface ", static_cast<float>(parameters.total_area),
           ", mean free path ", static_cast<float>(parameters.mean_free_path)));
   say(cat("reverberation time ", static_cast<float>(parameters.reverberation_time), " s at absorption ",
           options.absorption));
-  say(cat("arrivals ", reflectogram.arrivals.size(), " up to order ", reflectogram.order));
-  say(cat("wrote ", result_path));
+  for (std::size_t s = 0; s < seats.size(); ++s)
+    say(cat("seat ", s + 1, " at ", point_text(seats[s]), ": arrivals ", traces[s].arrivals.size(), " up to order ",
+            traces[s].order, ", wrote ", seat_result_path(s + 1)));
 }
 
 }  // namespace
@@ -155,7 +188,7 @@ int main(int argc, char** argv) {
       std::puts("imagesource 1.0.0");
       return 0;
     case Action::usage:
-      std::fprintf(stderr, "imagesource: %s\nusage: imagesource [--source X,Y,Z] [--receiver X,Y,Z] "
+      std::fprintf(stderr, "imagesource: %s\nusage: imagesource [--source X,Y,Z] [--seats N | --receiver X,Y,Z | --receivers X,Y,Z;...] "
                            "[--fixed A,B,C,D] [--absorption A] [--split AREA] [--max-order N] | --help | --version\n",
                    line.error.c_str());
       return 2;

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "seats.h"
+
 namespace imagesource {
 namespace {
 
@@ -29,6 +31,25 @@ std::optional<std::vector<T>> numbers(std::string_view text, std::size_t count) 
   return values;
 }
 
+std::optional<hall::Vec3> point(std::string_view text) {
+  const auto v = numbers<double>(text, 3);
+  if (!v) return std::nullopt;
+  return hall::Vec3{(*v)[0], (*v)[1], (*v)[2]};
+}
+
+// Points separated by semicolons, 1 to `most` of them.
+std::optional<std::vector<hall::Vec3>> points(std::string_view text, std::size_t most) {
+  std::vector<hall::Vec3> list;
+  while (true) {
+    const auto semicolon = text.find(';');
+    const auto p = point(text.substr(0, semicolon));
+    if (!p || list.size() == most) return std::nullopt;
+    list.push_back(*p);
+    if (semicolon == std::string_view::npos) return list;
+    text.remove_prefix(semicolon + 1);
+  }
+}
+
 }  // namespace
 
 CommandLine parse_command_line(int argc, char** argv) {
@@ -38,6 +59,7 @@ CommandLine parse_command_line(int argc, char** argv) {
     line.error = std::move(message);
     return line;
   };
+  bool given_seats = false, given_receivers = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--help") return line.action = Action::help, line;
@@ -45,8 +67,8 @@ CommandLine parse_command_line(int argc, char** argv) {
     std::string_view value;
     const auto eq = arg.find('=');
     std::string_view name = arg.substr(0, eq);
-    if (name != "--source" && name != "--receiver" && name != "--fixed" && name != "--absorption" &&
-        name != "--split" && name != "--max-order")
+    if (name != "--source" && name != "--receiver" && name != "--receivers" && name != "--seats" &&
+        name != "--fixed" && name != "--absorption" && name != "--split" && name != "--max-order")
       return fail("unknown option " + std::string(arg));
     if (eq != std::string_view::npos) {
       value = arg.substr(eq + 1);
@@ -56,10 +78,20 @@ CommandLine parse_command_line(int argc, char** argv) {
       return fail(std::string(arg) + " needs a value");
     }
     const std::string bad = std::string("bad value for ") + std::string(name) + ": " + std::string(value);
-    if (name == "--source" || name == "--receiver") {
-      const auto v = numbers<double>(value, 3);
+    if (name == "--source") {
+      const auto v = point(value);
       if (!v) return fail(bad + " (want X,Y,Z)");
-      (name == "--source" ? line.options.source : line.options.receiver) = hall::Vec3{(*v)[0], (*v)[1], (*v)[2]};
+      line.options.source = *v;
+    } else if (name == "--receiver" || name == "--receivers") {
+      const auto v = name == "--receiver" ? points(value, 1) : points(value, max_seats);
+      if (!v) return fail(bad + (name == "--receiver" ? " (want X,Y,Z)" : " (want X,Y,Z;X,Y,Z;... , 1 to " + std::to_string(max_seats) + " points)"));
+      line.options.receivers = *v;
+      given_receivers = true;
+    } else if (name == "--seats") {
+      const auto v = numbers<int>(value, 1);
+      if (!v || (*v)[0] < 1 || (*v)[0] > max_seats) return fail(bad + " (want 1 to " + std::to_string(max_seats) + ")");
+      line.options.seats = (*v)[0];
+      given_seats = true;
     } else if (name == "--fixed") {
       const auto v = numbers<std::int32_t>(value, 4);
       if (!v) return fail(bad + " (want four element numbers E63,E62,E611,E612)");
@@ -78,6 +110,7 @@ CommandLine parse_command_line(int argc, char** argv) {
       line.options.max_order = (*v)[0];
     }
   }
+  if (given_seats && given_receivers) return fail("give --seats or --receiver(s), not both");
   return line;
 }
 

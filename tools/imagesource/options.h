@@ -5,13 +5,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "geometry.h"
 
 namespace imagesource {
 
 struct Options {
-  std::optional<hall::Vec3> source, receiver;
+  std::optional<hall::Vec3> source;
+  std::vector<hall::Vec3> receivers;  // given by the user; empty: the seat rule's
+  int seats = 1;                      // how many the seat rule spreads over the tiers
   std::optional<std::array<std::int32_t, 4>> fixed_elements;  // for 63, 62, 611, 612
   double absorption = 0.1;     // of every surface, for the levels
   double split_area = 100.0;   // cut panels larger than this; 0 keeps them whole
