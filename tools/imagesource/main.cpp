@@ -171,9 +171,11 @@ void run() {
           ", mean free path ", static_cast<float>(parameters.mean_free_path)));
   say(cat("reverberation time ", static_cast<float>(parameters.reverberation_time), " s at absorption ",
           options.absorption));
-  for (std::size_t s = 0; s < seats.size(); ++s)
-    say(cat("seat ", s + 1, " at ", point_text(seats[s]), ": arrivals ", traces[s].arrivals.size(), " up to order ",
-            traces[s].order, ", wrote ", seat_result_path(s + 1)));
+  for (std::size_t s = 0; s < seats.size(); ++s) {
+    say(cat("seat ", s + 1, " at ", point_text(seats[s]), ": ", seat_result_path(s + 1)));
+    say(cat("  arrivals ", traces[s].arrivals.size(), " up to order ", traces[s].order));
+  }
+  say(cat("wrote ", seat_result_path(1), seats.size() > 1 ? cat(" to ", seat_result_path(seats.size())) : std::string()));
 }
 
 }  // namespace
