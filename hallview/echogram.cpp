@@ -12,13 +12,6 @@ namespace {
 const char* const order_colours[] = {"#000000", "#c0392b", "#2471a3", "#7f8c8d"};
 const char* const order_names[] = {"direct sound", "1st order", "2nd order", "3rd order and higher"};
 
-double nice_step(double range, int most) {
-  double step = std::pow(10.0, std::floor(std::log10(range / most)));
-  for (double f : {1.0, 2.0, 5.0, 10.0})
-    if (range / (f * step) <= most) return f * step;
-  return 10.0 * step;
-}
-
 }  // namespace
 
 std::optional<double> relative_level_db(const ListedArrival& arrival, const ListedArrival& first) {

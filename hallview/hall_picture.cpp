@@ -4,43 +4,37 @@
 #include <cmath>
 #include <map>
 
+#include "label_layout.h"
 #include "svg.h"
 #include "text.h"
 
 namespace hall {
 namespace {
 
-struct Box {
+constexpr double label_size = 11.0;   // px, panel and marker labels
+constexpr double legend_line = 18.0;  // px between legend lines
+
+struct Extent {
   Vec3 lo, hi;
 };
 
-Box bounds_of(const std::vector<HallRow>& rows) {
+Extent extent_of(const std::vector<HallRow>& rows) {
   bool first = true;
-  Box b;
-  for (const HallRow& row : rows)
+  Extent b;
+  auto take = [&](Vec3 v) {
+    if (first) b.lo = b.hi = v, first = false;
+    b.lo = {std::min(b.lo.x, v.x), std::min(b.lo.y, v.y), std::min(b.lo.z, v.z)};
+    b.hi = {std::max(b.hi.x, v.x), std::max(b.hi.y, v.y), std::max(b.hi.z, v.z)};
+  };
+  for (const HallRow& row : rows) {
     for (const DrawnPanel& p : row.panels)
-      for (Vec3 v : p.outline) {
-        if (first) b.lo = b.hi = v, first = false;
-        b.lo = {std::min(b.lo.x, v.x), std::min(b.lo.y, v.y), std::min(b.lo.z, v.z)};
-        b.hi = {std::max(b.hi.x, v.x), std::max(b.hi.y, v.y), std::max(b.hi.z, v.z)};
-      }
+      for (Vec3 v : p.outline) take(v);
+    for (const Marker& m : row.markers) take(m.at);
+  }
   // A flat model still gets a view of some height.
   for (double Vec3::*axis : {&Vec3::x, &Vec3::y, &Vec3::z})
     if (b.hi.*axis - b.lo.*axis < 1e-9) b.lo.*axis -= 0.5, b.hi.*axis += 0.5;
   return b;
-}
-
-// A step of 1, 2 or 5 times a power of ten that gives at most `most` steps.
-double nice_step(double range, int most) {
-  double step = std::pow(10.0, std::floor(std::log10(range / most)));
-  for (double f : {1.0, 2.0, 5.0, 10.0})
-    if (range / (f * step) <= most) return f * step;
-  return 10.0 * step;
-}
-
-std::string number_text(double v) {
-  if (std::abs(v) < 1e-9) v = 0.0;
-  return cat(v);
 }
 
 // One view: the model's `across` axis to the right, its `up` axis upwards.
@@ -49,16 +43,17 @@ struct View {
   double Vec3::*up;
   const char* across_name;
   const char* up_name;
-  const char* caption;
+  bool notes;     // markers' notes are drawn in this view
   Point2 origin;  // top left corner, px
   double scale;   // px per length unit
-  Box box;
+  Extent extent;
 
   Point2 at(Vec3 p) const {
-    return {origin.x + (p.*across - box.lo.*across) * scale, origin.y + (box.hi.*up - p.*up) * scale};
+    return {origin.x + (p.*across - extent.lo.*across) * scale, origin.y + (extent.hi.*up - p.*up) * scale};
   }
-  double width() const { return (box.hi.*across - box.lo.*across) * scale; }
-  double height() const { return (box.hi.*up - box.lo.*up) * scale; }
+  double width() const { return (extent.hi.*across - extent.lo.*across) * scale; }
+  double height() const { return (extent.hi.*up - extent.lo.*up) * scale; }
+  Box box() const { return {origin.x, origin.y, origin.x + width(), origin.y + height()}; }
 };
 
 double projected_area(const View& v, const std::vector<Vec3>& outline) {
@@ -75,17 +70,17 @@ void draw_axes(Svg& svg, const View& v, double step) {
   const double left = v.origin.x - 6.0;
   svg.line({v.origin.x, bottom}, {v.origin.x + v.width(), bottom}, "stroke=\"black\"");
   svg.line({left, v.origin.y}, {left, v.origin.y + v.height()}, "stroke=\"black\"");
-  const double a0 = std::ceil(v.box.lo.*v.across / step - 1e-9) * step;
-  for (double a = a0; a <= v.box.hi.*v.across + 1e-9; a += step) {
-    Vec3 p = v.box.lo;
+  const double a0 = std::ceil(v.extent.lo.*v.across / step - 1e-9) * step;
+  for (double a = a0; a <= v.extent.hi.*v.across + 1e-9; a += step) {
+    Vec3 p = v.extent.lo;
     p.*v.across = a;
     const double x = v.at(p).x;
     svg.line({x, bottom}, {x, bottom + 4}, "stroke=\"black\"");
     svg.text({x, bottom + 15}, number_text(a), "font-size=\"10\" text-anchor=\"middle\"");
   }
-  const double u0 = std::ceil(v.box.lo.*v.up / step - 1e-9) * step;
-  for (double u = u0; u <= v.box.hi.*v.up + 1e-9; u += step) {
-    Vec3 p = v.box.lo;
+  const double u0 = std::ceil(v.extent.lo.*v.up / step - 1e-9) * step;
+  for (double u = u0; u <= v.extent.hi.*v.up + 1e-9; u += step) {
+    Vec3 p = v.extent.lo;
     p.*v.up = u;
     const double y = v.at(p).y;
     svg.line({left - 4, y}, {left, y}, "stroke=\"black\"");
@@ -95,58 +90,140 @@ void draw_axes(Svg& svg, const View& v, double step) {
   svg.text({left, v.origin.y - 6}, v.up_name, "font-size=\"12\" font-style=\"italic\" text-anchor=\"middle\"");
 }
 
-struct LabelBox {
-  double x0, y0, x1, y1;
-  bool overlaps(const LabelBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-};
+// A label's text in the colour of what it names, on a white halo.
+void draw_label(Svg& svg, const Box& box, const std::string& text, const std::string& colour, bool bold) {
+  svg.text({box.middle().x, box.middle().y + 0.36 * label_size}, text,
+           cat("font-size=\"", px(label_size), "\" text-anchor=\"middle\" fill=\"", colour, "\"",
+               bold ? " font-weight=\"bold\"" : "", " stroke=\"white\" stroke-width=\"3\" paint-order=\"stroke\""));
+}
 
-void draw_view(Svg& svg, const View& v, const std::vector<DrawnPanel>& panels, double step) {
-  svg.text({v.origin.x, v.origin.y - 22}, v.caption, "font-size=\"13\" font-weight=\"bold\"");
+// Places of a label around a spot: on it, then a line further up or down
+// at a time, then to either side.
+std::vector<Box> places_on(Point2 m, const std::string& text) {
+  const Box here = text_box(m, text, label_size);
+  const double h = here.y1 - here.y0, w = here.x1 - here.x0;
+  std::vector<Box> boxes{here};
+  for (int k = 1; k <= 4; ++k)
+    for (double sign : {1.0, -1.0}) boxes.push_back({here.x0, here.y0 + sign * k * h, here.x1, here.y1 + sign * k * h});
+  for (double sign : {1.0, -1.0}) boxes.push_back({here.x0 + sign * w, here.y0, here.x1 + sign * w, here.y1 + 0});
+  return boxes;
+}
+
+// Places of a marker's label: beside the mark on either side, then above or
+// below it, then further out.
+std::vector<Box> places_beside(Point2 m, const std::string& text, double clearance) {
+  const Box centred = text_box(m, text, label_size);
+  const double w = centred.x1 - centred.x0, h = centred.y1 - centred.y0;
+  std::vector<Box> boxes;
+  auto at = [&](double x0, double y0) { boxes.push_back({x0, y0, x0 + w, y0 + h}); };
+  at(m.x + clearance, m.y - h / 2);
+  at(m.x - clearance - w, m.y - h / 2);
+  at(m.x - w / 2, m.y - clearance - h);
+  at(m.x - w / 2, m.y + clearance);
+  for (int k = 1; k <= 3; ++k)
+    for (double sign : {-1.0, 1.0}) {
+      at(m.x + clearance, m.y - h / 2 + sign * k * h);
+      at(m.x - clearance - w, m.y - h / 2 + sign * k * h);
+    }
+  return boxes;
+}
+
+// Things of a view that fall on one spot share one label: "12/13".
+template <class Item, class Middle>
+std::vector<std::pair<Point2, std::vector<const Item*>>> grouped_by_spot(const std::vector<Item>& items, Middle middle) {
+  std::map<std::pair<long, long>, std::size_t> index;
+  std::vector<std::pair<Point2, std::vector<const Item*>>> groups;
+  for (const Item& item : items) {
+    const Point2 m = middle(item);
+    const std::pair<long, long> key{std::lround(m.x / 3.0), std::lround(m.y / 3.0)};
+    const auto [it, fresh] = index.insert({key, groups.size()});
+    if (fresh) groups.push_back({m, {}});
+    groups[it->second].second.push_back(&item);
+  }
+  return groups;
+}
+
+template <class Item>
+std::string joined_labels(const std::vector<const Item*>& items) {
+  std::string text;
+  for (const Item* i : items) text += (text.empty() ? "" : "/") + i->label;
+  return text;
+}
+
+void draw_marker(Svg& svg, Swatch kind, Point2 m) {
+  if (kind == Swatch::source) {
+    svg.polygon({{m.x, m.y - 7}, {m.x + 6.5, m.y + 5}, {m.x - 6.5, m.y + 5}},
+                "fill=\"#c0392b\" stroke=\"white\" stroke-width=\"1.5\"");
+  } else {
+    svg.path(cat("M", px(m.x - 5), " ", px(m.y), "a5,5 0 1,0 10,0a5,5 0 1,0 -10,0"),
+             "fill=\"#111111\" stroke=\"white\" stroke-width=\"1.5\"");
+  }
+}
+
+void draw_markers(Svg& svg, const View& v, const std::vector<Marker>& markers, LabelLayout& layout) {
+  const auto groups = grouped_by_spot(markers, [&](const Marker& m) { return v.at(m.at); });
+  for (const auto& [m, members] : groups) {
+    draw_marker(svg, members.front()->kind, m);
+    layout.keep_clear({m.x - 7, m.y - 8, m.x + 7, m.y + 7});
+  }
+  for (const auto& [m, members] : groups) {
+    std::string text = joined_labels(members);
+    if (v.notes && members.size() == 1 && !members.front()->note.empty()) text += ": " + members.front()->note;
+    const Box box = layout.place(places_beside(m, text, 8.0));
+    const Point2 c = box.middle();
+    if (std::hypot(c.x - m.x, c.y - m.y) > (box.x1 - box.x0) / 2 + 16.0) {
+      const double x = std::clamp(m.x, box.x0, box.x1), y = std::clamp(m.y, box.y0, box.y1);
+      svg.line(m, {x, y}, "stroke=\"#555555\" stroke-width=\"0.8\"");
+    }
+    draw_label(svg, box, text, "#111111", members.front()->kind == Swatch::seat);
+  }
+}
+
+void draw_view(Svg& svg, const View& v, const HallRow& row, double step) {
   // Faces seen flat first, panels seen edge-on on top of them.
-  std::vector<std::size_t> order(panels.size());
+  std::vector<std::size_t> order(row.panels.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return projected_area(v, panels[a].outline) > projected_area(v, panels[b].outline);
+    return projected_area(v, row.panels[a].outline) > projected_area(v, row.panels[b].outline);
   });
   for (std::size_t i : order) {
-    const DrawnPanel& p = panels[i];
+    const DrawnPanel& p = row.panels[i];
     std::vector<Point2> points;
     for (Vec3 c : p.outline) points.push_back(v.at(c));
     const bool edge_on = projected_area(v, p.outline) < 0.5;
-    svg.polygon(points, cat("fill=\"", p.style.fill, "\" fill-opacity=\"0.3\" stroke=\"", p.style.stroke,
-                            "\" stroke-width=\"", edge_on ? "3" : "1.2", "\" stroke-linejoin=\"round\""));
+    svg.polygon(points, cat("fill=\"", p.style.fill, "\" fill-opacity=\"", p.style.opacity, "\" stroke=\"",
+                            p.style.stroke, "\" stroke-width=\"", edge_on ? "3" : "1.2", "\" stroke-linejoin=\"round\""));
   }
-  // Panels whose middles fall on one spot share a label ("12/13").
-  std::map<std::pair<long, long>, std::pair<Point2, std::string>> spots;
-  std::vector<std::pair<long, long>> spot_order;
-  for (const DrawnPanel& p : panels) {
-    const Point2 m = v.at(centroid(p.outline));
-    const std::pair<long, long> key{std::lround(m.x / 3.0), std::lround(m.y / 3.0)};
-    auto [it, fresh] = spots.insert({key, {m, p.label}});
-    if (fresh)
-      spot_order.push_back(key);
-    else
-      it->second.second += "/" + p.label;
-  }
-  std::vector<LabelBox> placed;
-  for (const auto& key : spot_order) {
-    auto [m, text] = spots[key];
-    // The box keeps a few pixels clear round the text, so that neighbouring
-    // labels never read as one.
-    const double half = 3.4 * static_cast<double>(text.size()) + 5.0;
-    LabelBox box{m.x - half, m.y - 9.0, m.x + half, m.y + 5.0};
-    for (int tries = 0; tries < 8 && std::any_of(placed.begin(), placed.end(), [&](const LabelBox& o) {
-                                        return o.overlaps(box);
-                                      });
-         ++tries) {
-      const double shift = (tries % 2 == 0 ? 1.0 : -1.0) * 14.0 * (tries / 2 + 1);
-      box = {m.x - half, m.y - 9.0 + shift, m.x + half, m.y + 5.0 + shift};
-    }
-    placed.push_back(box);
-    svg.text({m.x, box.y1 - 2.0}, text,
-             "font-size=\"11\" text-anchor=\"middle\" stroke=\"white\" stroke-width=\"3\" paint-order=\"stroke\"");
+  const Box frame = v.box();
+  LabelLayout layout({frame.x0 - 10, frame.y0 - 10, frame.x1 + 10, frame.y1 + 10});
+  draw_markers(svg, v, row.markers, layout);
+  const auto groups = grouped_by_spot(row.panels, [&](const DrawnPanel& p) { return v.at(centroid(p.outline)); });
+  for (const auto& [m, members] : groups) {
+    const std::string text = joined_labels(members);
+    draw_label(svg, layout.place(places_on(m, text)), text, members.front()->style.stroke, false);
   }
   draw_axes(svg, v, step);
+}
+
+void draw_swatch(Svg& svg, const Style& s, Point2 at) {
+  if (s.swatch == Swatch::area)
+    svg.rect({at.x, at.y - 9}, 14, 10, cat("fill=\"", s.fill, "\" stroke=\"", s.stroke, "\""));
+  else
+    draw_marker(svg, s.swatch, {at.x + 7, at.y - 4});
+}
+
+// The legend from `left`, wrapped at `right`; returns the baseline of its
+// last line.
+double draw_legend(Svg& svg, const std::vector<Style>& legend, double left, double right, double baseline) {
+  double x = left;
+  for (const Style& s : legend) {
+    const double width = 30 + 6.2 * static_cast<double>(s.name.size());
+    if (x > left && x + width > right) x = left, baseline += legend_line;
+    draw_swatch(svg, s, {x, baseline});
+    svg.text({x + 18, baseline}, s.name, "font-size=\"11\"");
+    x += width;
+  }
+  return baseline;
 }
 
 }  // namespace
@@ -196,46 +273,45 @@ std::vector<Style> kind_legend() {
 }
 
 std::string hall_svg(const std::string& title, const std::vector<HallRow>& rows) {
-  const Box box = bounds_of(rows);
-  const double length = box.hi.x - box.lo.x;
-  const double width = box.hi.y - box.lo.y;
-  const double height = box.hi.z - box.lo.z;
+  const Extent extent = extent_of(rows);
+  const double length = extent.hi.x - extent.lo.x;
+  const double width = extent.hi.y - extent.lo.y;
+  const double height = extent.hi.z - extent.lo.z;
   const double scale = std::clamp(std::min(520.0 / length, 320.0 / std::max(width, height)), 1.0, 80.0);
   const double step = nice_step(std::max({length, width, height}), 8);
 
-  const double left = 70.0, gap = 90.0, top = 60.0;
+  const double left = 70.0, gap = 90.0;
   const double view_width = length * scale;
-  const double row_height = std::max(width, height) * scale + 110.0;
+  const double views_height = std::max(width, height) * scale;
   const double total_width = left + 2.0 * view_width + gap + 40.0;
-  const double total_height = top + row_height * static_cast<double>(rows.size()) + 70.0;
+  const double plan_left = left + view_width + gap;
 
-  Svg svg(total_width, total_height, title);
+  Svg svg(total_width, 0, title);
   svg.text({left - 50, 26}, title, "font-size=\"15\" font-weight=\"bold\"");
-  double y = top;
+  svg.text({left, 52}, "Long section (x-z)", "font-size=\"13\" font-weight=\"bold\"");
+  svg.text({plan_left, 52}, "Plan (x-y)", "font-size=\"13\" font-weight=\"bold\"");
+  double y = 76;  // the baseline of the row's caption
   for (const HallRow& row : rows) {
-    svg.text({left - 50, y + 4}, row.caption, "font-size=\"12\"");
-    const View section{&Vec3::x, &Vec3::z, "x", "z", "Long section (x-z)", {left, y + 40}, scale, box};
-    const View plan{&Vec3::x, &Vec3::y, "x", "y", "Plan (x-y)", {left + view_width + gap, y + 40}, scale, box};
-    draw_view(svg, section, row.panels, step);
-    draw_view(svg, plan, row.panels, step);
-    // The legend of the row, under its section.
-    double lx = left;
-    const double ly = y + 40 + std::max(width, height) * scale + 36;
-    for (const Style& s : row.legend) {
-      svg.rect({lx, ly - 9}, 14, 10, cat("fill=\"", s.fill, "\" stroke=\"", s.stroke, "\""));
-      svg.text({lx + 18, ly}, s.name, "font-size=\"11\"");
-      lx += 30 + 6.2 * static_cast<double>(s.name.size());
-    }
-    y += row_height;
+    svg.text({left - 50, y}, row.caption, "font-size=\"12\" font-style=\"italic\"");
+    const double top = y + 28;
+    const View section{&Vec3::x, &Vec3::z, "x", "z", false, {left, top}, scale, extent};
+    const View plan{&Vec3::x, &Vec3::y, "x", "y", true, {plan_left, top}, scale, extent};
+    draw_view(svg, section, row, step);
+    draw_view(svg, plan, row, step);
+    // The legend right under the axes of the taller view.
+    const double last = draw_legend(svg, row.legend, left, total_width - 20, top + views_height + 48);
+    y = last + 34;
   }
   // Scale bar.
   const double bar = step * scale;
-  const double by = total_height - 30;
+  const double by = y - 8;
   svg.line({left, by}, {left + bar, by}, "stroke=\"black\" stroke-width=\"3\"");
   svg.line({left, by - 5}, {left, by + 5}, "stroke=\"black\"");
   svg.line({left + bar, by - 5}, {left + bar, by + 5}, "stroke=\"black\"");
-  svg.text({left + bar + 8, by + 4}, cat(number_text(step), " length units of the model (metres for a hall described in metres)"),
+  svg.text({left + bar + 8, by + 4},
+           cat(number_text(step), " length units of the model (metres for a hall described in metres)"),
            "font-size=\"11\"");
+  svg.set_height(by + 22);
   return svg.finish();
 }
 

@@ -16,6 +16,18 @@ std::string px(double value) {
   return text;
 }
 
+double nice_step(double range, int most) {
+  double step = std::pow(10.0, std::floor(std::log10(range / most)));
+  for (double f : {1.0, 2.0, 5.0, 10.0})
+    if (range / (f * step) <= most) return f * step;
+  return 10.0 * step;
+}
+
+std::string number_text(double value) {
+  if (std::abs(value) < 1e-9) value = 0.0;
+  return cat(value);
+}
+
 std::string escaped(std::string_view text) {
   std::string out;
   for (char c : text) {

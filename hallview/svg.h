@@ -13,6 +13,13 @@ struct Point2 {
 };
 
 std::string px(double value);  // "12.3"
+
+// An axis step of 1, 2 or 5 times a power of ten that cuts `range` into at
+// most `most` steps.
+double nice_step(double range, int most);
+
+// A number for an axis or a label: shortest form, never "-0".
+std::string number_text(double value);
 std::string escaped(std::string_view text);
 
 class Svg {
@@ -24,6 +31,9 @@ class Svg {
   void polygon(const std::vector<Point2>& points, std::string_view attributes);
   void path(std::string_view data, std::string_view attributes);
   void text(Point2 at, std::string_view text, std::string_view attributes);
+
+  // For a picture whose height is known once it is drawn.
+  void set_height(double height) { height_ = height; }
 
   // The whole document, one element per line.
   std::string finish() const;
