@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "hallmodel/text.h"
 #include "svg.h"
-#include "text.h"
 
 namespace hall {
 namespace {

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "arrival_list.h"
+#include "hallfiles/arrival_list.h"
 
 namespace hall {
+
+using hallfiles::ListedArrival;
 
 // The arrival's level relative to the first one, dB; nullopt for no energy.
 std::optional<double> relative_level_db(const ListedArrival& arrival, const ListedArrival& first);

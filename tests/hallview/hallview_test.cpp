@@ -2,9 +2,9 @@
 // by kind, and bad input ends with the framed report.
 #include <gtest/gtest.h>
 
-#include "command.h"
-#include "echogram.h"
-#include "hall_picture.h"
+#include "hallview/echogram.h"
+#include "hallview/hall_picture.h"
+#include "support/command.h"
 
 namespace {
 
