@@ -5,7 +5,9 @@
 #include <cmath>
 #include <regex>
 
+#include "hallfiles/paths.h"
 #include "hallfiles/result_file.h"
+#include "hallmodel/geometry.h"
 #include "record_io/record_io.h"
 #include "support/command.h"
 
@@ -21,7 +23,7 @@ const std::string shoebox_mesh = slurp(fs::path(SHOEBOX_DIR) / "model.fre");
 hallfiles::TraceResult result_in(const fs::path& folder) {
   const fs::path here = fs::current_path();
   fs::current_path(folder);
-  hallfiles::TraceResult result = hallfiles::read_trace_result(10, "c:\\sonwi\\sonw11.txt");
+  hallfiles::TraceResult result = hallfiles::read_trace_result(10, hallfiles::result_path);
   rio::reset_for_testing();
   fs::current_path(here);
   return result;
