@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "hallfiles/input_files.h"
 #include "hallfiles/paths.h"
 #include "harness.h"
 #include "record_io/record_io.h"
@@ -34,7 +35,7 @@ std::int32_t surface_count_of_file() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::begin_run();
-  fuzz::write_file("sonwi/sonw11.txt", data, size);
+  fuzz::write_file(hallfiles::host_path_of(hallfiles::result_path), data, size);
   const std::int32_t surfaces = surface_count_of_file();
   if (surfaces > largest_quick_search && surfaces <= treatsel::max_search_surfaces) return 0;
 
