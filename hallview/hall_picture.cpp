@@ -4,9 +4,9 @@
 #include <cmath>
 #include <map>
 
+#include "hallmodel/text.h"
 #include "label_layout.h"
 #include "svg.h"
-#include "text.h"
 
 namespace hall {
 namespace {

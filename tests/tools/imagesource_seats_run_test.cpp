@@ -4,9 +4,8 @@
 
 #include <regex>
 
-#include "command.h"
-#include "record_io/record_io.h"
-#include "trace_result.h"
+#include "hallmodel/geometry.h"
+#include "support/command.h"
 
 namespace {
 

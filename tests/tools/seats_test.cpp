@@ -8,17 +8,17 @@
 #include <optional>
 #include <set>
 
-#include "room.h"
-#include "seat_traces.h"
-#include "seats.h"
+#include "imagesource/room.h"
+#include "imagesource/seat_traces.h"
+#include "imagesource/seats.h"
 
 namespace {
 
 using hall::Vec3;
 using namespace imagesource;
 
-hall::Panel panel(std::int32_t label, Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
-  hall::Panel p;
+hallfiles::Panel panel(std::int32_t label, Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
+  hallfiles::Panel p;
   p.label = label;
   p.corners = {a, b, c, d};
   return p;
@@ -26,12 +26,12 @@ hall::Panel panel(std::int32_t label, Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
 
 // The two tiers of the bundled example: the main tier 20 deep and 16 wide
 // at a 10 % rake, the balcony 8 deep at 20 %.
-const hall::Panel main_tier = panel(1, {0, -8, 2}, {0, 8, 2}, {20, 8, 0}, {20, -8, 0});
-const hall::Panel balcony = panel(2, {0, -8, 6.8}, {0, 8, 6.8}, {8, 8, 5.2}, {8, -8, 5.2});
+const hallfiles::Panel main_tier = panel(1, {0, -8, 2}, {0, 8, 2}, {20, 8, 0}, {20, -8, 0});
+const hallfiles::Panel balcony = panel(2, {0, -8, 6.8}, {0, 8, 6.8}, {8, 8, 5.2}, {8, -8, 5.2});
 
 // The height of the tier's surface under (x, y), and whether (x, y) lies
 // over it (these tiers are rectangles in plan, sloping along x).
-std::optional<double> surface_under(const hall::Panel& t, Vec3 p) {
+std::optional<double> surface_under(const hallfiles::Panel& t, Vec3 p) {
   const double x0 = t.corners[0].x, x1 = t.corners[3].x, y0 = t.corners[0].y, y1 = t.corners[1].y;
   if (p.x <= x0 || p.x >= x1 || p.y <= y0 || p.y >= y1) return std::nullopt;
   const double u = (p.x - x0) / (x1 - x0);
@@ -80,9 +80,9 @@ TEST(SeatRule, SeatsStandInRowsAndColumnsOneTwoAboveTheirTier) {
 }
 
 TEST(SeatRule, TheMainTierComesFirstThenTheOtherTiersOfAHallmeshHall) {
-  std::vector<hall::Panel> panels{main_tier, balcony};
+  std::vector<hallfiles::Panel> panels{main_tier, balcony};
   for (std::int32_t label = 3; label <= 14; ++label) panels.push_back(panel(label, {}, {}, {}, {}));
-  auto labels = [](const std::vector<hall::Panel>& tiers) {
+  auto labels = [](const std::vector<hallfiles::Panel>& tiers) {
     std::vector<std::int32_t> l;
     for (const auto& t : tiers) l.push_back(t.label);
     return l;

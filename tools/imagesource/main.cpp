@@ -6,11 +6,12 @@
 #include <filesystem>
 #include <string>
 
-#include "input_files.h"
-#include "mesh.h"
+#include "hallfiles/fixed_elements.h"
+#include "hallfiles/input_files.h"
+#include "hallfiles/mesh_file.h"
+#include "hallfiles/paths.h"
+#include "hallmodel/text.h"
 #include "options.h"
-#include "hallmesh/files.h"
-#include "treatsel/files.h"
 #include "record_io/record_io.h"
 #include "reflections.h"
 #include "result_file.h"
@@ -18,7 +19,6 @@
 #include "seat_traces.h"
 #include "seats.h"
 #include "surfaces.h"
-#include "text.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ using hall::cat;
 constexpr std::int32_t mesh_unit = 9;
 constexpr std::int32_t result_unit = 10;
 // It reads what hallmesh writes and writes what treatsel reads.
-constexpr std::string_view mesh_path = hallmesh::mesh_path;
-constexpr std::string_view result_path = treatsel::result_path;
+constexpr std::string_view mesh_path = hallfiles::mesh_path;
+constexpr std::string_view result_path = hallfiles::result_path;
 constexpr std::string_view result_folder = "c:\\sonwi";
 
 // Seat s has the result file c:\sonwi\sonw1<s>.txt: seat 1 the one treatsel reads.
@@ -102,18 +102,18 @@ hall::Vec3 above_middle_of(const SurfaceModel& model, std::int32_t label, double
 
 // The seats by the seat rule; the main tier is taken as the result file
 // holds it, so that one seat stands where the single receiver always stood.
-std::vector<hall::Vec3> tier_seats(const hall::MeshModel& mesh, const SurfaceModel& model) {
+std::vector<hall::Vec3> tier_seats(const hallfiles::MeshModel& mesh, const SurfaceModel& model) {
   const Surface* main_tier = nullptr;
   for (const Surface& s : model.surfaces)
-    if (s.label == fixed_labels[0]) main_tier = &s;
-  if (main_tier == nullptr) refuse(cat("no surface carries the label ", fixed_labels[0]));
-  std::vector<hall::Panel> tiers = seating_tiers(mesh.panels, main_tier->element);
+    if (s.label == hallfiles::main_tier_label) main_tier = &s;
+  if (main_tier == nullptr) refuse(cat("no surface carries the label ", hallfiles::main_tier_label));
+  std::vector<hallfiles::Panel> tiers = seating_tiers(mesh.panels, main_tier->element);
   tiers.front().corners = corners_of(model, *main_tier);
   return spread_seats(tiers, options.seats);
 }
 
 void run() {
-  const hall::MeshModel mesh = hall::read_mesh_file(mesh_unit, mesh_path);
+  const hallfiles::MeshModel mesh = hallfiles::read_mesh_file(mesh_unit, mesh_path);
 
   SurfaceModel model;
   try {
@@ -136,7 +136,7 @@ void run() {
     areas.push_back(hall::outline_area(corners));
   }
 
-  const hall::Vec3 source = options.source ? *options.source : above_middle_of(model, 62, 1.5);
+  const hall::Vec3 source = options.source ? *options.source : above_middle_of(model, hallfiles::stage_floor_label, 1.5);
   const std::vector<hall::Vec3> seats = options.receivers.empty() ? tier_seats(mesh, model) : options.receivers;
   if (!inside_room(shapes, source)) refuse(cat("the source at ", point_text(source), " lies outside the hall"));
   for (std::size_t s = 0; s < seats.size(); ++s)
@@ -154,7 +154,7 @@ void run() {
   const LevelRule rule{100.0, options.absorption};
 
   std::error_code ec;
-  std::filesystem::create_directories(hall::host_path_of(result_folder), ec);
+  std::filesystem::create_directories(hallfiles::host_path_of(result_folder), ec);
   for (std::size_t s = 0; s < seats.size(); ++s)
     write_result_file(result_unit, seat_result_path(s + 1), model, areas, parameters, traces[s], rule);
 
@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
       std::puts(help_text);
       return 0;
     case Action::version:
-      std::puts("imagesource 1.0.0");
+      std::puts("imagesource " HALL_VERSION);
       return 0;
     case Action::usage:
       std::fprintf(stderr, "imagesource: %s\nusage: imagesource [--source X,Y,Z] [--seats N | --receiver X,Y,Z | --receivers X,Y,Z;...] "

@@ -9,23 +9,23 @@ namespace {
 
 // The panel's corners as the element lists them: (1,1), (1,2), (2,2), (2,1);
 // u runs from corner (1,1) to (2,1), v from (1,1) to (1,2).
-Vec3 on_panel(const hall::Panel& p, double u, double v) {
+Vec3 on_panel(const hallfiles::Panel& p, double u, double v) {
   const auto& c = p.corners;
   return (1 - u) * (1 - v) * c[0] + (1 - u) * v * c[1] + u * v * c[2] + u * (1 - v) * c[3];
 }
 
-double depth_of(const hall::Panel& p) {
+double depth_of(const hallfiles::Panel& p) {
   return 0.5 * (hall::distance(p.corners[0], p.corners[3]) + hall::distance(p.corners[1], p.corners[2]));
 }
 
-double width_of(const hall::Panel& p) {
+double width_of(const hallfiles::Panel& p) {
   return 0.5 * (hall::distance(p.corners[0], p.corners[1]) + hall::distance(p.corners[3], p.corners[2]));
 }
 
 // The middle of a cell as the middle of its four corners: a whole panel's
 // cell has the panel's own corners, so one seat lands exactly where the
 // single receiver has always stood.
-Vec3 cell_middle(const hall::Panel& p, double u0, double u1, double v0, double v1) {
+Vec3 cell_middle(const hallfiles::Panel& p, double u0, double u1, double v0, double v1) {
   const std::array<Vec3, 4> corners{on_panel(p, u0, v0), on_panel(p, u0, v1), on_panel(p, u1, v1),
                                     on_panel(p, u1, v0)};
   return hall::centroid(corners);
@@ -33,9 +33,9 @@ Vec3 cell_middle(const hall::Panel& p, double u0, double u1, double v0, double v
 
 }  // namespace
 
-std::vector<hall::Panel> seating_tiers(const std::vector<hall::Panel>& panels, std::int32_t main_tier_element) {
-  std::vector<hall::Panel> tiers;
-  for (const hall::Panel& p : panels)
+std::vector<hallfiles::Panel> seating_tiers(const std::vector<hallfiles::Panel>& panels, std::int32_t main_tier_element) {
+  std::vector<hallfiles::Panel> tiers;
+  for (const hallfiles::Panel& p : panels)
     if (p.label == main_tier_element) tiers.push_back(p);
   const int count = static_cast<int>(panels.size());
   const int hallmesh_tiers = count >= 13 && count <= 15 ? count - 12 : 0;
@@ -44,9 +44,9 @@ std::vector<hall::Panel> seating_tiers(const std::vector<hall::Panel>& panels, s
   return tiers;
 }
 
-std::vector<int> seats_per_tier(const std::vector<hall::Panel>& tiers, int count) {
+std::vector<int> seats_per_tier(const std::vector<hallfiles::Panel>& tiers, int count) {
   std::vector<double> areas;
-  for (const hall::Panel& t : tiers) areas.push_back(hall::outline_area(t.corners));
+  for (const hallfiles::Panel& t : tiers) areas.push_back(hall::outline_area(t.corners));
   const double total = std::accumulate(areas.begin(), areas.end(), 0.0);
   std::vector<int> shares(tiers.size(), 0);
   if (tiers.empty() || !(total > 0.0)) return shares;
@@ -65,7 +65,7 @@ std::vector<int> seats_per_tier(const std::vector<hall::Panel>& tiers, int count
   return shares;
 }
 
-std::vector<Vec3> seats_on_tier(const hall::Panel& tier, int count) {
+std::vector<Vec3> seats_on_tier(const hallfiles::Panel& tier, int count) {
   std::vector<Vec3> seats;
   if (count <= 0) return seats;
   const double depth = depth_of(tier), width = width_of(tier);
@@ -82,7 +82,7 @@ std::vector<Vec3> seats_on_tier(const hall::Panel& tier, int count) {
   return seats;
 }
 
-std::vector<Vec3> spread_seats(const std::vector<hall::Panel>& tiers, int count) {
+std::vector<Vec3> spread_seats(const std::vector<hallfiles::Panel>& tiers, int count) {
   const std::vector<int> shares = seats_per_tier(tiers, count);
   std::vector<Vec3> seats;
   for (std::size_t t = 0; t < tiers.size(); ++t)

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "geometry.h"
-#include "mesh.h"
+#include "hallmodel/geometry.h"
+#include "hallfiles/mesh_file.h"
 
 namespace imagesource {
 
@@ -27,16 +27,16 @@ inline constexpr int max_seats = 100;
 // The seating tiers, the main one first: the element that takes label 63
 // and, in a hall of hallmesh (13 to 15 panels, the first n of them its n
 // tiers), the other tiers in mesh order.
-std::vector<hall::Panel> seating_tiers(const std::vector<hall::Panel>& panels, std::int32_t main_tier_element);
+std::vector<hallfiles::Panel> seating_tiers(const std::vector<hallfiles::Panel>& panels, std::int32_t main_tier_element);
 
 // How many of `count` seats each tier takes.
-std::vector<int> seats_per_tier(const std::vector<hall::Panel>& tiers, int count);
+std::vector<int> seats_per_tier(const std::vector<hallfiles::Panel>& tiers, int count);
 
 // The seats of one tier, row by row from its first edge, across each row
 // from its first corner's side.
-std::vector<Vec3> seats_on_tier(const hall::Panel& tier, int count);
+std::vector<Vec3> seats_on_tier(const hallfiles::Panel& tier, int count);
 
 // All `count` seats, tier by tier.
-std::vector<Vec3> spread_seats(const std::vector<hall::Panel>& tiers, int count);
+std::vector<Vec3> spread_seats(const std::vector<hallfiles::Panel>& tiers, int count);
 
 }  // namespace imagesource

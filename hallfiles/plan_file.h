@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace hall {
+namespace hallfiles {
 
 enum class PlanKind { definition, clarity, front };
 
@@ -45,4 +45,4 @@ struct Plan {
 // ends the run with the fatal error report naming the line and the value.
 Plan read_plan_file(std::int32_t unit, std::string_view path);
 
-}  // namespace hall
+}  // namespace hallfiles

@@ -1,15 +1,17 @@
-#include "plan_file.h"
+#include "hallfiles/plan_file.h"
 
 #include <charconv>
 #include <cmath>
 #include <string>
 
-#include "input_files.h"
+#include "hallmodel/text.h"
+#include "hallfiles/input_files.h"
 #include "record_io/record_io.h"
-#include "text.h"
 
-namespace hall {
+namespace hallfiles {
 namespace {
+
+using hall::cat;
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
@@ -130,4 +132,4 @@ Plan read_plan_file(std::int32_t unit, std::string_view path) {
   return plan;
 }
 
-}  // namespace hall
+}  // namespace hallfiles
