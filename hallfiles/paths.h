@@ -3,7 +3,9 @@
 // own units are theirs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace hallfiles {
@@ -26,6 +28,17 @@ inline constexpr std::string_view mesh_path = "c:\\model.fre";
 // and reflectogram; open from raydata to the end of the run.
 inline constexpr std::int32_t result_unit = 9;
 inline constexpr std::string_view result_path = "c:\\sonwi\\sonw11.txt";
+
+// A hall traced for many seats has one result file per seat,
+// c:\sonwi\sonw1<s>.txt for seat s = 1, 2, ...: seat 1's is the one treatsel reads.
+static_assert(result_path.ends_with("\\sonw11.txt"));
+inline std::string seat_result_path(std::size_t seat) {
+  return std::string(result_path.substr(0, result_path.size() - 5)) + std::to_string(seat) + ".txt";
+}
+
+// The plan of one treatment for all the seats, as treatplan writes it into
+// the working folder.
+inline constexpr std::string_view plan_path = "c:\\plan.csv";
 
 // The arrival list: relative time and energy of every arrival.
 inline constexpr std::int32_t arrival_list_unit = 11;

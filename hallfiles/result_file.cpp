@@ -77,24 +77,29 @@ TraceResult read_trace_result(std::int32_t unit, std::string_view path) {
   for (std::int32_t i = 0; i < arrival_count; ++i) {
     TraceArrival a;
     std::int32_t seq = 0, reflections = 0;
-    float ignored = 0.0f;
     rio::begin_read(unit);
     rio::get_integer(seq);
     rio::get_real(a.time_ms);
     rio::get_real(a.level_db);
-    rio::get_real(ignored);
+    rio::get_real(a.path_length);
     rio::get_integer(reflections);
     rio::end_read();
     if (reflections < 0)
       bad_record(unit, rio::last_record_number(unit), cat("the reflection count ", reflections, " is negative"));
-    skip_reals(unit, 4);
+    rio::begin_read(unit);
+    for (float& v : a.tail) rio::get_real(v);
+    rio::end_read();
     for (std::int32_t j = 0; j < reflections; ++j) {
       std::int32_t label = 0;
+      float x = 0, y = 0, z = 0;
       rio::begin_read(unit);
       rio::get_integer(label);
-      for (int k = 0; k < 3; ++k) rio::get_real(ignored);
+      rio::get_real(x);
+      rio::get_real(y);
+      rio::get_real(z);
       rio::end_read();
       a.surfaces.push_back(label);
+      a.points.push_back({x, y, z});
     }
     result.arrivals.push_back(std::move(a));
   }

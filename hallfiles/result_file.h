@@ -30,7 +30,10 @@ struct TraceNode {
 struct TraceArrival {
   float time_ms = 0.0f;
   float level_db = 0.0f;
+  float path_length = 0.0f;            // the record's fourth value
+  std::array<float, 4> tail{};         // the record after it (imagesource: image source x, y, z, loss)
   std::vector<std::int32_t> surfaces;  // labels, in the order the sound met them
+  std::vector<Vec3> points;            // each reflection record's last three values (imagesource: where)
 };
 
 struct TraceResult {

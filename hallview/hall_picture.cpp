@@ -168,10 +168,13 @@ void draw_markers(Svg& svg, const View& v, const std::vector<Marker>& markers, L
   }
   for (const auto& [m, members] : groups) {
     std::string text = joined_labels(members);
+    // Seats joined in a view say so, so that they never read as surfaces.
+    if (members.front()->kind == Swatch::seat && members.size() > 1) text = "seats " + text;
     if (v.notes && members.size() == 1 && !members.front()->note.empty()) text += ": " + members.front()->note;
-    const Box box = layout.place(places_beside(m, text, 8.0));
-    const Point2 c = box.middle();
-    if (std::hypot(c.x - m.x, c.y - m.y) > (box.x1 - box.x0) / 2 + 16.0) {
+    const std::vector<Box> places = places_beside(m, text, 8.0);
+    const Box box = layout.place(places);
+    // A label away from its mark's side is tied to it.
+    if (box.x0 != places[0].x0 || box.y0 != places[0].y0) {
       const double x = std::clamp(m.x, box.x0, box.x1), y = std::clamp(m.y, box.y0, box.y1);
       svg.line(m, {x, y}, "stroke=\"#555555\" stroke-width=\"0.8\"");
     }
@@ -210,6 +213,22 @@ void draw_swatch(Svg& svg, const Style& s, Point2 at) {
     svg.rect({at.x, at.y - 9}, 14, 10, cat("fill=\"", s.fill, "\" stroke=\"", s.stroke, "\""));
   else
     draw_marker(svg, s.swatch, {at.x + 7, at.y - 4});
+}
+
+// A table in columns as wide as their longest text, its heading in bold.
+void draw_table(Svg& svg, const std::vector<std::vector<std::string>>& table, Point2 at) {
+  std::vector<double> x;
+  for (const auto& line : table)
+    for (std::size_t c = 0; c < line.size(); ++c) {
+      const double width = 6.8 * static_cast<double>(line[c].size()) + 18.0;
+      if (x.size() <= c + 1) x.resize(c + 2, 0.0);
+      x[c + 1] = std::max(x[c + 1], width);
+    }
+  for (std::size_t c = 1; c < x.size(); ++c) x[c] += x[c - 1];
+  double y = at.y;
+  for (std::size_t r = 0; r < table.size(); ++r, y += 16)
+    for (std::size_t c = 0; c < table[r].size(); ++c)
+      svg.text({at.x + x[c], y}, table[r][c], r == 0 ? "font-size=\"11\" font-weight=\"bold\"" : "font-size=\"11\"");
 }
 
 // The legend from `left`, wrapped at `right`; returns the baseline of its
@@ -288,7 +307,8 @@ std::string hall_svg(const std::string& title, const std::vector<HallRow>& rows)
 
   Svg svg(total_width, 0, title);
   svg.text({left - 50, 26}, title, "font-size=\"15\" font-weight=\"bold\"");
-  svg.text({left, 52}, "Long section (x-z)", "font-size=\"13\" font-weight=\"bold\"");
+  if (rows.empty() || rows.front().with_section)
+    svg.text({left, 52}, "Long section (x-z)", "font-size=\"13\" font-weight=\"bold\"");
   svg.text({plan_left, 52}, "Plan (x-y)", "font-size=\"13\" font-weight=\"bold\"");
   double y = 76;  // the baseline of the row's caption
   for (const HallRow& row : rows) {
@@ -296,10 +316,14 @@ std::string hall_svg(const std::string& title, const std::vector<HallRow>& rows)
     const double top = y + 28;
     const View section{&Vec3::x, &Vec3::z, "x", "z", false, {left, top}, scale, extent};
     const View plan{&Vec3::x, &Vec3::y, "x", "y", true, {plan_left, top}, scale, extent};
-    draw_view(svg, section, row, step);
+    if (row.with_section)
+      draw_view(svg, section, row, step);
+    else
+      draw_table(svg, row.table, {left - 50, top + 10});
     draw_view(svg, plan, row, step);
     // The legend right under the axes of the taller view.
-    const double last = draw_legend(svg, row.legend, left, total_width - 20, top + views_height + 48);
+    const double last = row.legend.empty() ? top + views_height + 24
+                                           : draw_legend(svg, row.legend, left, total_width - 20, top + views_height + 48);
     y = last + 34;
   }
   // Scale bar.

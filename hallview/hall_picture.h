@@ -40,12 +40,15 @@ struct Marker {
   std::string note;
 };
 
-// One row of the picture: both views of one set of panels.
+// One row of the picture: both views of one set of panels, or the plan
+// alone with a table where the section would be.
 struct HallRow {
   std::string caption;
   std::vector<DrawnPanel> panels;
   std::vector<Style> legend;
   std::vector<Marker> markers;
+  bool with_section = true;
+  std::vector<std::vector<std::string>> table;  // without the section: a heading row, then the rows
 };
 
 // Kinds of all the panels, judged against each other.

@@ -1,21 +1,26 @@
 // hallview: pictures of the hall and its echogram. Reads the mesh file that
-// hallmesh writes and, when they are there, the ray-trace result file and
-// the arrival list that treatsel writes; writes hall.svg and echogram.svg
-// next to them.
+// hallmesh writes and, when they are there, the ray-trace result file, the
+// arrival list that treatsel writes and the plan that treatplan writes with
+// its seats' result files; writes hall.svg, echogram.svg, plan.svg and
+// front.svg next to them.
 #include <algorithm>
 #include <string>
 
 #include "echogram.h"
+#include "front_picture.h"
 #include "hall_picture.h"
 #include "hallfiles/arrival_list.h"
 #include "hallfiles/fixed_elements.h"
 #include "hallfiles/input_files.h"
 #include "hallfiles/mesh_file.h"
 #include "hallfiles/paths.h"
+#include "hallfiles/plan_file.h"
 #include "hallfiles/result_file.h"
 #include "hallmodel/text.h"
+#include "plan_picture.h"
 #include "record_io/program.h"
 #include "record_io/record_io.h"
+#include "traced_positions.h"
 
 namespace {
 
@@ -32,12 +37,17 @@ constexpr std::int32_t mesh_unit = 9;
 constexpr std::int32_t result_unit = 10;
 constexpr std::int32_t list_unit = 11;
 constexpr std::int32_t picture_unit = 12;
+constexpr std::int32_t plan_unit = 13;
+constexpr std::int32_t seat_unit = 14;
 // The files the other programs write, at their own fixed paths.
 constexpr std::string_view mesh_path = hallfiles::mesh_path;
 constexpr std::string_view result_path = hallfiles::result_path;
 constexpr std::string_view list_path = hallfiles::arrival_list_path;
 constexpr std::string_view hall_picture_path = "c:\\hall.svg";
 constexpr std::string_view echogram_path = "c:\\echogram.svg";
+constexpr std::string_view plan_path = hallfiles::plan_path;
+constexpr std::string_view plan_picture_path = "c:\\plan.svg";
+constexpr std::string_view front_picture_path = "c:\\front.svg";
 
 constexpr const char* help_text =
     "hallview: pictures of the hall and its echogram.\n"
@@ -49,9 +59,16 @@ constexpr const char* help_text =
     "c:\\sonwi\\sonw11.txt and the arrival list c:\\ampmod (written by treatsel).\n"
     "Writes c:\\hall.svg, the hall to scale in a long section and a plan with every\n"
     "panel numbered (and, with the result file, its surfaces as treatsel labels\n"
-    "them), and c:\\echogram.svg when the arrival list is there. On this host the\n"
-    "working folder stands for c:\\, so the files are model.fre, sonwi/sonw11.txt,\n"
-    "ampmod, hall.svg and echogram.svg in the folder it runs in.";
+    "them), and c:\\echogram.svg when the arrival list is there.\n"
+    "\n"
+    "With the plan c:\\plan.csv that treatplan writes, it also reads every seat's\n"
+    "result file c:\\sonwi\\sonw1<s>.txt and writes c:\\plan.svg, the hall with its\n"
+    "surfaces in the colours of the treatment codes of the plan's definition winner,\n"
+    "the source and the seats with their D and C, and c:\\front.svg, the worst\n"
+    "clarity against the worst definition of every assignment on the plan's front.\n"
+    "\n"
+    "On this host the working folder stands for c:\\, so the files are model.fre,\n"
+    "sonwi/sonw11.txt, ampmod, plan.csv and the pictures in the folder it runs in.";
 
 void say(const std::string& line) {
   rio::begin_write(rio::console_unit);
@@ -114,6 +131,40 @@ HallRow result_row(const TraceResult& result) {
   return row;
 }
 
+// Every code of a plan row names a surface of the result file.
+void check_plan_surfaces(const hallfiles::Plan& plan, const TraceResult& result) {
+  for (const hallfiles::PlanRow& row : plan.rows)
+    for (const auto& [label, code] : row.codes)
+      if (std::none_of(result.surfaces.begin(), result.surfaces.end(), [&](const TraceSurface& s) { return s.label == label; }))
+        hallfiles::bad_record(plan_unit, row.line,
+                              cat("codes entry ", label, ":", code, " names surface ", label, ", which ", result_path,
+                                  " does not hold"));
+}
+
+// The plan's hall: the surfaces of seat 1's file, the source and every seat
+// where its own result file says they stood.
+PlanScene plan_scene(const hallfiles::Plan& plan, const TraceResult& first_seat) {
+  check_plan_surfaces(plan, first_seat);
+  PlanScene scene{&plan, &first_seat, std::nullopt, {}, std::string(plan_path), std::string(result_path)};
+  for (int s = 1; s <= plan.seat_count; ++s) {
+    TracedPositions at;
+    if (s == 1) {
+      at = traced_positions(first_seat);
+      scene.source = at.source;
+    } else {
+      const std::string path = hallfiles::seat_result_path(static_cast<std::size_t>(s));
+      if (!file_exists(path))
+        hallfiles::missing_file(seat_unit, path,
+                                cat(plan_path, " holds ", plan.seat_count, " seats; imagesource --seats ",
+                                    plan.seat_count, " writes their result files"));
+      at = traced_positions(hallfiles::read_trace_result(seat_unit, path));
+      rio::close_unit(seat_unit);
+    }
+    scene.seats.push_back(at.receiver);
+  }
+  return scene;
+}
+
 void run() {
   const MeshModel mesh = hallfiles::read_mesh_file(mesh_unit, mesh_path);
   std::vector<HallRow> rows{mesh_row(mesh)};
@@ -127,6 +178,15 @@ void run() {
   const bool have_list = file_exists(list_path);
   std::vector<ListedArrival> arrivals;
   if (have_list) arrivals = hallfiles::read_arrival_list(list_unit, list_path);
+  const bool have_plan = file_exists(plan_path);
+  hallfiles::Plan plan;
+  PlanScene scene;
+  if (have_plan) {
+    plan = hallfiles::read_plan_file(plan_unit, plan_path);
+    if (!have_result)
+      hallfiles::missing_file(result_unit, result_path, "the plan's seats are in their result files (imagesource --seats)");
+    scene = plan_scene(plan, result);
+  }
 
   write_picture(hall_picture_path,
                 hall_svg(cat("Hall of ", mesh_path, ": ", mesh.panels.size(), " panels, to scale"), rows));
@@ -135,19 +195,28 @@ void run() {
 
   if (!have_list) {
     say(cat("no echogram: there is no ", list_path, " (treatsel writes it)"));
-    return;
-  }
-  if (arrivals.empty()) {
+  } else if (arrivals.empty()) {
     say(cat("no echogram: ", list_path, " holds no arrival"));
+  } else {
+    // The result file's paths colour the lines when it lists the same arrivals.
+    std::vector<int> orders;
+    if (have_result && result.arrivals.size() == arrivals.size())
+      for (const TraceArrival& a : result.arrivals) orders.push_back(static_cast<int>(a.surfaces.size()));
+    write_picture(echogram_path, echogram_svg(cat("Echogram of ", list_path, ": ", arrivals.size(), " arrivals"),
+                                              arrivals, orders.empty() ? nullptr : &orders));
+    say(cat("wrote echogram.svg: ", arrivals.size(), " arrivals"));
+  }
+
+  if (!have_plan) {
+    say(cat("no plan: there is no ", plan_path, " (treatplan writes it)"));
     return;
   }
-  // The result file's paths colour the lines when it lists the same arrivals.
-  std::vector<int> orders;
-  if (have_result && result.arrivals.size() == arrivals.size())
-    for (const TraceArrival& a : result.arrivals) orders.push_back(static_cast<int>(a.surfaces.size()));
-  write_picture(echogram_path, echogram_svg(cat("Echogram of ", list_path, ": ", arrivals.size(), " arrivals"),
-                                            arrivals, orders.empty() ? nullptr : &orders));
-  say(cat("wrote echogram.svg: ", arrivals.size(), " arrivals"));
+  write_picture(plan_picture_path, plan_svg(scene));
+  const auto* winner = plan.definition_winner();
+  say(cat("wrote plan.svg: ", plan.seat_count, plan.seat_count == 1 ? " seat" : " seats",
+          winner != nullptr ? cat(" under the definition winner of line ", winner->line) : std::string(" and no winner")));
+  write_picture(front_picture_path, front_svg(cat("Front of ", plan_path, ": worst clarity against worst definition"), plan));
+  say(cat("wrote front.svg: ", plan.front().size(), " front entries"));
 }
 
 }  // namespace

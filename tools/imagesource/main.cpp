@@ -29,12 +29,9 @@ constexpr std::int32_t mesh_unit = 9;
 constexpr std::int32_t result_unit = 10;
 // It reads what hallmesh writes and writes what treatsel reads.
 constexpr std::string_view mesh_path = hallfiles::mesh_path;
-constexpr std::string_view result_path = hallfiles::result_path;
 constexpr std::string_view result_folder = "c:\\sonwi";
 
-// Seat s has the result file c:\sonwi\sonw1<s>.txt: seat 1 the one treatsel reads.
-static_assert(result_path.ends_with("\\sonw11.txt"));
-std::string seat_result_path(std::size_t seat) { return cat(result_path.substr(0, result_path.size() - 5), seat, ".txt"); }
+using hallfiles::seat_result_path;
 
 constexpr const char* help_text =
     "imagesource: a stand-in for the ray tracer, for trying the chain without it.\n"

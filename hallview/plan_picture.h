@@ -1,0 +1,34 @@
+// "plan.svg": the plan's definition winner drawn on the hall. The surfaces
+// of the result file in the colour of the treatment code the winner gives
+// them, the legend saying what each code is and its absorption coefficient,
+// the source and the seats marked, each seat's D and C beside it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hallfiles/plan_file.h"
+#include "hallfiles/result_file.h"
+
+namespace hall {
+
+struct PlanScene {
+  const hallfiles::Plan* plan = nullptr;
+  const hallfiles::TraceResult* surfaces = nullptr;  // seat 1's file: the hall's surfaces
+  std::optional<Vec3> source;
+  std::vector<std::optional<Vec3>> seats;  // per seat of the plan; nullopt where its file does not tell
+  std::string plan_path, result_path;      // as the captions name them
+};
+
+// The label and the code of every surface of `surfaces` that `row` names;
+// surfaces it does not name get code 0.
+std::vector<std::pair<std::int32_t, std::int32_t>> codes_by_surface(const hallfiles::TraceResult& surfaces,
+                                                                     const hallfiles::PlanRow& row);
+
+std::string plan_svg(const PlanScene& scene);
+
+// "D 52.1 %, C -0.4 dB"
+std::string score_text(float definition, float clarity);
+
+}  // namespace hall
