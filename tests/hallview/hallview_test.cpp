@@ -7,6 +7,7 @@
 #include "hallview/echogram.h"
 #include "hallview/hall_picture.h"
 #include "support/command.h"
+#include "svg_check.h"
 
 namespace {
 
@@ -15,17 +16,6 @@ using hall::Vec3;
 
 const std::string program = HALLVIEW_PROGRAM;
 const std::string shoebox_mesh = slurp(fs::path(SHOEBOX_DIR) / "model.fre");
-
-// Both tools accept the picture; `png` keeps the rendering.
-void expect_valid_svg(const fs::path& svg, const fs::path& png) {
-  ASSERT_FALSE(std::string(XMLLINT).empty()) << "xmllint is missing: install libxml2-utils";
-  ASSERT_FALSE(std::string(RSVG_CONVERT).empty()) << "rsvg-convert is missing: install librsvg2-bin";
-  ASSERT_TRUE(fs::exists(svg)) << svg;
-  EXPECT_EQ(std::system(("'" XMLLINT "' --noout '" + svg.string() + "'").c_str()), 0) << svg;
-  fs::create_directories(png.parent_path());
-  EXPECT_EQ(std::system(("'" RSVG_CONVERT "' '" + svg.string() + "' -o '" + png.string() + "'").c_str()), 0) << svg;
-  EXPECT_GT(fs::file_size(png), 1000u) << png;
-}
 
 // Panels of a small hall: a raked tier, a level floor strip, a raised stage,
 // a wall and the ceiling on top.

@@ -1,0 +1,162 @@
+// hallview with a plan: plan.svg and front.svg from plan.csv and the seats'
+// result files; the seats found where imagesource traced them; bad plan
+// content ends with the report naming the line and the value, and then no
+// picture is written.
+#include <gtest/gtest.h>
+
+#include "hallfiles/paths.h"
+#include "hallfiles/plan_file.h"
+#include "hallfiles/result_file.h"
+#include "hallview/traced_positions.h"
+#include "record_io/record_io.h"
+#include "support/command.h"
+#include "svg_check.h"
+
+namespace {
+
+using namespace companions_test;
+using hall::Vec3;
+
+const std::string program = HALLVIEW_PROGRAM;
+const std::string shoebox_mesh = slurp(fs::path(SHOEBOX_DIR) / "model.fre");
+const std::string shoebox_plan = slurp(fs::path(FIXTURE_DIR) / "shoebox_plan.csv");
+const char* const pictures[] = {"hall.svg", "echogram.svg", "plan.svg", "front.svg"};
+
+// The shoebox with two seats, as imagesource traces them.
+const Vec3 source{2, 2, 2};
+const Vec3 seats[] = {{7, 3, 1}, {5.5, 4.25, 1.5}};
+
+void trace_shoebox(const ScratchFolder& folder) {
+  spit(folder / "model.fre", shoebox_mesh);
+  const Outcome o = run_in(folder.path(), IMAGESOURCE_PROGRAM,
+                           "--fixed 1,2,3,4 --split 0 --source 2,2,2 --receivers 7,3,1;5.5,4.25,1.5");
+  ASSERT_EQ(o.status, 0) << o.err;
+}
+
+template <class T>
+T read_in(const fs::path& folder, T (*reader)(std::int32_t, std::string_view), std::string_view path) {
+  const fs::path here = fs::current_path();
+  fs::current_path(folder);
+  T value = reader(20, path);
+  rio::reset_for_testing();
+  fs::current_path(here);
+  return value;
+}
+
+TEST(TracedPositions, AreWhereImagesourceTracedFrom) {
+  ScratchFolder folder;
+  trace_shoebox(folder);
+  for (std::size_t s = 0; s < 2; ++s) {
+    const auto result = read_in(folder.path(), hallfiles::read_trace_result, hallfiles::seat_result_path(s + 1));
+    const hall::TracedPositions at = hall::traced_positions(result);
+    ASSERT_TRUE(at.source && at.receiver) << "seat " << s + 1;
+    EXPECT_LT(hall::distance(*at.source, source), 1e-4);
+    EXPECT_LT(hall::distance(*at.receiver, seats[s]), 1e-4) << "seat " << s + 1;
+
+    hallfiles::TraceResult blank = result;  // a ray tracer that writes zeros after each arrival
+    for (auto& a : blank.arrivals) a.tail = {};
+    EXPECT_FALSE(hall::traced_positions(blank).receiver) << "positions that do not add up are not drawn";
+  }
+}
+
+TEST(PlanFile, ReadsWinnersFrontAndSeats) {
+  ScratchFolder folder;
+  spit(folder / "plan.csv", shoebox_plan);
+  const hallfiles::Plan plan = read_in(folder.path(), hallfiles::read_plan_file, hallfiles::plan_path);
+  EXPECT_EQ(plan.seat_count, 2);
+  ASSERT_NE(plan.definition_winner(), nullptr);
+  ASSERT_NE(plan.clarity_winner(), nullptr);
+  EXPECT_EQ(plan.definition_winner()->line, 2);
+  EXPECT_EQ(plan.clarity_winner()->worst_clarity, -0.5f);
+  ASSERT_EQ(plan.front().size(), 3u);
+  EXPECT_EQ(plan.front()[1]->seats[1].definition, 60.5f);
+  EXPECT_EQ(plan.front()[1]->seats[1].clarity, 0.25f);
+  const std::vector<std::pair<std::int32_t, std::int32_t>> codes{{63, 2}, {62, 3}, {611, 4}, {612, 4}, {1, 5}, {2, 1}};
+  EXPECT_EQ(plan.definition_winner()->codes, codes);
+}
+
+TEST(HallviewPlan, DrawsThePlanAndTheFront) {
+  ScratchFolder folder;
+  trace_shoebox(folder);
+  spit(folder / "plan.csv", shoebox_plan);
+  const Outcome o = run_in(folder.path(), program);
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find("wrote plan.svg: 2 seats under the definition winner of line 2"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("wrote front.svg: 3 front entries"), std::string::npos) << o.out;
+  expect_valid_svg(folder / "plan.svg", fs::path(PICTURE_DIR) / "shoebox-plan.png");
+  expect_valid_svg(folder / "front.svg", fs::path(PICTURE_DIR) / "shoebox-front.png");
+  expect_valid_svg(folder / "hall.svg", fs::path(PICTURE_DIR) / "shoebox-hall.png");
+
+  const std::string plan = slurp(folder / "plan.svg");
+  for (const char* text : {">1: D 61.5 %, C 2.2 dB<", ">2: D 63.2 %, C 1.5 dB<", ">source<", ">5 treated, a = 0.7<",
+                           ">6 treated, a = 0.2<", ">1 reflects within 20 ms at a seat, kept out, a = 0.05<",
+                           ">2 main seating tier 63, a = 0.56<", ">3 stage floor 62, a = 0.13<",
+                           ">4 seating side walls 611, 612, a = 0.2<", "worst D 61.5 %, C 2.2 dB"})
+    EXPECT_NE(plan.find(text), std::string::npos) << text;
+  const std::string front = slurp(folder / "front.svg");
+  for (const char* text : {">definition winner: D 61.5 %, C 2.2 dB<", ">clarity winner: D 55.1 %, C -0.5 dB<",
+                           "(%)<", "(dB)<", "3 assignments"})
+    EXPECT_NE(front.find(text), std::string::npos) << text;
+}
+
+TEST(HallviewPlan, APlanWithoutWinnersSaysSo) {
+  ScratchFolder folder;
+  trace_shoebox(folder);
+  spit(folder / "plan.csv", shoebox_plan.substr(0, shoebox_plan.find('\n') + 1));
+  const Outcome o = run_in(folder.path(), program);
+  ASSERT_EQ(o.status, 0) << o.err;
+  expect_valid_svg(folder / "plan.svg", fs::path(PICTURE_DIR) / "shoebox-plan-empty.png");
+  expect_valid_svg(folder / "front.svg", fs::path(PICTURE_DIR) / "shoebox-front-empty.png");
+  EXPECT_NE(slurp(folder / "plan.svg").find("no definition winner"), std::string::npos);
+  EXPECT_NE(slurp(folder / "front.svg").find("no assignment was accepted"), std::string::npos);
+}
+
+TEST(HallviewPlan, BadPlanEndsWithTheReportAndNoPicture) {
+  const std::string header = shoebox_plan.substr(0, shoebox_plan.find('\n') + 1);
+  const std::string row = "definition,61.5,2.25,63:2 62:3 611:4 612:4 1:5 2:1,61.5,2.25,63.25,1.5\n";
+  auto with = [&](const std::string& line) { return header + line + "\n"; };
+  struct Case {
+    std::string name, plan, where, message;
+  };
+  const Case cases[] = {
+      {"not a plan", "kind,worst\n", "record 1:", "\"kind,worst\" is not the header of a plan"},
+      {"columns short", with("front,61.5,2.25,63:2,61.5"), "record 2:", "has 5 columns where the header has 8"},
+      {"unknown kind", with("best,61.5,2.25,63:2,61.5,2.25,63.25,1.5"), "record 2:", "kind \"best\""},
+      {"second winner", header + row + row, "record 3:", "a second definition winner; line 2 holds the first"},
+      {"not a number", with("front,61.5,2.2x,63:2,61.5,2.25,63.25,1.5"), "record 2:", "worst_clarity \"2.2x\""},
+      {"seat value", with("front,61.5,2.25,63:2,61.5,2.25,inf,1.5"), "record 2:", "definition_2 \"inf\""},
+      {"codes entry", with("front,61.5,2.25,63:2 62-3,61.5,2.25,63.25,1.5"), "record 2:", "\"62-3\" is not label:code"},
+      {"code out of range", with("front,61.5,2.25,63:7,61.5,2.25,63.25,1.5"), "record 2:", "has code 7"},
+      {"unknown surface", with("front,61.5,2.25,63:2 77:5,61.5,2.25,63.25,1.5"), "record 2:",
+       "names surface 77, which c:\\sonwi\\sonw11.txt does not hold"},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    trace_shoebox(folder);
+    spit(folder / "plan.csv", c.plan);
+    const Outcome o = run_in(folder.path(), program);
+    EXPECT_EQ(o.status, 1) << c.name;
+    EXPECT_TRUE(is_fatal_report(o.err, "READ")) << c.name << ": " << o.err;
+    EXPECT_NE(o.err.find("READ(c:\\plan.csv)"), std::string::npos) << c.name << ": " << o.err;
+    EXPECT_NE(o.err.find(c.where), std::string::npos) << c.name << ": " << o.err;
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << c.name << ": " << o.err;
+    for (const char* picture : pictures) EXPECT_FALSE(fs::exists(folder / picture)) << c.name << ": " << picture;
+    EXPECT_EQ(slurp(folder / "plan.csv"), c.plan) << c.name << ": the plan is left as it was";
+  }
+}
+
+TEST(HallviewPlan, ASeatWithoutItsFileEndsWithTheReportAndNoPicture) {
+  ScratchFolder folder;
+  trace_shoebox(folder);
+  spit(folder / "plan.csv", shoebox_plan);
+  fs::remove(folder / "sonwi/sonw12.txt");
+  const Outcome o = run_in(folder.path(), program);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_TRUE(is_fatal_report(o.err, "OPEN")) << o.err;
+  EXPECT_NE(o.err.find("OPEN(c:\\sonwi\\sonw12.txt)"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("imagesource --seats 2"), std::string::npos) << o.err;
+  for (const char* picture : pictures) EXPECT_FALSE(fs::exists(folder / picture)) << picture;
+  EXPECT_FALSE(fs::exists(folder / "sonwi/sonw12.txt"));
+}
+
+}  // namespace
