@@ -9,6 +9,7 @@
 #include "support.h"
 #include "treatsel/materials.h"
 #include "treatsel/revtime.h"
+#include "treatsel/search_steps.h"
 
 namespace treatsel {
 namespace {
