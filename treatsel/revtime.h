@@ -26,7 +26,7 @@ void revtime(const std::int32_t& surface_count, const std::int32_t& arrival_coun
              const float& target_time, float& best_clarity,
              SurfaceTable& best_clarity_surfaces);
 
-// revtime on the items of `items`: the driver's search stage.
+// revtime on the items held in one struct: the driver's search stage.
 void revtime_on(const SearchItems& items);
 
 }  // namespace treatsel

@@ -21,7 +21,7 @@ void revtime_reference(const std::int32_t& surface_count, const std::int32_t& ar
                        const float& target_time, float& best_clarity,
                        SurfaceTable& best_clarity_surfaces);
 
-// revtime_reference on the items of `items`, for the driver's search stage.
+// revtime_reference on the items held in one struct, for the driver's search stage.
 void revtime_reference_on(const SearchItems& items);
 
 }  // namespace treatsel
