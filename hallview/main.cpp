@@ -59,7 +59,8 @@ constexpr const char* help_text =
     "c:\\sonwi\\sonw11.txt and the arrival list c:\\ampmod (written by treatsel).\n"
     "Writes c:\\hall.svg, the hall to scale in a long section and a plan with every\n"
     "panel numbered (and, with the result file, its surfaces as treatsel labels\n"
-    "them), and c:\\echogram.svg when the arrival list is there.\n"
+    "them, with the source and the receiver), and c:\\echogram.svg when the arrival\n"
+    "list is there.\n"
     "\n"
     "With the plan c:\\plan.csv that treatplan writes, it also reads every seat's\n"
     "result file c:\\sonwi\\sonw1<s>.txt and writes c:\\plan.svg, the hall with its\n"
@@ -128,6 +129,12 @@ HallRow result_row(const TraceResult& result) {
     row.panels.push_back({cat(s.label), {s.corners.begin(), s.corners.end()}, is_fixed ? fixed : is_early ? early : free});
   }
   row.legend = {fixed, early, free};
+  const TracedPositions at = traced_positions(result);
+  if (at.source && at.receiver) {
+    row.markers = {{Swatch::source, *at.source, "source", ""}, {Swatch::seat, *at.receiver, "receiver", ""}};
+    row.legend.push_back({"source", "", "", 0.0, Swatch::source});
+    row.legend.push_back({"receiver", "", "", 0.0, Swatch::seat});
+  }
   return row;
 }
 
