@@ -63,6 +63,14 @@ TEST(ImagesourceSeats, GivenReceiversGetAFileEachInTheirOrder) {
   EXPECT_EQ(seats[1].at, (Vec3{5, 5, 2}));
   EXPECT_EQ(seats[1].file, "c:\\sonwi\\sonw12.txt");
 
+  spit(folder / "sonwi/sonw13.txt", "left from an earlier run\n");
+  spit(folder / "sonwi/sonw20.txt", "not a seat of imagesource\n");
+  const Outcome again = run_in(folder.path(), program, "--fixed 1,2,3,4 --split 0 --source 2,2,2 --receivers 7,3,1;5,5,2");
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_FALSE(fs::exists(folder / "sonwi/sonw13.txt")) << "a seat past the last would join the hall";
+  EXPECT_NE(again.out.find("removed c:\\sonwi\\sonw13.txt, a seat of an earlier run"), std::string::npos) << again.out;
+  EXPECT_TRUE(fs::exists(folder / "sonwi/sonw20.txt"));
+
   ScratchFolder alone;
   spit(alone / "model.fre", shoebox_mesh);
   ASSERT_EQ(run_in(alone.path(), program, "--fixed 1,2,3,4 --split 0 --source 2,2,2 --receiver 5,5,2").status, 0);

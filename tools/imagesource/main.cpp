@@ -109,6 +109,18 @@ std::vector<hall::Vec3> tier_seats(const hallfiles::MeshModel& mesh, const Surfa
   return spread_seats(tiers, options.seats);
 }
 
+// The files of seats past the last one, left by an earlier run with more
+// seats: treatplan would take them for seats of this hall.
+std::vector<std::string> remove_seats_after(std::size_t last) {
+  std::vector<std::string> removed;
+  for (std::size_t s = last + 1; s <= static_cast<std::size_t>(max_seats); ++s) {
+    const std::string path = seat_result_path(s);
+    std::error_code ec;
+    if (std::filesystem::remove(hallfiles::host_path_of(path), ec)) removed.push_back(path);
+  }
+  return removed;
+}
+
 void run() {
   const hallfiles::MeshModel mesh = hallfiles::read_mesh_file(mesh_unit, mesh_path);
 
@@ -154,6 +166,7 @@ void run() {
   std::filesystem::create_directories(hallfiles::host_path_of(result_folder), ec);
   for (std::size_t s = 0; s < seats.size(); ++s)
     write_result_file(result_unit, seat_result_path(s + 1), model, areas, parameters, traces[s], rule);
+  const std::vector<std::string> removed = remove_seats_after(seats.size());
 
   say(cat("imagesource: stand-in for the ray tracer (specular image sources only)"));
   say(cat("surfaces ", model.surfaces.size(), " from ", mesh.panels.size(), " panels, nodes ", model.nodes.size()));
@@ -172,6 +185,7 @@ void run() {
     say(cat("seat ", s + 1, " at ", point_text(seats[s]), ": ", seat_result_path(s + 1)));
     say(cat("  arrivals ", traces[s].arrivals.size(), " up to order ", traces[s].order));
   }
+  for (const std::string& path : removed) say(cat("removed ", path, ", a seat of an earlier run"));
   say(cat("wrote ", seat_result_path(1), seats.size() > 1 ? cat(" to ", seat_result_path(seats.size())) : std::string()));
 }
 
