@@ -43,6 +43,9 @@ T read_in(const fs::path& folder, T (*reader)(std::int32_t, std::string_view), s
   return value;
 }
 
+// The start of a seat's label in the plan: its number and its D.
+std::string cat_seat(int seat) { return ">" + std::to_string(seat) + ": D "; }
+
 TEST(TracedPositions, AreWhereImagesourceTracedFrom) {
   ScratchFolder folder;
   trace_shoebox(folder);
@@ -158,5 +161,25 @@ TEST(HallviewPlan, ASeatWithoutItsFileEndsWithTheReportAndNoPicture) {
   for (const char* picture : pictures) EXPECT_FALSE(fs::exists(folder / picture)) << picture;
   EXPECT_FALSE(fs::exists(folder / "sonwi/sonw12.txt"));
 }
+
+#if defined(HALLMESH_PROGRAM) && defined(TREATPLAN_PROGRAM)
+// The bundled example with six seats through the chain; the pictures are
+// kept under the build folder's tests/hallview/pictures for a person to look at.
+TEST(HallviewPlan, DrawsTheBundledExampleWithSixSeats) {
+  ScratchFolder folder;
+  fs::copy_file(fs::path(EXAMPLE_DIR) / "rec.txt", folder / "rec.txt");
+  ASSERT_EQ(run_in(folder.path(), HALLMESH_PROGRAM).status, 0);
+  ASSERT_EQ(run_in(folder.path(), IMAGESOURCE_PROGRAM, "--seats 6").status, 0);
+  ASSERT_EQ(run_in(folder.path(), TREATPLAN_PROGRAM).status, 0);
+  const Outcome o = run_in(folder.path(), program);
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find("wrote plan.svg: 6 seats under the definition winner of line 2"), std::string::npos) << o.out;
+  expect_valid_svg(folder / "plan.svg", fs::path(PICTURE_DIR) / "example-plan.png");
+  expect_valid_svg(folder / "front.svg", fs::path(PICTURE_DIR) / "example-front.png");
+  const std::string plan = slurp(folder / "plan.svg");
+  for (int s = 1; s <= 6; ++s) EXPECT_NE(plan.find(cat_seat(s)), std::string::npos) << "seat " << s << " and its D";
+  EXPECT_EQ(plan.find("do not tell where"), std::string::npos) << "every seat is found in its file";
+}
+#endif
 
 }  // namespace

@@ -127,4 +127,33 @@ TEST(ImagesourceSeats, ExampleHallSeatsStandAboveTheTiersAndShareOneHall) {
 }
 #endif
 
+#if defined(HALLMESH_PROGRAM) && defined(TREATPLAN_PROGRAM)
+// The seats of one run are one hall for treatplan; a seat of another run of
+// the same mesh, cut into other surfaces, is not.
+TEST(ImagesourceSeats, TreatplanTakesTheSeatsOfOneRunAsOneHall) {
+  ScratchFolder folder;
+  fs::copy_file(fs::path(EXAMPLE_DIR) / "rec.txt", folder / "rec.txt");
+  ASSERT_EQ(run_in(folder.path(), HALLMESH_PROGRAM).status, 0);
+  ASSERT_EQ(run_in(folder.path(), program, "--seats 6").status, 0);
+
+  const Outcome plan = run_in(folder.path(), TREATPLAN_PROGRAM);
+  ASSERT_EQ(plan.status, 0) << plan.out << plan.err;
+  const std::vector<std::string> rows = lines_of(slurp(folder / "plan.csv"));
+  ASSERT_GE(rows.size(), 4u) << "a header, both winners and a front";
+  EXPECT_TRUE(rows[0].ends_with(",definition_6,clarity_6")) << rows[0];
+  EXPECT_EQ(rows[1].rfind("definition,", 0), 0u);
+  EXPECT_EQ(rows[2].rfind("clarity,", 0), 0u);
+
+  ScratchFolder other;
+  fs::copy_file(folder / "model.fre", other / "model.fre");
+  ASSERT_EQ(run_in(other.path(), program, "--split 0").status, 0);
+  fs::copy_file(other / "sonwi/sonw11.txt", folder / "sonwi/sonw17.txt");
+  fs::remove(folder / "plan.csv");
+  const Outcome mixed = run_in(folder.path(), TREATPLAN_PROGRAM);
+  EXPECT_EQ(mixed.status, 1) << mixed.out;
+  EXPECT_NE(mixed.err.find("sonw17.txt"), std::string::npos) << mixed.err;
+  EXPECT_FALSE(fs::exists(folder / "plan.csv"));
+}
+#endif
+
 }  // namespace
