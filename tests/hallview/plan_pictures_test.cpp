@@ -43,9 +43,6 @@ T read_in(const fs::path& folder, T (*reader)(std::int32_t, std::string_view), s
   return value;
 }
 
-// The start of a seat's label in the plan: its number and its D.
-std::string cat_seat(int seat) { return ">" + std::to_string(seat) + ": D "; }
-
 TEST(TracedPositions, AreWhereImagesourceTracedFrom) {
   ScratchFolder folder;
   trace_shoebox(folder);
@@ -163,6 +160,9 @@ TEST(HallviewPlan, ASeatWithoutItsFileEndsWithTheReportAndNoPicture) {
 }
 
 #if defined(HALLMESH_PROGRAM) && defined(TREATPLAN_PROGRAM)
+// The start of a seat's label in the plan: its number and its D.
+std::string cat_seat(int seat) { return ">" + std::to_string(seat) + ": D "; }
+
 // The bundled example with six seats through the chain; the pictures are
 // kept under the build folder's tests/hallview/pictures for a person to look at.
 TEST(HallviewPlan, DrawsTheBundledExampleWithSixSeats) {
