@@ -15,8 +15,8 @@ struct SearchStart {
   float fixed_absorption = 0;     // A_fix
 };
 
-// Refuses more than 34 surfaces before anything is printed; then steps 1 to
-// 4 of the search: prints "Required Absorption", marks the early reflectors
+// Refuses more than 34 surfaces before anything is printed; then what the
+// search does before its visits: prints "Required Absorption", marks the early reflectors
 // (code 1), codes the fixed elements, prints "THIS FAR C", sets their
 // coefficients and prints "Absorption of fixed elements".
 SearchStart begin_search(std::int32_t surface_count, float free_path, std::int32_t index20, float total_area,
