@@ -22,6 +22,7 @@
 
 #include "raygen.h"
 #include "record_io/record_io.h"
+#include "record_io/testing.h"
 #include "treatsel/driver.h"
 #include "treatsel/revtime_reference.h"
 #include "treatsel/search.h"

@@ -7,38 +7,6 @@
 namespace rio {
 namespace detail {
 
-StatementContext& statement() {
-  static StatementContext context;
-  return context;
-}
-
-void abandon_statement() {
-  StatementContext& s = statement();
-  if (s.kind == StatementKind::free_write || s.kind == StatementKind::layout_write) s.sink.abandon();
-  s.kind = StatementKind::none;
-}
-
-void end_open_statement() {
-  switch (statement().kind) {
-    case StatementKind::read: end_read(); break;
-    case StatementKind::free_write:
-    case StatementKind::layout_write: end_write(); break;
-    case StatementKind::none: break;
-  }
-}
-
-Connection* connection_for(Statement st, std::int32_t unit) {
-  if (unit == console_unit) return nullptr;
-  Connection* c = find_connection(unit);
-  if (c == nullptr) {
-    char scratch[32];
-    Message m;
-    m.add("unit ").add(std::int64_t{unit}).add(" is not connected to a file");
-    fatal_at(st, report_path(unit, scratch), err::unit_not_open, m.view());
-  }
-  return c;
-}
-
 namespace {
 
 void start_write(std::int32_t unit, StatementKind kind) {

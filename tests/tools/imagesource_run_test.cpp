@@ -7,6 +7,7 @@
 
 #include "command.h"
 #include "record_io/record_io.h"
+#include "record_io/testing.h"
 #include "trace_result.h"
 
 namespace {
