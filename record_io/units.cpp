@@ -106,10 +106,14 @@ void prepare_for_write(Connection& c) {
   if (c.last_was_write) return;
   // The first write after the open or after reading: everything from the
   // read position on is discarded, so the file ends with this run's records.
+  // Only a regular file is cut (not a device such as /dev/null). When the
+  // system cannot say what the file is, nothing is written: without the cut
+  // the old records past the new ones would stay.
   std::int64_t offset = c.read_offset();
   const platform::Calls& sys = platform::calls();
   platform::Kind kind = sys.kind_of(c.fd);
-  if (kind.error == 0 && kind.kind == platform::FileKind::regular) {
+  if (kind.error != 0) fail_cut(c, offset, kind.error);
+  if (kind.kind == platform::FileKind::regular) {
     if (int error = sys.truncate_at(c.fd, offset)) fail_cut(c, offset, error);
     if (int error = sys.seek_to(c.fd, offset)) fail_cut(c, offset, error);
   }
@@ -196,6 +200,14 @@ std::string_view folder_of(std::string_view path) {
   fatal_at(Statement::open, path, number, m.view());
 }
 
+// Whether an open that failed with `error` was refused that access mode (or
+// met a folder, which opens for reading only), so that another mode may do.
+// Any other failure, such as a fault of the device, ends the open with its
+// own reason.
+bool mode_refused(int error) {
+  return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY || error == EISDIR;
+}
+
 // Opens an existing file read-write, else read-only, else write-only, or
 // creates a missing one. Returns the handle; fatal when nothing works.
 platform::Handle open_file(std::string_view path, const char* host, Access& access, bool& created) {
@@ -220,17 +232,21 @@ platform::Handle open_file(std::string_view path, const char* host, Access& acce
     if (o.error != EEXIST) fail_open(path, err::cannot_open, "cannot create the file", o.error);
     // Someone else created it meanwhile (or it is a dangling link): try as
     // for an existing file.
+  } else if (!mode_refused(first_error)) {
+    fail_open(path, err::cannot_open, "cannot open the file", first_error);
   }
   o = sys.open_file(host, OpenMode::read_only);
   if (o.error == 0) {
     access = Access::read_only;
     return o.handle;
   }
+  if (!mode_refused(o.error) && o.error != ENOENT) fail_open(path, err::cannot_open, "cannot open the file", o.error);
   o = sys.open_file(host, OpenMode::write_only);
   if (o.error == 0) {
     access = Access::write_only;
     return o.handle;
   }
+  if (!mode_refused(o.error) && o.error != ENOENT) fail_open(path, err::cannot_open, "cannot open the file", o.error);
   fail_open(path, err::cannot_open, "cannot open the file for reading or writing", first_error);
 }
 
