@@ -18,10 +18,12 @@
 #include <string>
 
 #include "faulty_calls.h"
+#include "hallfiles/input_files.h"
+#include "hallfiles/paths.h"
 #include "hallmesh/driver.h"
-#include "process.h"
 #include "record_io/record_io.h"
 #include "record_io/testing.h"
+#include "support/process.h"
 #include "treatsel/driver.h"
 
 namespace fault_test {
@@ -48,12 +50,15 @@ void hallmesh_body() {
 }
 
 Program treatsel_program() {
-  return {"treatsel", treatsel_body, {{"sonwi/sonw11.txt", hall_test::read_file(TREATSEL_FIXTURE)}}, {"ampmod"}};
+  using namespace hallfiles;
+  return {"treatsel", treatsel_body, {{host_path_of(result_path), hall_test::read_file(TREATSEL_FIXTURE)}},
+          {host_path_of(arrival_list_path)}};
 }
 
 Program hallmesh_program() {
-  return {"hallmesh", hallmesh_body, {{"rec.txt", hall_test::read_file(HALL_DESCRIPTION)}},
-          {"model4.cmd", "model.fre"}};
+  using namespace hallfiles;
+  return {"hallmesh", hallmesh_body, {{host_path_of(description_path), hall_test::read_file(HALL_DESCRIPTION)}},
+          {host_path_of(macro_path), host_path_of(mesh_path)}};
 }
 
 // Old records longer than anything the programs write, so that a file that
