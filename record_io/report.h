@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "record_io/connection.h"
+#include "record_io/units.h"
 #include "record_io/testing.h"
 
 namespace rio::detail {

@@ -1,5 +1,5 @@
 // The start of a run and its end, normal or after a fatal error report.
-#include "record_io/connection.h"
+#include "record_io/units.h"
 #include "record_io/record_io.h"
 #include "record_io/report.h"
 #include "record_io/statement.h"

@@ -1,6 +1,6 @@
 #include "record_io/testing.h"
 
-#include "record_io/connection.h"
+#include "record_io/units.h"
 #include "record_io/report.h"
 #include "record_io/statement.h"
 

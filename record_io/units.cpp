@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "record_io/connection.h"
+#include "record_io/units.h"
 #include "record_io/message.h"
 #include "record_io/platform.h"
 #include "record_io/record_sink.h"

@@ -1,5 +1,7 @@
 // Write statements: the start, the items and the end, handed to the
 // free-form writer or the layout writer.
+#include "record_io/freeform_writer.h"
+#include "record_io/layout_writer.h"
 #include "record_io/message.h"
 #include "record_io/report.h"
 #include "record_io/statement.h"

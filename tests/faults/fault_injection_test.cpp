@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <regex>
 #include <string>
 
 #include "faulty_calls.h"
@@ -143,10 +142,21 @@ Outcome run(const Program& program, const Files& start, const Injection& injecti
   return o;
 }
 
+// CR LF, "run-time error F6nnn: STATEMENT(path)" CR LF, "- message" CR LF.
 bool is_framed_report(const std::string& err) {
-  static const std::regex frame(
-      "\r\nrun-time error F6[0-9]{3}: (OPEN|CLOSE|WRITE|READ)\\([^\r\n]*\\)\r\n- [^\r\n]+\r\n");
-  return std::regex_match(err, frame);
+  const std::string start = "\r\nrun-time error F6";
+  if (!err.starts_with(start) || err.size() < start.size() + 5 || !err.ends_with("\r\n")) return false;
+  for (std::size_t i = start.size(); i < start.size() + 3; ++i) {
+    if (err[i] < '0' || err[i] > '9') return false;
+  }
+  const std::string rest = err.substr(start.size() + 3);
+  const std::size_t first_end = rest.find("\r\n");
+  const std::string heading = rest.substr(0, first_end);
+  const std::string message = rest.substr(first_end + 2, rest.size() - first_end - 4);
+  bool statement = false;
+  for (const char* s : {": OPEN(", ": CLOSE(", ": WRITE(", ": READ("}) statement = statement || heading.starts_with(s);
+  return statement && heading.ends_with(")") && message.starts_with("- ") && message.size() > 2 &&
+         message.find_first_of("\r\n") == std::string::npos;
 }
 
 // `text` is the first whole records of `whole` (possibly none).
