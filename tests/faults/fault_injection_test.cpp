@@ -64,7 +64,7 @@ Program hallmesh_program() {
 // was written without being cut first keeps some of them at its end.
 std::string stale_records() {
   std::string text;
-  while (text.size() < 64 * 1024) text += "a stale record of an earlier run\r\n";
+  while (text.size() < 16 * 1024) text += "a stale record of an earlier run\r\n";
   return text;
 }
 
@@ -220,6 +220,9 @@ TEST_P(FaultInjection, EveryCallFailedInTurnEndsCleanOrWithTheReport) {
   const Outcome clean = run(program, start, {});
   ASSERT_EQ(clean.status, 0) << clean.err;
   ASSERT_GT(clean.calls, 0);
+  for (const std::string& path : program.outputs) {
+    ASSERT_LT(clean.files.at(path).size(), stale_records().size()) << path << ": the stale records must reach past it";
+  }
   int failures = 0;
   for (Fault fault : {Fault::io_error, Fault::disk_full, Fault::short_write, Fault::short_then_full}) {
     const bool writes_only = fault == Fault::short_write || fault == Fault::short_then_full;
