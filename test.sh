@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite, optimised (with g++ and
 # with clang++) and under the address and undefined-behaviour sanitizers, then
-# a short run of every fuzz target and the bundled example. Installs what is missing first.
+# a short run of every fuzz target and the bundled example. Installs what is
+# missing first.
 set -euo pipefail
 cd "$(dirname "$0")"
 # fuzz/run.sh installs the clang and runtime that the fuzz preset names.
