@@ -78,8 +78,11 @@ class Generator {
     const double low = std::bit_cast<float>(bits);
     const double high = bits == largest_finite ? std::ldexp(1.0, 128) : double(std::bit_cast<float>(bits + 1));
     const double tie = low + (high - low) / 2;  // exact in double precision
-    std::string exact = printed(tie, 120);
+    // Enough digits for the whole exact decimal: below 1e-5 a tie has at most
+    // about 115 significant digits, above it at most 40.
+    std::string exact = printed(tie, tie < 1e-5 ? 120 : 45);
     std::size_t e = exact.find('e');
+    EXPECT_EQ(exact[e - 1], '0') << exact << " may not be the whole tie";
     std::size_t last = exact.find_last_not_of('0', e - 1);
     std::string digits = exact.substr(0, last + 1);
     std::string exponent = exact.substr(e);
