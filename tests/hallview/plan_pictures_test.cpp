@@ -8,7 +8,7 @@
 #include "hallfiles/plan_file.h"
 #include "hallfiles/result_file.h"
 #include "hallview/traced_positions.h"
-#include "record_io/record_io.h"
+#include "record_io/testing.h"
 #include "support/command.h"
 #include "svg_check.h"
 
