@@ -141,11 +141,13 @@ HallRow result_row(const TraceResult& result) {
 // Every code of a plan row names a surface of the result file.
 void check_plan_surfaces(const hallfiles::Plan& plan, const TraceResult& result) {
   for (const hallfiles::PlanRow& row : plan.rows)
-    for (const auto& [label, code] : row.codes)
+    for (const auto& entry : row.codes) {
+      const std::int32_t label = entry.first;
       if (std::none_of(result.surfaces.begin(), result.surfaces.end(), [&](const TraceSurface& s) { return s.label == label; }))
         hallfiles::bad_record(plan_unit, row.line,
-                              cat("codes entry ", label, ":", code, " names surface ", label, ", which ", result_path,
-                                  " does not hold"));
+                              cat("codes entry ", label, ":", entry.second, " names surface ", label, ", which ",
+                                  result_path, " does not hold"));
+    }
 }
 
 // The plan's hall: the surfaces of seat 1's file, the source and every seat

@@ -54,7 +54,8 @@ TEST(SeatRule, TiersShareTheSeatsByArea) {
 TEST(SeatRule, OneSeatIsTheMiddleOfTheTier) {
   const auto seats = seats_on_tier(main_tier, 1);
   ASSERT_EQ(seats.size(), 1u);
-  EXPECT_EQ(seats[0], hall::centroid(main_tier.corners) + Vec3(0, 0, 1.2));
+  const Vec3 up{0, 0, 1.2};
+  EXPECT_EQ(seats[0], hall::centroid(main_tier.corners) + up);
 }
 
 TEST(SeatRule, SeatsStandInRowsAndColumnsOneTwoAboveTheirTier) {
