@@ -6,6 +6,7 @@
 
 #include "hallmodel/text.h"
 #include "hallfiles/input_files.h"
+#include "hallfiles/materials.h"
 #include "record_io/record_io.h"
 
 namespace hallfiles {
@@ -58,7 +59,9 @@ class LineReader {
       if (colon == std::string_view::npos || !parse_whole(pair.substr(0, colon), label) ||
           !parse_whole(pair.substr(colon + 1), code))
         fail(cat("codes entry \"", pair, "\" is not label:code"));
-      if (code < 1 || code > 6) fail(cat("codes entry \"", pair, "\" has code ", code, ", not one of 1 to 6"));
+      if (code < treatment::early_reflector || code > treatment::digit1)
+        fail(cat("codes entry \"", pair, "\" has code ", code, ", not one of ", treatment::early_reflector, " to ",
+                 treatment::digit1));
       codes.push_back({label, code});
     }
     return codes;
