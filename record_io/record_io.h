@@ -87,6 +87,10 @@ void end_run();
 // and overflow, and catches them to give the fatal error report.
 void start_run();
 
+// Which of the traps of a run (FE_INVALID, FE_DIVBYZERO, FE_OVERFLOW) are
+// enabled in the calling thread.
+int enabled_traps();
+
 // Ends a normal run: end_run(), then returns the exit status 0 for main.
 int finish_run();
 
@@ -157,11 +161,17 @@ void set_output_fds(int console_fd, int error_fd);
 // console state, so that one process can run many runs (tests, fuzzing).
 void reset_for_testing();
 
-// The host path that stands for a path of the system: the drive letter and
-// its colon are dropped and backslashes become slashes, so the working
-// directory stands for the root of the drive ("c:\sonwi\sonw11.txt" is
-// "sonwi/sonw11.txt"). Case is kept. Returns the number of characters written
+// The host path that stands for a path of the system. On Windows it is the
+// path as written: "c:\sonwi\sonw11.txt" is that file on drive C:. On POSIX
+// hosts the drive letter and its colon are dropped and backslashes become
+// slashes, so the working directory stands for the root of the drive
+// ("c:\sonwi\sonw11.txt" is "sonwi/sonw11.txt"). Case is kept. Returns the number of characters written
 // to `out` (at most `capacity` - 1, and terminated), or -1 when it does not fit.
 int host_path(std::string_view path, char* out, int capacity);
+
+// Makes host_path map paths as on POSIX hosts on Windows too, so that tests
+// that run stages in process, each in a scratch folder, do not share drive
+// C:. Does nothing on POSIX hosts.
+void map_drives_to_working_folder_for_testing(bool on);
 
 }  // namespace rio

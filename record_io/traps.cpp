@@ -41,6 +41,8 @@ void start_run() {
   feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
 }
 
+int enabled_traps() { return fegetexcept() & (FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW); }
+
 int finish_run() {
   end_run();
   return 0;

@@ -2,6 +2,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+// Files are bytes (no CR LF translation) and not inherited by child processes.
+#define O_CLOEXEC (O_BINARY | O_NOINHERIT)
+#define O_NOCTTY 0
+#endif
 
 #include <cerrno>
 #include <charconv>
@@ -60,9 +66,9 @@ namespace {
 // The end of the last whole record among the first `length` bytes of the
 // buffer, as a file offset; the previous end when none ends there.
 std::int64_t records_end_within(const Connection& c, std::int64_t length) {
-  const void* lf = length > 0 ? ::memrchr(c.out, '\n', static_cast<std::size_t>(length)) : nullptr;
-  if (lf == nullptr) return c.whole_records_end;
-  return c.out_offset + (static_cast<const char*>(lf) - c.out) + 1;
+  const std::size_t lf = std::string_view(c.out, static_cast<std::size_t>(length)).rfind('\n');
+  if (lf == std::string_view::npos) return c.whole_records_end;
+  return c.out_offset + static_cast<std::int64_t>(lf) + 1;
 }
 
 }  // namespace
@@ -241,8 +247,29 @@ int open_file(std::string_view path, const char* host, Access& access, bool& cre
 
 }  // namespace
 
+namespace {
+#ifdef _WIN32
+bool drives_at_working_folder = false;
+#else
+constexpr bool drives_at_working_folder = true;
+#endif
+}  // namespace
+
+void map_drives_to_working_folder_for_testing([[maybe_unused]] bool on) {
+#ifdef _WIN32
+  drives_at_working_folder = on;
+#endif
+}
+
 int host_path(std::string_view path, char* out, int capacity) {
   if (capacity < 1) return -1;
+  if (!drives_at_working_folder) {
+    // The drives are real: the path is the host's as written.
+    if (path.size() >= static_cast<std::size_t>(capacity) || path.find('\0') != std::string_view::npos) return -1;
+    std::memcpy(out, path.data(), path.size());
+    out[path.size()] = '\0';
+    return static_cast<int>(path.size());
+  }
   std::size_t i = 0;
   if (path.size() >= 2 && is_letter(path[0]) && path[1] == ':') i = 2;
   // The working directory stands for the root of the drive.

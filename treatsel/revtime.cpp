@@ -13,8 +13,6 @@
 // that the same trap ends the run with the same report.
 #include "treatsel/revtime.h"
 
-#include <fenv.h>  // fegetexcept (a GNU extension) tells which traps are on
-
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
@@ -22,6 +20,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "record_io/record_io.h"
 #include "treatsel/criteria.h"
 #include "treatsel/materials.h"
 #include "treatsel/rounding.h"
@@ -48,7 +47,7 @@ void check_inputs(std::int32_t n, std::int32_t m, std::int32_t index50, std::int
                   const ArrivalInts& reflection_count, const ReflectionSurfaces& reflection_surface,
                   const SurfaceReals& areas, const MaterialTable& material_table,
                   const ArrivalReals& arrival_energy) {
-  const int traps = fegetexcept() & traps_of_the_run;
+  const int traps = rio::enabled_traps() & traps_of_the_run;
   if (traps != 0 && traps != traps_of_the_run) outside_the_search("some of the floating-point traps");
   // Counts of zero or less read nothing and visit or score nothing.
   if (m > max_arrivals) outside_the_search("an arrival count beyond its table");
@@ -109,7 +108,7 @@ void revtime_with(const search::RunOptions& options, const std::int32_t& surface
                    material_table, surface_coeff, surfaces, target_time);
   check_inputs(surface_count, arrival_count, index50, index80, reflection_count, reflection_surface, areas,
                material_table, arrival_energy);
-  const bool traps = (fegetexcept() & traps_of_the_run) != 0;
+  const bool traps = (rio::enabled_traps() & traps_of_the_run) != 0;
 
   auto plan = std::make_unique<search::Plan>();
   std::fenv_t caller;

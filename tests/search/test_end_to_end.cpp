@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "harness.h"
+#include "temp_folder.h"
 #include "raygen.h"
 #include "treatsel/driver.h"
 #include "treatsel/revtime_reference.h"
@@ -81,9 +82,7 @@ const Hall halls[] = {
 class Folder {
  public:
   explicit Folder(const std::string& text) {
-    std::string pattern = (fs::temp_directory_path() / "search-e2e-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    path_ = hall_test::make_temp_folder("search-e2e");
     fs::create_directories(path_ / "sonwi");
     std::ofstream(path_ / "sonwi" / "sonw11.txt", std::ios::binary) << text;
   }

@@ -1,8 +1,12 @@
 // The progress line of a long search: on a terminal only, for more than
 // 2^24 visits, and cleared when the search ends.
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#else
+#include <pty.h>
+#endif
 
 #include <chrono>
 #include <string>
@@ -33,7 +37,11 @@ class StandardErrorTo {
 
 TEST(Progress, NotShownWhenStandardErrorIsNoTerminal) {
   int pipe_fds[2];
+#ifdef _WIN32
+  ASSERT_EQ(::_pipe(pipe_fds, 4096, _O_BINARY), 0);
+#else
   ASSERT_EQ(::pipe(pipe_fds), 0);
+#endif
   {
     StandardErrorTo redirect(pipe_fds[1]);
     ProgressLine line(true, many);
@@ -44,6 +52,9 @@ TEST(Progress, NotShownWhenStandardErrorIsNoTerminal) {
 }
 
 TEST(Progress, ShownOnATerminalForLongSearchesAndCleared) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no pseudo-terminal on Windows to show the line on and read it back";
+#else
   int master = -1, terminal = -1;
   if (::openpty(&master, &terminal, nullptr, nullptr, nullptr) != 0) GTEST_SKIP() << "no pseudo-terminal";
   std::string written;
@@ -69,6 +80,7 @@ TEST(Progress, ShownOnATerminalForLongSearchesAndCleared) {
   EXPECT_EQ(written.find_first_not_of(" \r", written.rfind("left") + 4), std::string::npos);
   ::close(master);
   ::close(terminal);
+#endif
 }
 
 }  // namespace
