@@ -91,6 +91,20 @@ void start_run();
 // enabled in the calling thread.
 int enabled_traps();
 
+// While it lives, every floating-point trap of the calling thread is masked
+// (faults give infinities and NaNs) and the exception flags start clear; its
+// end puts the thread's traps back as they were.
+class MaskedTraps {
+ public:
+  MaskedTraps();
+  ~MaskedTraps();
+  MaskedTraps(const MaskedTraps&) = delete;
+  MaskedTraps& operator=(const MaskedTraps&) = delete;
+
+ private:
+  alignas(16) unsigned char saved_[128];  // the host's floating-point environment
+};
+
 // Ends a normal run: end_run(), then returns the exit status 0 for main.
 int finish_run();
 

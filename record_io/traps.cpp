@@ -41,6 +41,11 @@ void start_run() {
   feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
 }
 
+static_assert(sizeof(fenv_t) <= 128, "MaskedTraps keeps a fenv_t");
+
+MaskedTraps::MaskedTraps() { feholdexcept(reinterpret_cast<fenv_t*>(saved_)); }
+MaskedTraps::~MaskedTraps() { fesetenv(reinterpret_cast<const fenv_t*>(saved_)); }
+
 int enabled_traps() { return fegetexcept() & (FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW); }
 
 int finish_run() {

@@ -79,6 +79,23 @@ void start_run() {
   _controlfp_s(&ignored, _MCW_EM & ~trap_masks, _MCW_EM);
 }
 
+// The C runtime's feholdexcept clears the SSE flags but leaves the SSE traps
+// unmasked, so the masks are set here through the control word.
+MaskedTraps::MaskedTraps() {
+  unsigned int& control = *reinterpret_cast<unsigned int*>(saved_);
+  _controlfp_s(&control, 0, 0);
+  _clearfp();
+  unsigned int ignored;
+  _controlfp_s(&ignored, _MCW_EM, _MCW_EM);
+}
+
+MaskedTraps::~MaskedTraps() {
+  const unsigned int control = *reinterpret_cast<const unsigned int*>(saved_);
+  _clearfp();
+  unsigned int ignored;
+  _controlfp_s(&ignored, control & _MCW_EM, _MCW_EM);
+}
+
 int enabled_traps() {
   unsigned int control = 0;
   _controlfp_s(&control, 0, 0);

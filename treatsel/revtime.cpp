@@ -111,11 +111,11 @@ void revtime_with(const search::RunOptions& options, const std::int32_t& surface
   const bool traps = (rio::enabled_traps() & traps_of_the_run) != 0;
 
   auto plan = std::make_unique<search::Plan>();
-  std::fenv_t caller;
-  std::feholdexcept(&caller);
-  search::make_plan(*plan, surface_count, arrival_count, index50, index80, areas, material_table, surfaces,
-                    start.fixed_absorption, start.required_absorption);
-  std::fesetenv(&caller);
+  {
+    const rio::MaskedTraps masked;
+    search::make_plan(*plan, surface_count, arrival_count, index50, index80, areas, material_table, surfaces,
+                      start.fixed_absorption, start.required_absorption);
+  }
 
   search::Outcome found, before_fault;
   if (plan->visit_count > 0) {

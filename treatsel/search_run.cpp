@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cfenv>
 #include <chrono>
 #include <thread>
 #include <vector>
 
+#include "record_io/record_io.h"
 #include "treatsel/search_progress.h"
 
 namespace treatsel::search {
@@ -62,8 +62,7 @@ void fill_tables(Shared& sh) {
 // One worker: its share of the tables, then chunks until none is left. The
 // calling thread is a worker too, and keeps the progress line.
 void work(Shared& sh, Outcome& result, ProgressLine* progress) {
-  std::fenv_t caller;
-  std::feholdexcept(&caller);  // masks every trap in this thread
+  const rio::MaskedTraps masked;  // every trap of this thread, until the work is done
   if (sh.fill) fill_tables(sh);
   Scanner scanner(sh.setup);
   for (std::uint32_t n; (n = sh.next_chunk.fetch_add(1)) < sh.chunk_count;) {
@@ -77,7 +76,6 @@ void work(Shared& sh, Outcome& result, ProgressLine* progress) {
   scanner.finish();
   result = scanner.outcome();
   raise_known_fault(sh, result.first_fault);
-  std::fesetenv(&caller);
 }
 
 // Worker `index` of `count`: starts workers 2 index + 1 and 2 index + 2 (a

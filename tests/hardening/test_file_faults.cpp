@@ -24,7 +24,7 @@ using Files = std::map<std::string, std::string>;
 Files contents_of(const fs::path& folder) {
   Files files;
   for (auto& e : fs::recursive_directory_iterator(folder)) {
-    auto name = fs::relative(e.path(), folder).string();
+    auto name = fs::relative(e.path(), folder).generic_string();
     try {
       files[name] = e.is_directory() ? "<folder>" : read_file(e.path());
     } catch (const std::exception&) {
