@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "process.h"
-#include "temp_folder.h"
+#include "support/process.h"
+#include "support/temp_folder.h"
 
 namespace hallmesh_test {
 

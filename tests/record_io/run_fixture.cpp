@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "record_io/record_io.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace rio_test {
 namespace {

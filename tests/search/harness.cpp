@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "record_io/record_io.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 #include "treatsel/revtime_reference.h"
 #include "treatsel/search.h"
 

@@ -9,9 +9,11 @@
 #include <memory>
 #include <sstream>
 
+#include "hallfiles/input_files.h"
+#include "hallfiles/paths.h"
 #include "harness.h"
-#include "temp_folder.h"
-#include "raygen.h"
+#include "raygen/raygen.h"
+#include "support/temp_folder.h"
 #include "treatsel/driver.h"
 #include "treatsel/revtime_reference.h"
 
@@ -83,8 +85,9 @@ class Folder {
  public:
   explicit Folder(const std::string& text) {
     path_ = hall_test::make_temp_folder("search-e2e");
-    fs::create_directories(path_ / "sonwi");
-    std::ofstream(path_ / "sonwi" / "sonw11.txt", std::ios::binary) << text;
+    const fs::path file = path_ / hallfiles::host_path_of(hallfiles::result_path);
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
   }
   ~Folder() { fs::remove_all(path_); }
   const fs::path& path() const { return path_; }

@@ -1,11 +1,11 @@
 // The scratch folders and files of the end-to-end tests, on every host.
-#include "process.h"
+#include "support/process.h"
 
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace hall_test {
 

@@ -1,5 +1,5 @@
 // Running a built program on POSIX hosts: fork, then exec in the folder.
-#include "process.h"
+#include "support/process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace hall_test {
 

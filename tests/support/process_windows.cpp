@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "process.h"
+#include "support/process.h"
 
 namespace hall_test {
 

@@ -9,8 +9,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "hallfiles/input_files.h"
+#include "hallfiles/paths.h"
 #include "record_io/record_io.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace treatsel::testing {
 
@@ -44,7 +46,9 @@ void write_file(const std::string& path, std::string_view content) {
 
 bool file_exists(const std::string& path) { return fs::exists(path); }
 
-void write_result_file(std::string_view content) { write_file("sonwi/sonw11.txt", content); }
+void write_result_file(std::string_view content) {
+  write_file(hallfiles::host_path_of(hallfiles::result_path), content);
+}
 
 std::string crlf_lines(std::initializer_list<std::string_view> lines) {
   std::string text;
