@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs a Windows program under wine, headless and quiet, in the wine prefix
-# of the build tree it belongs to (build/<preset>/wine), which the first run
-# creates. Used as the cross-compiling emulator: tests, test discovery and
-# the Windows build's own checks all come through here.
+# of the build tree it belongs to (build/<preset>/wine), or in the one that
+# HALL_WINE_PREFIX names; the first run creates it. The cross-compiling
+# emulator: tests, test discovery and the Windows build's own checks all
+# come through here.
 #   tools/wine-run.sh program.exe [argument ...]
 set -euo pipefail
 
@@ -13,7 +14,8 @@ build=$dir
 while [ "$build" != / ] && [ ! -f "$build/CMakeCache.txt" ]; do build=$(dirname "$build"); done
 [ -f "$build/CMakeCache.txt" ] || { echo "wine-run.sh: $program is not in a build tree" >&2; exit 125; }
 
-export WINEPREFIX="$build/wine"
+# HALL_WINE_PREFIX names another prefix (a script's own, say).
+export WINEPREFIX="${HALL_WINE_PREFIX:-$build/wine}"
 export WINEDEBUG=-all
 # No window, no mono or gecko installer, no desktop integration.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
