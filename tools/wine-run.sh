@@ -5,8 +5,14 @@
 # emulator: tests, test discovery and the Windows build's own checks all
 # come through here.
 #   tools/wine-run.sh program.exe [argument ...]
+#   tools/wine-run.sh --setup BUILD_DIR    creates the prefix, runs nothing
 set -euo pipefail
 
+setup_only=false
+if [ "${1:-}" = --setup ]; then
+  setup_only=true
+  set -- "$2/CMakeCache.txt"
+fi
 program=$1
 dir=$(cd "$(dirname "$program")" && pwd)
 # The build tree is the nearest folder above the program with a CMakeCache.
@@ -47,4 +53,5 @@ if [ ! -f "$WINEPREFIX/.hall-ready" ]; then
   ) 9>"$WINEPREFIX/.setup-lock"
 fi
 
+$setup_only && exit 0
 exec "$wine" "$@"
