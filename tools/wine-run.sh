@@ -13,15 +13,16 @@ if [ "${1:-}" = --setup ]; then
   setup_only=true
   set -- "$2/CMakeCache.txt"
 fi
-program=$1
-dir=$(cd "$(dirname "$program")" && pwd)
-# The build tree is the nearest folder above the program with a CMakeCache.
-build=$dir
-while [ "$build" != / ] && [ ! -f "$build/CMakeCache.txt" ]; do build=$(dirname "$build"); done
-[ -f "$build/CMakeCache.txt" ] || { echo "wine-run.sh: $program is not in a build tree" >&2; exit 125; }
-
-# HALL_WINE_PREFIX names another prefix (a script's own, say).
-export WINEPREFIX="${HALL_WINE_PREFIX:-$build/wine}"
+# HALL_WINE_PREFIX names another prefix (a script's own, say); else the build
+# tree is the nearest folder above the program with a CMakeCache.
+if [ -n "${HALL_WINE_PREFIX:-}" ]; then
+  export WINEPREFIX=$HALL_WINE_PREFIX
+else
+  build=$(cd "$(dirname "$1")" && pwd)
+  while [ "$build" != / ] && [ ! -f "$build/CMakeCache.txt" ]; do build=$(dirname "$build"); done
+  [ -f "$build/CMakeCache.txt" ] || { echo "wine-run.sh: $1 is not in a build tree" >&2; exit 125; }
+  export WINEPREFIX=$build/wine
+fi
 export WINEDEBUG=-all
 # No window, no mono or gecko installer, no desktop integration.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
