@@ -1,7 +1,7 @@
-// The start and the normal end of a run, and the floating-point traps, on
-// Windows: the processor's exceptions are unmasked through the C runtime's
-// control word, and a vectored exception handler, which sees every thread's
-// exceptions first, turns a floating-point one into the report.
+// The floating-point traps on Windows: the processor's exceptions are
+// unmasked through the C runtime's control word, and a vectored exception
+// handler, which sees every thread's exceptions first, turns a
+// floating-point one into the report.
 #include <windows.h>
 
 #include <fcntl.h>
@@ -13,6 +13,7 @@
 
 #include "record_io/record_io.h"
 #include "record_io/report.h"
+#include "record_io/traps.h"
 
 namespace rio {
 namespace {
@@ -70,7 +71,7 @@ const BinaryStandardStreams binary_standard_streams;
 
 }  // namespace
 
-void start_run() {
+void detail::set_up_traps() {
   static PVOID handler = AddVectoredExceptionHandler(1, on_processor_exception);
   (void)handler;
   std::feclearexcept(FE_ALL_EXCEPT);
@@ -104,11 +105,6 @@ int enabled_traps() {
   if (!(control & _EM_ZERODIVIDE)) traps |= FE_DIVBYZERO;
   if (!(control & _EM_OVERFLOW)) traps |= FE_OVERFLOW;
   return traps;
-}
-
-int finish_run() {
-  end_run();
-  return 0;
 }
 
 }  // namespace rio

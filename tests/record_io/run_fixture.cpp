@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "record_io/record_io.h"
+#include "record_io/testing.h"
 #include "support/temp_folder.h"
 
 namespace rio_test {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "record_io/record_io.h"
+#include "record_io/testing.h"
 #include "support/temp_folder.h"
 #include "treatsel/revtime_reference.h"
 #include "treatsel/search.h"

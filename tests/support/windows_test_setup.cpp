@@ -2,7 +2,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 
-#include "record_io/record_io.h"
+#include "record_io/testing.h"
 
 namespace {
 

@@ -1,11 +1,13 @@
-// The start and the normal end of a run, and the floating-point traps.
+// The floating-point traps on POSIX hosts: SIGFPE and the fe*except calls.
+#include "record_io/traps.h"
+
 #include <fenv.h>
 #include <signal.h>
 
 #include "record_io/record_io.h"
 #include "record_io/report.h"
 
-namespace rio {
+namespace rio::detail {
 namespace {
 
 int fault_number(int si_code) {
@@ -20,12 +22,12 @@ int fault_number(int si_code) {
 void on_floating_point_trap(int, siginfo_t* info, void*) {
   // Returning would repeat the faulting instruction: the run ends here.
   fedisableexcept(FE_ALL_EXCEPT);
-  detail::fatal_math_from_signal(fault_number(info != nullptr ? info->si_code : 0));
+  fatal_math_from_signal(fault_number(info != nullptr ? info->si_code : 0));
 }
 
 }  // namespace
 
-void start_run() {
+void set_up_traps() {
   // A file grown past the size limit, or output to a reader that has gone,
   // gives a failing write and the fatal error report instead of a silent end.
   signal(SIGXFSZ, SIG_IGN);
@@ -40,6 +42,9 @@ void start_run() {
   feclearexcept(FE_ALL_EXCEPT);
   feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
 }
+}  // namespace rio::detail
+
+namespace rio {
 
 static_assert(sizeof(fenv_t) <= 128, "MaskedTraps keeps a fenv_t");
 
@@ -47,10 +52,5 @@ MaskedTraps::MaskedTraps() { feholdexcept(reinterpret_cast<fenv_t*>(saved_)); }
 MaskedTraps::~MaskedTraps() { fesetenv(reinterpret_cast<const fenv_t*>(saved_)); }
 
 int enabled_traps() { return fegetexcept() & (FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW); }
-
-int finish_run() {
-  end_run();
-  return 0;
-}
 
 }  // namespace rio
