@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the Windows treatsel.exe and hallmesh.exe (under wine) and the Linux
 # build of both on the same inputs: every end-to-end fixture, the bundled
-# example hall, and inputs that end in an error report or a trap. Standard
+# example hall, generated halls, and inputs that end in an error report or a
+# trap (an output that is a folder among them). Standard
 # output, standard error, the exit status and every file the run leaves must
 # be the same bytes.
 #   tools/compare-windows.sh LINUX_BIN_DIR WINDOWS_BIN_DIR WORK_DIR
@@ -147,6 +148,16 @@ printf '2\n20\n1O\n8\n20\n0\n0\n16\n3\n80\n6\n20\n6\n' >"$work/input/rec.txt"
 compare hallmesh-not-a-number hallmesh
 printf '2\n20\n10\n8\n20\n0\n0\n16\n3\n80\n6\n0\n6\n' >"$work/input/rec.txt"
 compare hallmesh-divide-by-zero hallmesh
+
+# An output path that is a folder.
+fresh_input
+mkdir -p "$work/input/sonwi" "$work/input/ampmod"
+cp "$source/tests/treatsel/fixtures/small_hall.txt" "$work/input/sonwi/sonw11.txt"
+compare treatsel-arrival-list-is-a-folder treatsel
+fresh_input
+cp "$source/examples/hall/rec.txt" "$work/input/"
+mkdir "$work/input/model.fre"
+compare hallmesh-mesh-is-a-folder hallmesh
 
 echo "$cases cases, $failures different"
 [ "$failures" -eq 0 ]
