@@ -136,4 +136,11 @@ constexpr Calls windows_calls{windows_open,  windows_read,  windows_write, windo
 
 const Calls& native_calls() { return windows_calls; }
 
+// A console answers GetConsoleMode; a pipe, a file or NUL does not (the C
+// runtime's _isatty takes NUL for a terminal).
+bool is_terminal(Handle handle) {
+  DWORD mode = 0;
+  return GetConsoleMode(handle_of(handle), &mode) != 0;
+}
+
 }  // namespace rio::platform

@@ -87,6 +87,12 @@ void end_run();
 // and overflow, and catches them to give the fatal error report.
 void start_run();
 
+// Standard error for a progress line that a long computation keeps up to
+// date: whether it is a terminal, and text shown there as it is (no record;
+// a failure is passed over, as a line nobody can see is worth no error).
+bool error_output_is_terminal();
+void show_on_error_output(std::string_view text);
+
 // Which of the traps of a run (FE_INVALID, FE_DIVBYZERO, FE_OVERFLOW) are
 // enabled in the calling thread.
 int enabled_traps();
