@@ -59,7 +59,9 @@ LONG WINAPI on_processor_exception(EXCEPTION_POINTERS* e) {
   detail::fatal_math_from_signal(number);
 }
 
-// Records are bytes: CR LF goes out as written, never as CR CR LF.
+// The records go out through WriteFile as bytes; what a program prints
+// through the C runtime itself (a help text, a tool's message) keeps its line
+// ends as written too, as on Linux, instead of LF becoming CR LF.
 struct BinaryStandardStreams {
   BinaryStandardStreams() {
     _setmode(0, _O_BINARY);
