@@ -129,6 +129,18 @@ Kind windows_kind(Handle handle) {
   return {FileKind::regular, 0};
 }
 
+// The records go out through WriteFile as bytes; what a program prints
+// through the C runtime itself (a help text, a tool's message) keeps its line
+// ends as written too, as on Linux, instead of LF becoming CR LF.
+struct BinaryStandardStreams {
+  BinaryStandardStreams() {
+    _setmode(0, _O_BINARY);
+    _setmode(1, _O_BINARY);
+    _setmode(2, _O_BINARY);
+  }
+};
+const BinaryStandardStreams binary_standard_streams;
+
 constexpr Calls windows_calls{windows_open,  windows_read,  windows_write, windows_truncate,
                               windows_seek,  windows_close, windows_kind};
 

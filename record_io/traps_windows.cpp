@@ -4,9 +4,7 @@
 // floating-point one into the report.
 #include <windows.h>
 
-#include <fcntl.h>
 #include <float.h>
-#include <io.h>
 
 #include <cfenv>
 #include <cstdio>
@@ -58,18 +56,6 @@ LONG WINAPI on_processor_exception(EXCEPTION_POINTERS* e) {
   _controlfp_s(&ignored, _MCW_EM, _MCW_EM);
   detail::fatal_math_from_signal(number);
 }
-
-// The records go out through WriteFile as bytes; what a program prints
-// through the C runtime itself (a help text, a tool's message) keeps its line
-// ends as written too, as on Linux, instead of LF becoming CR LF.
-struct BinaryStandardStreams {
-  BinaryStandardStreams() {
-    _setmode(0, _O_BINARY);
-    _setmode(1, _O_BINARY);
-    _setmode(2, _O_BINARY);
-  }
-};
-const BinaryStandardStreams binary_standard_streams;
 
 }  // namespace
 
