@@ -67,9 +67,13 @@ constexpr const char* help_text =
     "surfaces in the colours of the treatment codes of the plan's definition winner,\n"
     "the source and the seats with their D and C, and c:\\front.svg, the worst\n"
     "clarity against the worst definition of every assignment on the plan's front.\n"
+#ifdef _WIN32
+    "All the files are on drive C:.";
+#else
     "\n"
     "On this host the working folder stands for c:\\, so the files are model.fre,\n"
     "sonwi/sonw11.txt, ampmod, plan.csv and the pictures in the folder it runs in.";
+#endif
 
 void say(const std::string& line) {
   rio::begin_write(rio::console_unit);
