@@ -123,6 +123,25 @@ void run_search(benchmark::State& state, int threads, bool plain) {
   state.counters["visits"] = double(std::uint64_t(1) << (input.surface_count - 4));
 }
 
+// The search with one kernel of this processor's (kernels_here), on
+// `threads` threads (0: all): the kernel before beside the new ones.
+void run_with_kernel(benchmark::State& state, const char* kernel, int threads) {
+  treatsel::search::NamedKernel kernels[4];
+  const int n = treatsel::search::kernels_here(kernels);
+  treatsel::search::RunOptions options;
+  options.threads = threads;
+  options.progress = false;
+  for (int k = 0; k < n; ++k)
+    if (std::string(kernels[k].name) == kernel) options.kernel = kernels[k].kernel;
+  if (options.kernel == nullptr) {
+    state.SkipWithError("this processor does not run that kernel");
+    return;
+  }
+  const treatsel::Tables& input = inputs_for(int(state.range(0)), int(state.range(1)));
+  for (auto _ : state) search_once(input, [&](auto&... items) { treatsel::revtime_with(options, items...); });
+  state.counters["visits"] = double(std::uint64_t(1) << (input.surface_count - 4));
+}
+
 void Plain(benchmark::State& state) { run_search(state, 1, true); }
 void FastThreads(benchmark::State& state) { run_search(state, int(state.range(2)), false); }
 void FastOneThread(benchmark::State& state) { run_search(state, 1, false); }
@@ -172,6 +191,31 @@ BENCHMARK(FastAllThreads)
 BENCHMARK(FastAllThreads)->ArgsProduct({{16}, {125, 250, 500}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FastThreads)
     ->ArgsProduct({{24}, {m_full}, {1, 2, 4, 8, 12, 13, 14, 15}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// The kernel before (PEXT) and the new ones, in the same run.
+BENCHMARK_CAPTURE(run_with_kernel, pext_1t, "pext", 1)
+    ->ArgsProduct({{24}, {250, m_full}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(run_with_kernel, avx2_1t, "avx2", 1)
+    ->ArgsProduct({{24}, {250, m_full}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(run_with_kernel, vector_1t, "vector", 1)
+    ->ArgsProduct({{24}, {250, m_full}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(run_with_kernel, pext_all, "pext", 0)
+    ->ArgsProduct({{24, 30}, {m_full}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(run_with_kernel, avx2_all, "avx2", 0)
+    ->ArgsProduct({{24, 30}, {m_full}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(run_with_kernel, vector_all, "vector", 0)
+    ->ArgsProduct({{24, 30}, {m_full}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(TreatselProcess)

@@ -6,10 +6,20 @@
 // early sums, and the late sum, from 0 over arrivals index80..m. Lanes and
 // groups are independent, so they run side by side.
 //
-// Two versions: a plain scalar one, the reference, and one for processors
-// with AVX2 and BMI2, chosen at run time. Both must give the same bits. Run
-// them with the floating-point traps masked: lanes that carry no visit, or a
-// visit the tolerance test rejected, must not trap.
+// A batch holds pairs of groups that differ only in group bit 0 (the pair
+// digit): a pair's two entries for an arrival lie at one byte offset and
+// pair_step later (32 bytes, or 0 where the arrival does not depend on the
+// pair digit), in one cache line. That offset is a sum of two parts per arrival, one
+// for the digits its chunk fixes and one for the digits the chunk varies,
+// both worked out before (see search_scan.h), so the vector kernels only add.
+//
+// The kernels: a plain scalar one, the reference, which finds every entry
+// from the arrival's bit mask itself; one in the compiler's vector types for
+// every processor; on x86 one for AVX2 and FMA, chosen at run time; and the
+// kernel the search used before, on AVX2 and BMI2 (PEXT), kept so that the
+// tests and the benchmark can hold the new ones to it. All give the same
+// bits. Run them with the floating-point traps masked: lanes that carry no
+// visit, or a visit the tolerance test rejected, must not trap.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +28,8 @@
 
 namespace treatsel::search {
 
-inline constexpr int batch_size = 4;  // groups summed together
+inline constexpr int batch_pairs = 6;                // pairs of groups summed together
+inline constexpr int batch_size = 2 * batch_pairs;  // groups summed together
 
 // An entry of lane_count reals is 2^entry_shift bytes.
 inline constexpr int entry_shift = 5;
@@ -26,15 +37,25 @@ static_assert(lane_count * sizeof(float) == 1u << entry_shift);
 
 struct KernelInput {
   const float* values = nullptr;  // energy tables (see search_tables.h)
-  // Per arrival: in the low half its group bits shifted up by entry_shift,
-  // below them entry_shift ones; in the high half the byte offset of its
-  // table from `values`. So pext(g << entry_shift, lookup) is the byte
-  // offset of group g's entry within the table: the ones pick the zeros
-  // shifted in, which multiplies the entry index by the entry size.
+  // Per arrival: in the low half its table's group bits shifted up by
+  // entry_shift, below them entry_shift ones; in the high half the byte
+  // offset of its table from `values`. So pext(g << entry_shift, lookup) is
+  // the byte offset of group g's entry within the table: the ones pick the
+  // zeros shifted in, which multiplies the entry index by the entry size.
   const std::uint64_t* lookup = nullptr;
-  int arrival_count = 0;  // m >= 1
+  const std::int32_t* pair_step = nullptr;  // per arrival: 32 or 0 (see above)
+  int arrival_count = 0;                    // m >= 1
   int index50 = 0;        // 1..m
   int index80 = 0;        // 1..m
+};
+
+// Pair p holds groups group[p] (bit 0 clear) and group[p] | 1, all of one
+// chunk; base[i] + offset[p][i] is the byte offset from `values` of the first
+// one's entry for arrival i (counted from 0).
+struct Batch {
+  std::uint32_t group[batch_pairs] = {};
+  const std::int32_t* base = nullptr;
+  const std::int32_t* offset[batch_pairs] = {};
 };
 
 struct GroupSums {
@@ -44,13 +65,23 @@ struct GroupSums {
   alignas(32) float late[lane_count];     // sL
 };
 
-using SumKernel = void (*)(const KernelInput& in, const std::uint32_t* groups, GroupSums* out);
+// Fills out[2p] and out[2p + 1] with the sums of pair p's two groups.
+using SumKernel = void (*)(const KernelInput& in, const Batch& batch, GroupSums* out);
 
-void sums_scalar(const KernelInput& in, const std::uint32_t* groups, GroupSums* out);
-void sums_avx2(const KernelInput& in, const std::uint32_t* groups, GroupSums* out);
+void sums_scalar(const KernelInput& in, const Batch& batch, GroupSums* out);
+void sums_vector(const KernelInput& in, const Batch& batch, GroupSums* out);
+#if defined(__x86_64__)
+void sums_avx2(const KernelInput& in, const Batch& batch, GroupSums* out);
+void sums_pext(const KernelInput& in, const Batch& batch, GroupSums* out);
+#endif
 
-// Whether this processor runs sums_avx2.
-bool avx2_available();
+struct NamedKernel {
+  const char* name;
+  SumKernel kernel;
+};
+
+// Every kernel this processor runs, the scalar one first.
+int kernels_here(NamedKernel (&out)[4]);
 
 // The fastest kernel this processor runs, or the scalar one.
 SumKernel pick_kernel(bool allow_vector);

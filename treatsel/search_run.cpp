@@ -123,8 +123,14 @@ Outcome run_pass(const Plan& plan, EnergyTables& tables, const RunInputs& inputs
 
   ScanSetup& setup = sh.setup;
   setup.plan = &plan;
-  setup.kernel_input = {tables.values.get(), tables.lookup, plan.arrival_count, plan.index50, plan.index80};
-  setup.kernel = pick_kernel(options.vector_kernel);
+  setup.tables = &tables;
+  std::vector<std::int32_t> low_offset(std::size_t(pairs_per_chunk(chunk_digits)) *
+                                       std::size_t(std::max(plan.arrival_count, 1)));
+  low_offsets(tables, plan.arrival_count, chunk_digits, low_offset.data());
+  setup.low_offset = low_offset.data();
+  setup.kernel_input = {tables.values.get(), tables.lookup, tables.bit_offset.get(), plan.arrival_count,
+                        plan.index50, plan.index80};
+  setup.kernel = options.kernel != nullptr ? options.kernel : pick_kernel(options.vector_kernel);
   setup.scores = plan.arrival_count > 0;
   setup.traps = traps;
   setup.floor = floor;

@@ -12,7 +12,8 @@ namespace treatsel::search {
 
 struct RunOptions {
   int threads = 0;            // 0: every hardware thread the work is worth
-  bool vector_kernel = true;  // false: the scalar kernel even where AVX2 runs
+  bool vector_kernel = true;  // false: the scalar kernel even where a vector one runs
+  SumKernel kernel = nullptr;  // a kernel of one's choice (see kernels_here); overrides vector_kernel
   bool progress = true;       // the progress line on a terminal
 };
 

@@ -5,8 +5,13 @@
 // group digits and of the lane digits. The absorption of each visit is summed
 // position by position from the last down to 5, as the search does, the eight
 // lanes of a group side by side, along a walk over the low group digits that
-// shares the partial sums of the digits above. Accepted visits go to
-// the sum kernel in batches of groups, carried from one chunk to the next.
+// shares the partial sums of the digits above. Pairs of groups with an
+// accepted visit go to the sum kernel in batches, one chunk at a time. The
+// byte offset of a pair's entries for an arrival is the chunk's base, which
+// the scanner works out per arrival when a chunk starts, plus what the
+// pair's digits within the chunk add, worked out once per pass for every
+// pair of a chunk (low_offsets): two additions per arrival and pair instead
+// of a bit extraction per arrival and group.
 //
 // What a worker finds does not depend on the order in which it scans: among
 // equal scores the larger assignment (the visit the literal order meets
@@ -17,6 +22,7 @@
 
 #include "treatsel/search_kernel.h"
 #include "treatsel/search_plan.h"
+#include "treatsel/search_tables.h"
 
 namespace treatsel::search {
 
@@ -39,6 +45,11 @@ void merge(Outcome& into, const Outcome& other);
 
 struct ScanSetup {
   const Plan* plan = nullptr;
+  const EnergyTables* tables = nullptr;
+  // Per pair of a chunk (p = its low group bits / 2) and arrival i, at
+  // low_offset[p * arrival_count + i]: what the pair's low digits add to the
+  // byte offset (see low_offsets).
+  const std::int32_t* low_offset = nullptr;
   KernelInput kernel_input;
   SumKernel kernel = nullptr;
   bool scores = true;       // false with no arrivals: nothing is scored
@@ -48,6 +59,12 @@ struct ScanSetup {
 };
 
 inline constexpr int max_chunk_digits = 10;
+
+// The pairs of a chunk with `chunk_digits` low group digits.
+inline int pairs_per_chunk(int chunk_digits) { return chunk_digits > 1 ? 1 << (chunk_digits - 1) : 1; }
+
+// Fills low_offset (pairs_per_chunk x arrival_count slots) for ScanSetup.
+void low_offsets(const EnergyTables& tables, int arrival_count, int chunk_digits, std::int32_t* low_offset);
 
 class Scanner {
  public:
@@ -63,7 +80,8 @@ class Scanner {
   void walk(int step, std::uint32_t f, std::uint32_t low);
   void add_term(int step, const double* term);
   void leaf(const float* absorption, std::uint32_t f, std::uint32_t low);
-  void push(std::uint32_t group, std::uint32_t pattern, std::uint32_t lanes);
+  void push_pair(std::uint32_t low);
+  void aim_chunk();
   void score_batch();
   void score_group(const GroupSums& sums, std::uint32_t pattern, std::uint32_t lanes);
 
@@ -79,12 +97,14 @@ class Scanner {
   std::uint32_t varying_ = 0;      // assignment bits a chunk varies
   std::uint8_t accepted_[1 << max_chunk_digits] = {};
   std::uint32_t pattern_[1 << max_chunk_digits] = {};
-  // The batch being filled.
+  // The batch being filled: its pairs, and the assignment bits and accepted
+  // lanes of each of their groups.
   int batch_count_ = 0;
-  std::uint32_t batch_group_[batch_size] = {};
+  Batch batch_;
   std::uint32_t batch_pattern_[batch_size] = {};
   std::uint32_t batch_lanes_[batch_size] = {};
   GroupSums sums_[batch_size];
+  std::int32_t chunk_base_[max_arrivals] = {};  // per arrival, the chunk's first pair's offset
   Outcome outcome_;
 };
 
