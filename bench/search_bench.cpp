@@ -125,12 +125,13 @@ void run_search(benchmark::State& state, int threads, bool plain) {
 
 // The search with one kernel of this processor's (kernels_here), on
 // `threads` threads (0: all): the kernel before beside the new ones.
-void run_with_kernel(benchmark::State& state, const char* kernel, int threads) {
+void run_with_kernel(benchmark::State& state, const char* kernel, int threads, bool stretches) {
   treatsel::search::NamedKernel kernels[4];
   const int n = treatsel::search::kernels_here(kernels);
   treatsel::search::RunOptions options;
   options.threads = threads;
   options.progress = false;
+  if (!stretches) options.stretch_bytes = 0;
   for (int k = 0; k < n; ++k)
     if (std::string(kernels[k].name) == kernel) options.kernel = kernels[k].kernel;
   if (options.kernel == nullptr) {
@@ -193,31 +194,23 @@ BENCHMARK(FastThreads)
     ->ArgsProduct({{24}, {m_full}, {1, 2, 4, 8, 12, 13, 14, 15}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-// The kernel before (PEXT) and the new ones, in the same run.
-BENCHMARK_CAPTURE(run_with_kernel, pext_1t, "pext", 1)
-    ->ArgsProduct({{24}, {250, m_full}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(run_with_kernel, avx2_1t, "avx2", 1)
-    ->ArgsProduct({{24}, {250, m_full}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(run_with_kernel, vector_1t, "vector", 1)
-    ->ArgsProduct({{24}, {250, m_full}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(run_with_kernel, pext_all, "pext", 0)
-    ->ArgsProduct({{24, 30}, {m_full}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(run_with_kernel, avx2_all, "avx2", 0)
-    ->ArgsProduct({{24, 30}, {m_full}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(run_with_kernel, vector_all, "vector", 0)
-    ->ArgsProduct({{24, 30}, {m_full}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+// The search as it was (the PEXT kernel over all arrivals at once), the
+// PEXT kernel stretch by stretch, and the new kernels, in the same run.
+#define KERNEL_BENCHMARK(name, kernel, threads, stretches, free)                 \
+  BENCHMARK_CAPTURE(run_with_kernel, name, kernel, threads, stretches)          \
+      ->ArgsProduct({{free}, {m_full}})                                        \
+      ->Unit(benchmark::kMillisecond)                                          \
+      ->UseRealTime()
+KERNEL_BENCHMARK(before_1t, "pext", 1, false, 24);
+KERNEL_BENCHMARK(pext_1t, "pext", 1, true, 24);
+KERNEL_BENCHMARK(avx2_1t, "avx2", 1, true, 24);
+KERNEL_BENCHMARK(vector_1t, "vector", 1, true, 24);
+KERNEL_BENCHMARK(before_all, "pext", 0, false, 24);
+KERNEL_BENCHMARK(avx2_all, "avx2", 0, true, 24);
+KERNEL_BENCHMARK(before_all, "pext", 0, false, 30);
+KERNEL_BENCHMARK(avx2_all, "avx2", 0, true, 30);
+#undef KERNEL_BENCHMARK
+
 BENCHMARK(TreatselProcess)
     ->ArgsProduct({{20, 30}, {m_full}})
     ->Unit(benchmark::kMillisecond)

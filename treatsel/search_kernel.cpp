@@ -8,13 +8,23 @@
 
 namespace treatsel::search {
 
-Cuts cuts_of(const KernelInput& in) {
-  Cuts c;
-  int raw[5] = {0, in.index50, in.index80 - 1, in.index80, in.arrival_count};
-  std::sort(raw, raw + 5);
-  for (int v : raw)
-    if (c.count == 0 || c.at[c.count - 1] != v) c.at[c.count++] = v;
-  return c;
+int split_stretches(const KernelInput& in, const std::size_t* table_bytes, std::size_t max_bytes, Stretch* out) {
+  int cut[5] = {0, in.index50, in.index80 - 1, in.index80, in.arrival_count};
+  std::sort(cut, cut + 5);
+  int n = 0;
+  for (int c = 0; c + 1 < 5; ++c) {
+    std::size_t bytes = 0;
+    int begin = cut[c];
+    for (int i = cut[c]; i < cut[c + 1]; ++i) {
+      if (max_bytes > 0 && i > begin && bytes + table_bytes[i] > max_bytes) {
+        out[n++] = {begin, i};
+        begin = i, bytes = 0;
+      }
+      bytes += table_bytes[i];
+    }
+    if (cut[c + 1] > begin) out[n++] = {begin, cut[c + 1]};
+  }
+  return n;
 }
 
 namespace {
@@ -33,23 +43,20 @@ const float* entry_plain(const KernelInput& in, int i, std::uint32_t group) {
   return reinterpret_cast<const float*>(table + pext_plain(group << entry_shift, std::uint32_t(lookup)));
 }
 
-void sums_scalar_group(const KernelInput& in, const Cuts& cuts, std::uint32_t group, GroupSums& o) {
+void sums_scalar_group(const KernelInput& in, Stretch st, std::uint32_t group, GroupSums& o) {
   float total[lane_count] = {}, late[lane_count] = {};
-  for (int c = 0; c + 1 < cuts.count; ++c) {
-    const bool in_late = cuts.at[c] >= in.index80 - 1;
-    for (int i = cuts.at[c]; i < cuts.at[c + 1]; ++i) {
-      const float* e = entry_plain(in, i, group);
-      for (int l = 0; l < lane_count; ++l) total[l] = total[l] + e[l];
-      if (in_late)
-        for (int l = 0; l < lane_count; ++l) late[l] = late[l] + e[l];
-    }
-    const int done = cuts.at[c + 1];
-    for (int l = 0; l < lane_count; ++l) {
-      if (done == in.index50) o.early50[l] = total[l];
-      if (done == in.index80) o.early80[l] = total[l];
-    }
+  if (st.begin > 0)
+    for (int l = 0; l < lane_count; ++l) total[l] = o.total[l], late[l] = o.late[l];
+  const bool in_late = st.begin >= in.index80 - 1;
+  for (int i = st.begin; i < st.end; ++i) {
+    const float* e = entry_plain(in, i, group);
+    for (int l = 0; l < lane_count; ++l) total[l] = total[l] + e[l];
+    if (in_late)
+      for (int l = 0; l < lane_count; ++l) late[l] = late[l] + e[l];
   }
   for (int l = 0; l < lane_count; ++l) {
+    if (st.end == in.index50) o.early50[l] = total[l];
+    if (st.end == in.index80) o.early80[l] = total[l];
     o.total[l] = total[l];
     o.late[l] = late[l];
   }
@@ -59,17 +66,16 @@ void sums_scalar_group(const KernelInput& in, const Cuts& cuts, std::uint32_t gr
 
 // ---- scalar reference ---------------------------------------------------
 
-void sums_scalar(const KernelInput& in, const Batch& batch, GroupSums* out) {
-  const Cuts cuts = cuts_of(in);
+void sums_scalar(const KernelInput& in, const Batch& batch, Stretch stretch, GroupSums* sums) {
   for (int p = 0; p < batch_pairs; ++p)
     for (std::uint32_t half = 0; half < 2; ++half)
-      sums_scalar_group(in, cuts, batch.group[p] | half, out[2 * p + half]);
+      sums_scalar_group(in, stretch, batch.group[p] | half, sums[2 * p + half]);
 }
 
 // ---- vector twins ---------------------------------------------------------
 
-void sums_vector(const KernelInput& in, const Batch& batch, GroupSums* out) {
-  pairs::sums<pairs::PlainAdd>(in, batch, out);
+void sums_vector(const KernelInput& in, const Batch& batch, Stretch stretch, GroupSums* sums) {
+  pairs::sums<pairs::PlainAdd>(in, batch, stretch, sums);
 }
 
 #if defined(__x86_64__)
@@ -125,23 +131,23 @@ __attribute__((target("avx2"), always_inline)) inline void store(float* to, v8 v
   *reinterpret_cast<v8*>(to) = value;
 }
 
-__attribute__((target("avx2,bmi2"))) void sums_pext_four(const KernelInput& in, const Cuts& cuts,
+__attribute__((target("avx2,bmi2"))) void sums_pext_four(const KernelInput& in, Stretch st,
                                                          const std::uint32_t* groups, GroupSums* out) {
   std::uint64_t g[pext_groups];
   for (int b = 0; b < pext_groups; ++b) g[b] = std::uint64_t(groups[b]) << entry_shift;
   Sums sums{};
-  for (int c = 0; c + 1 < cuts.count; ++c) {
-    if (cuts.at[c] >= in.index80 - 1)
-      sum_range<true>(in, cuts.at[c], cuts.at[c + 1], g, sums);
-    else
-      sum_range<false>(in, cuts.at[c], cuts.at[c + 1], g, sums);
-    const int done = cuts.at[c + 1];
+  if (st.begin > 0)
     for (int b = 0; b < pext_groups; ++b) {
-      if (done == in.index50) store(out[b].early50, sums.total[b]);
-      if (done == in.index80) store(out[b].early80, sums.total[b]);
+      sums.total[b] = *reinterpret_cast<const v8*>(out[b].total);
+      sums.late[b] = *reinterpret_cast<const v8*>(out[b].late);
     }
-  }
+  if (st.begin >= in.index80 - 1)
+    sum_range<true>(in, st.begin, st.end, g, sums);
+  else
+    sum_range<false>(in, st.begin, st.end, g, sums);
   for (int b = 0; b < pext_groups; ++b) {
+    if (st.end == in.index50) store(out[b].early50, sums.total[b]);
+    if (st.end == in.index80) store(out[b].early80, sums.total[b]);
     store(out[b].total, sums.total[b]);
     store(out[b].late, sums.late[b]);
   }
@@ -158,11 +164,10 @@ bool has_avx2_bmi2() {
 
 }  // namespace
 
-void sums_pext(const KernelInput& in, const Batch& batch, GroupSums* out) {
-  const Cuts cuts = cuts_of(in);
+void sums_pext(const KernelInput& in, const Batch& batch, Stretch stretch, GroupSums* sums) {
   std::uint32_t groups[batch_size];
   for (int p = 0; p < batch_pairs; ++p) groups[2 * p] = batch.group[p], groups[2 * p + 1] = batch.group[p] | 1;
-  for (int b = 0; b < batch_size; b += pext_groups) sums_pext_four(in, cuts, groups + b, out + b);
+  for (int b = 0; b < batch_size; b += pext_groups) sums_pext_four(in, stretch, groups + b, sums + b);
 }
 
 int kernels_here(NamedKernel (&out)[4]) {

@@ -22,6 +22,7 @@
 // visit, or a visit the tolerance test rejected, must not trap.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "treatsel/search_plan.h"
@@ -65,15 +66,32 @@ struct GroupSums {
   alignas(32) float late[lane_count];     // sL
 };
 
-// Fills out[2p] and out[2p + 1] with the sums of pair p's two groups.
-using SumKernel = void (*)(const KernelInput& in, const Batch& batch, GroupSums* out);
+// Arrivals begin..end - 1 (counted from 0), inside which the late sum does
+// not start and no early sum is taken: the cuts are the arrival counts 0,
+// index50, index80 - 1, index80 and m.
+struct Stretch {
+  int begin = 0, end = 0;
+};
 
-void sums_scalar(const KernelInput& in, const Batch& batch, GroupSums* out);
-void sums_vector(const KernelInput& in, const Batch& batch, GroupSums* out);
+// The sums of pair p's two groups, in sums[2p] and sums[2p + 1], carried on
+// over a stretch: from zero when it begins at 0, else from what `sums` holds;
+// the late sums only from index80 - 1 on; the early sums are taken where the
+// stretch ends at index50 or index80.
+using SumKernel = void (*)(const KernelInput& in, const Batch& batch, Stretch stretch, GroupSums* sums);
+
+void sums_scalar(const KernelInput& in, const Batch& batch, Stretch stretch, GroupSums* sums);
+void sums_vector(const KernelInput& in, const Batch& batch, Stretch stretch, GroupSums* sums);
 #if defined(__x86_64__)
-void sums_avx2(const KernelInput& in, const Batch& batch, GroupSums* out);
-void sums_pext(const KernelInput& in, const Batch& batch, GroupSums* out);
+void sums_avx2(const KernelInput& in, const Batch& batch, Stretch stretch, GroupSums* sums);
+void sums_pext(const KernelInput& in, const Batch& batch, Stretch stretch, GroupSums* sums);
 #endif
+
+// The stretches of arrivals 0..m - 1, split at the cuts and, where
+// `max_bytes` > 0, wherever the tables of one stretch would outgrow that many
+// bytes (table_bytes[i] for arrival i), so that a stretch's tables stay in
+// the cache near the core while every batch of a chunk is summed over it.
+// Returns the count written to `out` (at most 4 + m).
+int split_stretches(const KernelInput& in, const std::size_t* table_bytes, std::size_t max_bytes, Stretch* out);
 
 struct NamedKernel {
   const char* name;

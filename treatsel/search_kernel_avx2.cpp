@@ -21,8 +21,8 @@ struct FusedAdd {
 
 }  // namespace
 
-void sums_avx2(const KernelInput& in, const Batch& batch, GroupSums* out) {
-  pairs::sums<FusedAdd>(in, batch, out);
+void sums_avx2(const KernelInput& in, const Batch& batch, Stretch stretch, GroupSums* sums) {
+  pairs::sums<FusedAdd>(in, batch, stretch, sums);
 }
 
 }  // namespace treatsel::search

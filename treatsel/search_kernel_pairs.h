@@ -19,16 +19,6 @@
 
 namespace treatsel::search {
 
-// The arrivals at which a sum starts or a prefix is taken, as counts of
-// arrivals done: the late sum starts with arrival index80 (after index80 - 1
-// are done); s50 and s80 are taken after index50 and index80.
-struct Cuts {
-  int at[5];
-  int count = 0;
-};
-
-Cuts cuts_of(const KernelInput& in);
-
 namespace pairs {
 namespace {
 
@@ -92,26 +82,23 @@ __attribute__((always_inline)) inline void range(const char* values, const std::
 
 
 template <class Add>
-inline void sums(const KernelInput& in, const Batch& batch, GroupSums* out) {
-  const Cuts cuts = cuts_of(in);
+inline void sums(const KernelInput& in, const Batch& batch, Stretch st, GroupSums* sums) {
   const char* values = reinterpret_cast<const char*>(in.values);
   for (int first = 0; first < batch_pairs; first += pairs_at_once) {
     const std::int32_t* const* offset = batch.offset + first;
-    GroupSums* o = out + 2 * first;
+    GroupSums* o = sums + 2 * first;
     PairSums s;
-    for (int g = 0; g < 2 * pairs_at_once; ++g) s.total[g] = s.late[g] = v8{};
-    for (int c = 0; c + 1 < cuts.count; ++c) {
-      if (cuts.at[c] >= in.index80 - 1)
-        range<true, Add>(values, batch.base, in.pair_step, offset, cuts.at[c], cuts.at[c + 1], in.arrival_count - 1, s);
-      else
-        range<false, Add>(values, batch.base, in.pair_step, offset, cuts.at[c], cuts.at[c + 1], in.arrival_count - 1, s);
-      const int done = cuts.at[c + 1];
-      for (int g = 0; g < 2 * pairs_at_once; ++g) {
-        if (done == in.index50) *reinterpret_cast<v8*>(o[g].early50) = s.total[g];
-        if (done == in.index80) *reinterpret_cast<v8*>(o[g].early80) = s.total[g];
-      }
-    }
     for (int g = 0; g < 2 * pairs_at_once; ++g) {
+      s.total[g] = st.begin > 0 ? *reinterpret_cast<const v8*>(o[g].total) : v8{};
+      s.late[g] = st.begin > 0 ? *reinterpret_cast<const v8*>(o[g].late) : v8{};
+    }
+    if (st.begin >= in.index80 - 1)
+      range<true, Add>(values, batch.base, in.pair_step, offset, st.begin, st.end, in.arrival_count - 1, s);
+    else
+      range<false, Add>(values, batch.base, in.pair_step, offset, st.begin, st.end, in.arrival_count - 1, s);
+    for (int g = 0; g < 2 * pairs_at_once; ++g) {
+      if (st.end == in.index50) *reinterpret_cast<v8*>(o[g].early50) = s.total[g];
+      if (st.end == in.index80) *reinterpret_cast<v8*>(o[g].early80) = s.total[g];
       *reinterpret_cast<v8*>(o[g].total) = s.total[g];
       *reinterpret_cast<v8*>(o[g].late) = s.late[g];
     }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cfenv>
 #include <chrono>
 #include <thread>
@@ -131,6 +132,14 @@ Outcome run_pass(const Plan& plan, EnergyTables& tables, const RunInputs& inputs
   setup.kernel_input = {tables.values.get(), tables.lookup, tables.bit_offset.get(), plan.arrival_count,
                         plan.index50, plan.index80};
   setup.kernel = options.kernel != nullptr ? options.kernel : pick_kernel(options.vector_kernel);
+  const std::size_t m = std::size_t(std::max(plan.arrival_count, 0));
+  std::vector<std::size_t> table_bytes(m);
+  for (std::size_t i = 0; i < m; ++i)
+    table_bytes[i] = (std::size_t(1) << std::popcount(tables.mask[i])) * lane_count * sizeof(float);
+  std::vector<Stretch> stretches(m + 4);
+  setup.stretch_count =
+      m > 0 ? split_stretches(setup.kernel_input, table_bytes.data(), options.stretch_bytes, stretches.data()) : 0;
+  setup.stretches = stretches.data();
   setup.scores = plan.arrival_count > 0;
   setup.traps = traps;
   setup.floor = floor;

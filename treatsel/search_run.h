@@ -1,6 +1,7 @@
 // Running the prepared search on all hardware threads.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "treatsel/search_plan.h"
@@ -14,6 +15,11 @@ struct RunOptions {
   int threads = 0;            // 0: every hardware thread the work is worth
   bool vector_kernel = true;  // false: the scalar kernel even where a vector one runs
   SumKernel kernel = nullptr;  // a kernel of one's choice (see kernels_here); overrides vector_kernel
+  // The most table bytes the arrivals of one stretch may have (see
+  // split_stretches): a chunk reads a few entries of each table, which then
+  // stay in the cache nearest the core for every batch. 0: no more
+  // stretches than the cuts make, as the search summed before.
+  std::size_t stretch_bytes = 64 * 1024;
   bool progress = true;       // the progress line on a terminal
 };
 

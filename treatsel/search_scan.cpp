@@ -119,15 +119,12 @@ bool Scanner::scan(std::uint32_t chunk, std::int64_t skip_to) {
   const int groups = 1 << s_.chunk_digits;
   for (int low = 0; low < groups; ++low) accepted_[low] = 0;
   walk(0, 0, 0);
-  // The batch holds pairs of one chunk only.
-  score_batch();
-  bool aimed = false;
-  for (int low = 0; low < groups; low += 2) {
-    if (!aimed && (accepted_[low] || (s_.chunk_digits > 0 && accepted_[low + 1]))) {
-      aim_chunk();
-      aimed = true;
-    }
-    push_pair(std::uint32_t(low));
+  pair_count_ = 0;
+  for (int low = 0; low < groups; low += 2) take_pair(std::uint32_t(low));
+  if (pair_count_ > 0) {
+    aim_chunk();
+    sum_pairs();
+    for (int g = 0; g < 2 * pair_count_; ++g) score_group(sums_[g], group_pattern_[g], group_lanes_[g]);
   }
   return true;
 }
@@ -203,35 +200,37 @@ void Scanner::leaf(const float* absorption, std::uint32_t f, std::uint32_t low) 
 // Pair low / 2 of the chunk, when a lane of either group is accepted. A
 // chunk of one group makes a pair with its partner, whose lanes count for
 // nothing.
-void Scanner::push_pair(std::uint32_t low) {
+void Scanner::take_pair(std::uint32_t low) {
   const std::uint32_t first = low & ~1u;
-  const std::uint32_t lanes[2] = {accepted_[first], s_.chunk_digits > 0 ? accepted_[first + 1] : 0u};
-  const std::uint32_t group = chunk_group_ | first;
-  const bool swapped = s_.chunk_digits == 0 && (chunk_group_ & 1);  // the one group is the second
-  const std::uint32_t half_lanes[2] = {swapped ? 0u : lanes[0], swapped ? lanes[0] : lanes[1]};
-  if (!(half_lanes[0] | half_lanes[1])) return;
-  batch_.group[batch_count_] = group & ~1u;
-  batch_.offset[batch_count_] = s_.low_offset + std::size_t(first >> 1) * std::size_t(plan_.arrival_count);
+  const bool single = s_.chunk_digits == 0;
+  const bool second = single && (chunk_group_ & 1);  // the one group is the pair's second
+  const std::uint32_t lanes[2] = {second ? 0u : accepted_[first],
+                                  single ? (second ? accepted_[first] : 0u) : accepted_[first + 1]};
+  if (!(lanes[0] | lanes[1])) return;
+  const int p = pair_count_++;
+  pair_group_[p] = (chunk_group_ | first) & ~1u;
+  pair_offset_[p] = s_.low_offset + std::size_t(first >> 1) * std::size_t(plan_.arrival_count);
   for (int h = 0; h < 2; ++h) {
-    batch_lanes_[2 * batch_count_ + h] = half_lanes[h];
-    batch_pattern_[2 * batch_count_ + h] = pattern_[swapped ? first : first + std::uint32_t(h)];
+    group_lanes_[2 * p + h] = lanes[h];
+    group_pattern_[2 * p + h] = pattern_[single ? first : first + std::uint32_t(h)];
   }
-  if (++batch_count_ == batch_pairs) score_batch();
 }
 
-void Scanner::finish() { score_batch(); }
-
-void Scanner::score_batch() {
-  if (batch_count_ == 0) return;
-  batch_.base = chunk_base_;
-  // Fill the batch with repeats of its first pair, whose lanes count for nothing.
-  for (int p = batch_count_; p < batch_pairs; ++p) {
-    batch_.group[p] = batch_.group[0];
-    batch_.offset[p] = batch_.offset[0];
-  }
-  s_.kernel(s_.kernel_input, batch_, sums_);
-  for (int g = 0; g < 2 * batch_count_; ++g) score_group(sums_[g], batch_pattern_[g], batch_lanes_[g]);
-  batch_count_ = 0;
+// The sums of every pair taken, stretch by stretch, batch by batch; the last
+// batch is filled with repeats of its first pair, whose sums go to slots of
+// their own and count for nothing.
+void Scanner::sum_pairs() {
+  Batch batch;
+  batch.base = chunk_base_;
+  for (int k = 0; k < s_.stretch_count; ++k)
+    for (int first = 0; first < pair_count_; first += batch_pairs) {
+      for (int p = 0; p < batch_pairs; ++p) {
+        const int q = first + p < pair_count_ ? first + p : first;
+        batch.group[p] = pair_group_[q];
+        batch.offset[p] = pair_offset_[q];
+      }
+      s_.kernel(s_.kernel_input, batch, s_.stretches[k], sums_ + 2 * first);
+    }
 }
 
 // The criteria of the accepted lanes of a group from their sums, as the
