@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 namespace hall_test {
 
@@ -47,6 +48,21 @@ void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
   }
 }
 
+// A program built for another processor runs under the emulator the build
+// names (its words separated by '|'), as CTest runs the tests themselves.
+std::vector<std::string> emulator_words() {
+  std::vector<std::string> words;
+#ifdef HALL_PROGRAM_EMULATOR
+  std::string_view rest = HALL_PROGRAM_EMULATOR;
+  while (!rest.empty()) {
+    const std::size_t bar = rest.find('|');
+    words.emplace_back(rest.substr(0, bar));
+    rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+  }
+#endif
+  return words;
+}
+
 [[noreturn]] void become_child(const fs::path& program, const fs::path& folder,
                                const RunOptions& options, int out_fd, int err_fd) {
   int null_in = ::open("/dev/null", O_RDONLY);
@@ -64,12 +80,17 @@ void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
       ::_exit(125);
     }
   }
-  std::vector<std::string> words{program.string()};
+  std::vector<std::string> words = emulator_words();
+  const bool emulated = !words.empty();
+  words.push_back(program.string());
   words.insert(words.end(), options.arguments.begin(), options.arguments.end());
   std::vector<char*> argv;
   for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  ::execv(program.c_str(), argv.data());
+  if (emulated)
+    ::execvp(argv[0], argv.data());
+  else
+    ::execv(program.c_str(), argv.data());
   ::_exit(126);
 }
 
