@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "treatsel/search_plan.h"
+#include "treatsel/search_progress.h"
 #include "treatsel/search_scan.h"
 #include "treatsel/search_tables.h"
 #include "treatsel/tables.h"
@@ -21,6 +22,7 @@ struct RunOptions {
   // stretches than the cuts make, as the search summed before.
   std::size_t stretch_bytes = 64 * 1024;
   bool progress = true;       // the progress line on a terminal
+  ProgressSettings progress_settings;
 };
 
 struct RunInputs {

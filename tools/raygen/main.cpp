@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "raygen.h"
+#include "raygen/raygen.h"
 
 namespace {
 

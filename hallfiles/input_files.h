@@ -1,0 +1,42 @@
+// What the companion programs share in reading the system's files: the host
+// path of a system path, the file's lines as text, and the fatal reports for
+// a file that is missing or holds something that is not where its format
+// has it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hallfiles {
+
+// Error number of the report for a record that is not what the file's format
+// has there (a heading, a section name, a count that makes no sense).
+inline constexpr int unexpected_record = 6702;
+
+std::string host_path_of(std::string_view path);
+
+bool file_exists(std::string_view path);
+
+// The file's records as text, without their line ends; empty when it cannot
+// be read (the reader then reports what it finds).
+std::vector<std::string> records_of(std::string_view path);
+
+// The record's text without the blanks at either end.
+std::string_view trimmed(std::string_view record);
+
+// Ends the run with the report of an OPEN on `unit` for a file that is not
+// there, leaving nothing behind. `hint` says where the file comes from.
+[[noreturn]] void missing_file(std::int32_t unit, std::string_view path, std::string_view hint);
+
+// Ends the run with the report of a READ on `unit` (already connected).
+[[noreturn]] void bad_record(std::int32_t unit, std::int64_t record, std::string_view what);
+
+// Skips one record of `unit` with a read statement that takes no value.
+void skip_record(std::int32_t unit);
+
+// The record after the one where the last value taken from `unit` began.
+std::int64_t next_record(std::int32_t unit);
+
+}  // namespace hallfiles
