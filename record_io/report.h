@@ -25,6 +25,9 @@ std::string_view reason(int error);
 // True from the start of a report until the run has ended.
 bool reporting();
 
+// Enables the traps, or where they cannot be, the checks (float_faults.h).
+void arm_float_faults();
+
 // The trap handler's report: the same as fatal_math, but it ends the process
 // with _exit, the only exit allowed in a signal handler.
 [[noreturn]] void fatal_math_from_signal(int number);

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include "record_io/record_io.h"
+#include "record_io/float_faults.h"
 #include "record_io/report.h"
 
 namespace rio {
@@ -37,8 +38,7 @@ void start_run() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGFPE, &action, nullptr);
 
-  feclearexcept(FE_ALL_EXCEPT);
-  feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+  detail::arm_float_faults();
 }
 
 int finish_run() {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "record_io/connection.h"
+#include "record_io/float_faults.h"
 #include "record_io/message.h"
 #include "record_io/report.h"
 #include "record_io/statement.h"
@@ -259,6 +260,7 @@ int host_path(std::string_view path, char* out, int capacity) {
 // Opening a unit that is already connected closes the old connection first,
 // with all its records, as close_unit does; then the unit is connected anew.
 void open_unit(std::int32_t unit, std::string_view path) {
+  check_float_faults();
   if (unit == console_unit) {
     fatal_at(Statement::open, "CON", err::cannot_open, "the console is always connected and cannot be opened");
   }
@@ -307,6 +309,7 @@ void open_unit(std::int32_t unit, std::string_view path) {
 }
 
 void close_unit(std::int32_t unit) {
+  check_float_faults();
   Connection* c = find_connection(unit);
   if (c == nullptr) return;
   ReleaseErrors errors = release(*c);
@@ -329,6 +332,7 @@ void end_run() {
     close_all(true);
     return;
   }
+  check_float_faults();
   StatementContext& s = statement();
   if (s.kind == StatementKind::read) end_read();
   if (s.kind == StatementKind::free_write || s.kind == StatementKind::layout_write) end_write();

@@ -1,6 +1,7 @@
 // Write statements: the start, the items and the end, handed to the
 // free-form writer or the layout writer.
 #include "record_io/message.h"
+#include "record_io/float_faults.h"
 #include "record_io/report.h"
 #include "record_io/statement.h"
 
@@ -19,6 +20,7 @@ void abandon_statement() {
 }
 
 void end_open_statement() {
+  check_float_faults();
   switch (statement().kind) {
     case StatementKind::read: end_read(); break;
     case StatementKind::free_write:
@@ -53,6 +55,7 @@ void start_write(std::int32_t unit, StatementKind kind) {
 }
 
 StatementContext& write_statement() {
+  check_float_faults();
   StatementContext& s = statement();
   if (s.kind != StatementKind::free_write && s.kind != StatementKind::layout_write) {
     fatal_at(Statement::write, "no unit", err::no_statement,
@@ -116,6 +119,7 @@ void put_text(std::string_view text) {
 }
 
 void end_write() {
+  check_float_faults();
   StatementContext& s = statement();
   if (s.kind == StatementKind::free_write) {
     free_end(s);

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "record_io/float_faults.h"
 #include "treatsel/search_progress.h"
 
 namespace treatsel::search {
@@ -63,8 +64,7 @@ void fill_tables(Shared& sh) {
 // One worker: its share of the tables, then chunks until none is left. The
 // calling thread is a worker too, and keeps the progress line.
 void work(Shared& sh, Outcome& result, ProgressLine* progress) {
-  std::fenv_t caller;
-  std::feholdexcept(&caller);  // masks every trap in this thread
+  const rio::MaskedFaults masked;  // every trap and check, in this thread
   if (sh.fill) fill_tables(sh);
   Scanner scanner(sh.setup);
   for (std::uint32_t n; (n = sh.next_chunk.fetch_add(1)) < sh.chunk_count;) {
@@ -78,7 +78,6 @@ void work(Shared& sh, Outcome& result, ProgressLine* progress) {
   scanner.finish();
   result = scanner.outcome();
   raise_known_fault(sh, result.first_fault);
-  std::fesetenv(&caller);
 }
 
 // Worker `index` of `count`: starts workers 2 index + 1 and 2 index + 2 (a

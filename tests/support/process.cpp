@@ -121,7 +121,20 @@ fs::path reachable_copy(const fs::path& program) {
 
 }  // namespace
 
-RunResult run_program(const fs::path& program, const fs::path& folder, const RunOptions& options) {
+// With HALL_TEST_UNTRAPPED set, treatsel and hallmesh run as their untrapped
+// twins (see untrapped_mode.cpp).
+fs::path program_to_run(const fs::path& program) {
+#ifdef HALL_UNTRAPPED_DIR
+  if (std::getenv("HALL_TEST_UNTRAPPED") != nullptr) {
+    const fs::path twin = fs::path(HALL_UNTRAPPED_DIR) / (program.filename().string() + "_untrapped");
+    if (fs::exists(twin)) return twin;
+  }
+#endif
+  return program;
+}
+
+RunResult run_program(const fs::path& program_asked, const fs::path& folder, const RunOptions& options) {
+  const fs::path program = program_to_run(program_asked);
   const fs::path runnable =
       options.unprivileged && ::geteuid() == 0 ? reachable_copy(program) : program;
   int out_pipe[2], err_pipe[2];

@@ -1,0 +1,53 @@
+// Floating-point faults where the processor cannot trap them.
+//
+// An invalid operation, a division by zero or an overflow ends the run with
+// the report of the first one. Where start_run can enable the traps, the
+// fault traps where it happens. Where it cannot (most ARM processors), the
+// run checks the sticky exception flags instead: where the programs store a
+// value they computed (their f32), at the start of every statement and item,
+// before a record is finished, and at the end of the run; so the report comes
+// after the same output, and no record written after the fault gets out.
+#pragma once
+
+#include <cfenv>
+
+namespace rio {
+
+namespace detail {
+extern bool checking_flags;                      // start_run could not enable the traps
+extern thread_local constinit int masked_depth;  // MaskedFaults alive in this thread
+}  // namespace detail
+
+// Whether this thread checks the flags now.
+inline bool checks_flags() { return detail::checking_flags && detail::masked_depth == 0; }
+
+// Whether the run's faults end it: by a trap, or at the next check.
+bool faults_end_run();
+
+// Where this thread checks the flags: ends the run with the report of the
+// fault they show, if any.
+void check_float_faults();
+
+// `value` rounded to single precision as it is stored, then the check; for
+// the programs' f32 where checks_flags().
+float rounded_and_checked(double value);
+
+// Masks the traps and the checks in this thread while it lives, and puts the
+// floating-point environment back, flags included, when it goes: for
+// arithmetic whose faults the caller finds itself (the fast search).
+class MaskedFaults {
+ public:
+  MaskedFaults();
+  ~MaskedFaults();
+  MaskedFaults(const MaskedFaults&) = delete;
+  MaskedFaults& operator=(const MaskedFaults&) = delete;
+
+ private:
+  std::fenv_t saved_;
+};
+
+// Test hook: start_run leaves the traps off and checks the flags, as on a
+// processor that cannot trap.
+void leave_traps_off_for_testing(bool off);
+
+}  // namespace rio
