@@ -7,19 +7,12 @@
 // groups are independent, so they run side by side.
 //
 // A batch holds pairs of groups that differ only in group bit 0 (the pair
-// digit): a pair's two entries for an arrival lie at one byte offset and
-// pair_step later (32 bytes, or 0 where the arrival does not depend on the
-// pair digit), in one cache line. That offset is a sum of two parts per arrival, one
-// for the digits its chunk fixes and one for the digits the chunk varies,
-// both worked out before (see search_scan.h), so the vector kernels only add.
+// digit): every arrival's table has an entry for both values of that digit,
+// side by side in one cache line (where the arrival does not depend on the
+// digit, the same entry twice), so a pair's two entries for an arrival lie at
+// one byte offset and 32 bytes after it. The scanner works those offsets out
+// before (see search_scan.h), so the vector kernels only load and add.
 //
-// The kernels: a plain scalar one, the reference, which finds every entry
-// from the arrival's bit mask itself; one in the compiler's vector types for
-// every processor; on x86 one for AVX2 and FMA, chosen at run time; and the
-// kernel the search used before, on AVX2 and BMI2 (PEXT), kept so that the
-// tests and the benchmark can hold the new ones to it. All give the same
-// bits. Run them with the floating-point traps masked: lanes that carry no
-// visit, or a visit the tolerance test rejected, must not trap.
 #pragma once
 
 #include <cstddef>
@@ -44,19 +37,17 @@ struct KernelInput {
   // the byte offset of group g's entry within the table: the ones pick the
   // zeros shifted in, which multiplies the entry index by the entry size.
   const std::uint64_t* lookup = nullptr;
-  const std::int32_t* pair_step = nullptr;  // per arrival: 32 or 0 (see above)
-  int arrival_count = 0;                    // m >= 1
+  int arrival_count = 0;  // m >= 1
   int index50 = 0;        // 1..m
   int index80 = 0;        // 1..m
 };
 
-// Pair p holds groups group[p] (bit 0 clear) and group[p] | 1, all of one
-// chunk; base[i] + offset[p][i] is the byte offset from `values` of the first
-// one's entry for arrival i (counted from 0).
+// Pair p holds groups group[p] (bit 0 clear) and group[p] | 1; entry[p][i]
+// is the byte offset from `values` of the first one's entry for arrival i
+// (counted from 0), for the arrivals of the stretch being summed.
 struct Batch {
   std::uint32_t group[batch_pairs] = {};
-  const std::int32_t* base = nullptr;
-  const std::int32_t* offset[batch_pairs] = {};
+  const std::int32_t* entry[batch_pairs] = {};
 };
 
 struct GroupSums {

@@ -4,9 +4,10 @@
 // alone). Everything here has internal linkage, so that no function compiled
 // for AVX2 can stand in for one that every processor must run.
 //
-// Three pairs (six groups) at a time: their total sums, and from index80 on
-// their late sums too, in twelve registers. Each entry is loaded once and
-// added to every sum that takes it; `Add` adds an entry to a late sum.
+// Before index80 - 1 the six pairs (twelve groups) at once, their total
+// sums in twelve registers; from there on three pairs at a time, their total
+// and their late sums in twelve registers, each entry loaded once and added
+// to both; `Add` adds an entry to a late sum.
 #pragma once
 
 #include "treatsel/search_kernel.h"
@@ -25,7 +26,6 @@ namespace {
 typedef float v8 __attribute__((vector_size(32)));
 
 inline constexpr int pairs_at_once = 3;
-inline constexpr int prefetch_distance = 0;  // arrivals
 static_assert(batch_pairs % pairs_at_once == 0);
 
 struct PlainAdd {
@@ -34,74 +34,88 @@ struct PlainAdd {
 };
 
 struct PairSums {
-  v8 total[2 * pairs_at_once];
-  v8 late[2 * pairs_at_once];
+  v8 total[batch_size];
+  v8 late[batch_size];
 };
 
-// Adds the entry at p to a total sum and, from index80 on, to a late sum.
-// One entry at a time, so that only one is held in a register beside the
-// twelve sums.
-template <bool Late, class Add>
-__attribute__((always_inline)) inline void take(const char* p, v8& total, v8& late) {
-  v8 e = *reinterpret_cast<const v8*>(p);
-  if (Late) Add::in_register(e);
-  total += e;
-  if (Late) late = Add::add(late, e);
-}
+#define PAIRS_ENTRY(p, i) (*reinterpret_cast<const v8*>(p))
 
-template <bool Late, class Add>
-__attribute__((always_inline)) inline void range(const char* values, const std::int32_t* base, const std::int32_t* step,
-                                                 const std::int32_t* const* offset, int begin, int end, int last,
-                                                 PairSums& s) {
+// Before index80 - 1: the total sums alone, of all six pairs at once, each
+// entry added straight from memory.
+__attribute__((always_inline)) inline void early_range(const char* values, const std::int32_t* const* entry,
+                                                       int begin, int end, PairSums& s) {
   v8 t0 = s.total[0], t1 = s.total[1], t2 = s.total[2], t3 = s.total[3], t4 = s.total[4], t5 = s.total[5];
-  v8 l0 = s.late[0], l1 = s.late[1], l2 = s.late[2], l3 = s.late[3], l4 = s.late[4], l5 = s.late[5];
-  const std::int32_t *o0 = offset[0], *o1 = offset[1], *o2 = offset[2];
+  v8 t6 = s.total[6], t7 = s.total[7], t8 = s.total[8], t9 = s.total[9], t10 = s.total[10], t11 = s.total[11];
+  const std::int32_t *o0 = entry[0], *o1 = entry[1], *o2 = entry[2], *o3 = entry[3], *o4 = entry[4],
+                     *o5 = entry[5];
   for (int i = begin; i < end; ++i) {
-    // The tables outgrow the caches near the core, and the entries of the
-    // arrivals ahead are known: each pair's two entries share a cache line.
-    if (prefetch_distance > 0) {
-      const int ahead = i + prefetch_distance < last ? i + prefetch_distance : last;
-      const char* row_ahead = values + base[ahead];
-      __builtin_prefetch(row_ahead + o0[ahead]);
-      __builtin_prefetch(row_ahead + o1[ahead]);
-      __builtin_prefetch(row_ahead + o2[ahead]);
-    }
-    const char* row = values + base[i];
-    const std::int32_t second = step[i];
-    const char *p0 = row + o0[i], *p1 = row + o1[i], *p2 = row + o2[i];
-    take<Late, Add>(p0, t0, l0);
-    take<Late, Add>(p0 + second, t1, l1);
-    take<Late, Add>(p1, t2, l2);
-    take<Late, Add>(p1 + second, t3, l3);
-    take<Late, Add>(p2, t4, l4);
-    take<Late, Add>(p2 + second, t5, l5);
+    const char *p0 = values + o0[i], *p1 = values + o1[i], *p2 = values + o2[i];
+    const char *p3 = values + o3[i], *p4 = values + o4[i], *p5 = values + o5[i];
+    t0 += PAIRS_ENTRY(p0, 0), t1 += PAIRS_ENTRY(p0 + 32, 0);
+    t2 += PAIRS_ENTRY(p1, 0), t3 += PAIRS_ENTRY(p1 + 32, 0);
+    t4 += PAIRS_ENTRY(p2, 0), t5 += PAIRS_ENTRY(p2 + 32, 0);
+    t6 += PAIRS_ENTRY(p3, 0), t7 += PAIRS_ENTRY(p3 + 32, 0);
+    t8 += PAIRS_ENTRY(p4, 0), t9 += PAIRS_ENTRY(p4 + 32, 0);
+    t10 += PAIRS_ENTRY(p5, 0), t11 += PAIRS_ENTRY(p5 + 32, 0);
   }
   s.total[0] = t0, s.total[1] = t1, s.total[2] = t2, s.total[3] = t3, s.total[4] = t4, s.total[5] = t5;
-  s.late[0] = l0, s.late[1] = l1, s.late[2] = l2, s.late[3] = l3, s.late[4] = l4, s.late[5] = l5;
+  s.total[6] = t6, s.total[7] = t7, s.total[8] = t8, s.total[9] = t9, s.total[10] = t10, s.total[11] = t11;
 }
 
+// Adds the entry at p to a total sum and a late sum. One entry at a time,
+// so that only one is held in a register beside the twelve sums.
+template <class Add>
+__attribute__((always_inline)) inline void take(const char* p, v8& total, v8& late) {
+  v8 e = *reinterpret_cast<const v8*>(p);
+  Add::in_register(e);
+  total += e;
+  late = Add::add(late, e);
+}
+
+// From index80 - 1 on: the total and the late sums of three pairs, starting
+// with pair `first`.
+template <class Add>
+__attribute__((always_inline)) inline void late_range(const char* values, const std::int32_t* const* entry,
+                                                      int first, int begin, int end, PairSums& s) {
+  v8* t = s.total + 2 * first;
+  v8* l = s.late + 2 * first;
+  v8 t0 = t[0], t1 = t[1], t2 = t[2], t3 = t[3], t4 = t[4], t5 = t[5];
+  v8 l0 = l[0], l1 = l[1], l2 = l[2], l3 = l[3], l4 = l[4], l5 = l[5];
+  const std::int32_t *o0 = entry[first], *o1 = entry[first + 1], *o2 = entry[first + 2];
+  for (int i = begin; i < end; ++i) {
+    const char *p0 = values + o0[i], *p1 = values + o1[i], *p2 = values + o2[i];
+    take<Add>(p0, t0, l0);
+    take<Add>(p0 + 32, t1, l1);
+    take<Add>(p1, t2, l2);
+    take<Add>(p1 + 32, t3, l3);
+    take<Add>(p2, t4, l4);
+    take<Add>(p2 + 32, t5, l5);
+  }
+  t[0] = t0, t[1] = t1, t[2] = t2, t[3] = t3, t[4] = t4, t[5] = t5;
+  l[0] = l0, l[1] = l1, l[2] = l2, l[3] = l3, l[4] = l4, l[5] = l5;
+}
+
+#undef PAIRS_ENTRY
 
 template <class Add>
 inline void sums(const KernelInput& in, const Batch& batch, Stretch st, GroupSums* sums) {
   const char* values = reinterpret_cast<const char*>(in.values);
-  for (int first = 0; first < batch_pairs; first += pairs_at_once) {
-    const std::int32_t* const* offset = batch.offset + first;
-    GroupSums* o = sums + 2 * first;
-    PairSums s;
-    for (int g = 0; g < 2 * pairs_at_once; ++g) {
-      s.total[g] = st.begin > 0 ? *reinterpret_cast<const v8*>(o[g].total) : v8{};
-      s.late[g] = st.begin > 0 ? *reinterpret_cast<const v8*>(o[g].late) : v8{};
-    }
-    if (st.begin >= in.index80 - 1)
-      range<true, Add>(values, batch.base, in.pair_step, offset, st.begin, st.end, in.arrival_count - 1, s);
-    else
-      range<false, Add>(values, batch.base, in.pair_step, offset, st.begin, st.end, in.arrival_count - 1, s);
-    for (int g = 0; g < 2 * pairs_at_once; ++g) {
-      if (st.end == in.index50) *reinterpret_cast<v8*>(o[g].early50) = s.total[g];
-      if (st.end == in.index80) *reinterpret_cast<v8*>(o[g].early80) = s.total[g];
-      *reinterpret_cast<v8*>(o[g].total) = s.total[g];
-      *reinterpret_cast<v8*>(o[g].late) = s.late[g];
-    }
+  PairSums s;
+  for (int g = 0; g < batch_size; ++g) {
+    s.total[g] = st.begin > 0 ? *reinterpret_cast<const v8*>(sums[g].total) : v8{};
+    s.late[g] = st.begin > 0 ? *reinterpret_cast<const v8*>(sums[g].late) : v8{};
+  }
+  if (st.begin >= in.index80 - 1) {
+    for (int first = 0; first < batch_pairs; first += pairs_at_once)
+      late_range<Add>(values, batch.entry, first, st.begin, st.end, s);
+  } else {
+    early_range(values, batch.entry, st.begin, st.end, s);
+  }
+  for (int g = 0; g < batch_size; ++g) {
+    if (st.end == in.index50) *reinterpret_cast<v8*>(sums[g].early50) = s.total[g];
+    if (st.end == in.index80) *reinterpret_cast<v8*>(sums[g].early80) = s.total[g];
+    *reinterpret_cast<v8*>(sums[g].total) = s.total[g];
+    *reinterpret_cast<v8*>(sums[g].late) = s.late[g];
   }
 }
 
