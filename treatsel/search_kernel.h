@@ -10,8 +10,10 @@
 // digit): every arrival's table has an entry for both values of that digit,
 // side by side in one cache line (where the arrival does not depend on the
 // digit, the same entry twice), so a pair's two entries for an arrival lie at
-// one byte offset and 32 bytes after it. The scanner works those offsets out
-// before (see search_scan.h), so the vector kernels only load and add.
+// one byte offset and 32 bytes after it. That offset is a sum of two parts
+// per arrival, one for the digits its chunk fixes and one for the digits the
+// chunk varies, both worked out before (see search_scan.h), so the vector
+// kernels only add.
 //
 #pragma once
 
@@ -42,12 +44,13 @@ struct KernelInput {
   int index80 = 0;        // 1..m
 };
 
-// Pair p holds groups group[p] (bit 0 clear) and group[p] | 1; entry[p][i]
-// is the byte offset from `values` of the first one's entry for arrival i
-// (counted from 0), for the arrivals of the stretch being summed.
+// Pair p holds groups group[p] (bit 0 clear) and group[p] | 1, all of one
+// chunk; base[i] + offset[p][i] is the byte offset from `values` of the first
+// one's entry for arrival i (counted from 0).
 struct Batch {
   std::uint32_t group[batch_pairs] = {};
-  const std::int32_t* entry[batch_pairs] = {};
+  const std::int32_t* base = nullptr;
+  const std::int32_t* offset[batch_pairs] = {};
 };
 
 struct GroupSums {

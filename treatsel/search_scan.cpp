@@ -223,20 +223,16 @@ void Scanner::take_pair(std::uint32_t low) {
 // their own and count for nothing.
 void Scanner::sum_pairs() {
   Batch batch;
-  for (int p = 0; p < batch_pairs; ++p) batch.entry[p] = entry_[p];
-  for (int k = 0; k < s_.stretch_count; ++k) {
-    const Stretch st = s_.stretches[k];
+  batch.base = chunk_base_;
+  for (int k = 0; k < s_.stretch_count; ++k)
     for (int first = 0; first < pair_count_; first += batch_pairs) {
       for (int p = 0; p < batch_pairs; ++p) {
         const int q = first + p < pair_count_ ? first + p : first;
         batch.group[p] = pair_group_[q];
-        const std::int32_t* low = pair_offset_[q];
-        std::int32_t* entry = entry_[p];
-        for (int i = st.begin; i < st.end; ++i) entry[i] = chunk_base_[i] + low[i];
+        batch.offset[p] = pair_offset_[q];
       }
-      s_.kernel(s_.kernel_input, batch, st, sums_ + 2 * first);
+      s_.kernel(s_.kernel_input, batch, s_.stretches[k], sums_ + 2 * first);
     }
-  }
 }
 
 // The criteria of the accepted lanes of a group from their sums, as the

@@ -111,7 +111,6 @@ class Scanner {
   std::uint32_t group_pattern_[2 * max_pairs] = {};
   std::uint32_t group_lanes_[2 * max_pairs] = {};
   GroupSums sums_[2 * max_pairs + batch_size];
-  std::int32_t entry_[batch_pairs][max_arrivals];  // a batch's entry offsets over a stretch
   std::int32_t chunk_base_[max_arrivals] = {};  // per arrival, the chunk's first pair's offset
   Outcome outcome_;
 };
