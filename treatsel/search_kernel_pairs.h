@@ -12,11 +12,9 @@
 
 #include "treatsel/search_kernel.h"
 
-#if defined(__GNUC__) && !defined(__clang__)
 // The vector helpers are inlined; how a vector would be passed to a function
 // that is not does not matter here.
 #pragma GCC diagnostic ignored "-Wpsabi"
-#endif
 
 namespace treatsel::search {
 

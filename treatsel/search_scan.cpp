@@ -8,11 +8,9 @@
 namespace treatsel::search {
 namespace {
 
-#if defined(__GNUC__) && !defined(__clang__)
 // The vector helpers are inlined; how a vector would be passed to a function
 // that is not does not matter here.
 #pragma GCC diagnostic ignored "-Wpsabi"
-#endif
 
 // The eight lanes side by side in the compiler's vector types, which every
 // processor runs; each operation is the IEEE operation of the scalar code.
