@@ -3,6 +3,8 @@
 #include <fenv.h>  // feenableexcept and fegetexcept (GNU)
 
 #include "record_io/record_io.h"
+#include "record_io/report.h"
+#include "record_io/testing.h"
 
 namespace rio {
 namespace detail {

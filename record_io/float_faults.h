@@ -46,8 +46,4 @@ class MaskedFaults {
   std::fenv_t saved_;
 };
 
-// Test hook: start_run leaves the traps off and checks the flags, as on a
-// processor that cannot trap.
-void leave_traps_off_for_testing(bool off);
-
 }  // namespace rio

@@ -4,7 +4,7 @@
 // run_program runs the untrapped twins of treatsel and hallmesh.
 #include <cstdlib>
 
-#include "record_io/float_faults.h"
+#include "record_io/testing.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // traps off and checks the exception flags, as on a processor that cannot
 // trap. The programs themselves read no environment, so the twins are
 // programs of their own.
-#include "record_io/float_faults.h"
+#include "record_io/testing.h"
 
 namespace {
 
