@@ -206,6 +206,8 @@ KERNEL_BENCHMARK(before_all, "pext", 0, false, 24);
 KERNEL_BENCHMARK(avx2_all, "avx2", 0, true, 24);
 KERNEL_BENCHMARK(before_all, "pext", 0, false, 30);
 KERNEL_BENCHMARK(avx2_all, "avx2", 0, true, 30);
+KERNEL_BENCHMARK(avx2_all_whole, "avx2", 0, false, 24);
+KERNEL_BENCHMARK(avx2_all_whole, "avx2", 0, false, 30);
 #undef KERNEL_BENCHMARK
 
 BENCHMARK(TreatselProcess)

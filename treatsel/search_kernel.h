@@ -7,10 +7,9 @@
 // groups are independent, so they run side by side.
 //
 // A batch holds pairs of groups that differ only in group bit 0 (the pair
-// digit): every arrival's table has an entry for both values of that digit,
-// side by side in one cache line (where the arrival does not depend on the
-// digit, the same entry twice), so a pair's two entries for an arrival lie at
-// one byte offset and 32 bytes after it. That offset is a sum of two parts
+// digit): a pair's two entries for an arrival lie at one byte offset and
+// pair_step later (32 bytes, or 0 where the arrival does not depend on the
+// pair digit), in one cache line. That offset is a sum of two parts
 // per arrival, one for the digits its chunk fixes and one for the digits the
 // chunk varies, both worked out before (see search_scan.h), so the vector
 // kernels only add.
@@ -39,7 +38,8 @@ struct KernelInput {
   // the byte offset of group g's entry within the table: the ones pick the
   // zeros shifted in, which multiplies the entry index by the entry size.
   const std::uint64_t* lookup = nullptr;
-  int arrival_count = 0;  // m >= 1
+  const std::int32_t* pair_step = nullptr;  // per arrival: 32 or 0 (see above)
+  int arrival_count = 0;                    // m >= 1
   int index50 = 0;        // 1..m
   int index80 = 0;        // 1..m
 };

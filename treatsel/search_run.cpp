@@ -130,7 +130,8 @@ Outcome run_pass(const Plan& plan, EnergyTables& tables, const RunInputs& inputs
                                        std::size_t(std::max(plan.arrival_count, 1)));
   low_offsets(tables, plan.arrival_count, chunk_digits, low_offset.data());
   setup.low_offset = low_offset.data();
-  setup.kernel_input = {tables.values.get(), tables.lookup, plan.arrival_count, plan.index50, plan.index80};
+  setup.kernel_input = {tables.values.get(), tables.lookup, tables.bit_offset.get(), plan.arrival_count,
+                        plan.index50, plan.index80};
   setup.kernel = options.kernel != nullptr ? options.kernel : pick_kernel(options.vector_kernel);
   const std::size_t m = std::size_t(std::max(plan.arrival_count, 0));
   std::vector<std::size_t> table_bytes(m);

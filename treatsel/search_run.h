@@ -17,10 +17,11 @@ struct RunOptions {
   bool vector_kernel = true;  // false: the scalar kernel even where a vector one runs
   SumKernel kernel = nullptr;  // a kernel of one's choice (see kernels_here); overrides vector_kernel
   // The most table bytes the arrivals of one stretch may have (see
-  // split_stretches): a chunk reads a few entries of each table, which then
-  // stay in the cache nearest the core for every batch. 0: no more
-  // stretches than the cuts make, as the search summed before.
-  std::size_t stretch_bytes = 64 * 1024;
+  // split_stretches), so that a chunk's entries of a stretch stay in the
+  // cache nearest the core for every batch. 0: no more stretches than the
+  // cuts make; measured on this host (many threads, a shared machine) the
+  // finer stretches gained nothing, so they are for the benchmark and tests.
+  std::size_t stretch_bytes = 0;
   bool progress = true;       // the progress line on a terminal
   ProgressSettings progress_settings;
 };

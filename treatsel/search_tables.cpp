@@ -32,7 +32,7 @@ void lay_out_tables(EnergyTables& tables, const Plan& plan, const ArrivalInts& r
   tables.group_bits = plan.group_digits;
   tables.bit_offset.reset(new std::int32_t[std::size_t(std::max(plan.group_digits, 1)) * std::size_t(m)]());
   for (int i = 1; i <= plan.arrival_count; ++i) {
-    std::uint32_t mask = 1;  // the pair digit, always
+    std::uint32_t mask = 0;
     if (i > 1) {  // the direct sound is never attenuated
       for (int j = 1; j <= reflection_count(i); ++j) {
         const int digit = plan.free_digit_of[reflection_surface(i, j)];
@@ -40,6 +40,7 @@ void lay_out_tables(EnergyTables& tables, const Plan& plan, const ArrivalInts& r
       }
     }
     tables.mask[i - 1] = mask;
+    entries += entries & 1;  // a cache line of its own
     for (int t = 0; t < plan.group_digits; ++t)
       if (mask >> t & 1)
         tables.bit_offset[std::size_t(t) * std::size_t(m) + std::size_t(i - 1)] =
@@ -132,13 +133,6 @@ void fill_table(EnergyTables& tables, const Plan& plan, int i, const ArrivalInts
     c.slot[j] = s;
   }
   attenuate(c, 0, arrival_energy(i), 0, 0, 0, 0);
-  // An arrival that does not depend on the pair digit: both entries of a
-  // pair are the one the attenuation filled.
-  bool pair_digit_met = false;
-  for (int s = 0; s < c.digits; ++s) pair_digit_met |= bit[c.digit[s]] == 0;
-  if (!pair_digit_met)
-    for (std::size_t e = 0; e < std::size_t(1) << std::popcount(mask); e += 2)
-      std::copy_n(c.entries + e * lane_count, lane_count, c.entries + (e + 1) * lane_count);
 }
 
 }  // namespace treatsel::search

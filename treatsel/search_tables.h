@@ -6,10 +6,10 @@
 // counts. Each arrival therefore gets a table with one entry per combination
 // of its group digits, worked out once by the attenuation rule itself; an
 // entry holds the eight lanes side by side, ready to add. The entry of group g
-// is pext(g, mask): the arrival's group digits in order. Every mask holds
-// group bit 0, the pair digit, whether the arrival depends on it or not (then
-// both entries of a pair are the same), so that the two groups of a pair
-// (see search_kernel.h) find their entries side by side, in one cache line.
+// is pext(g, mask): the arrival's group digits in order. Tables start on a
+// cache line, so that the two entries of a pair of groups (see
+// search_kernel.h) share one: side by side where the arrival depends on the
+// pair digit, one entry where it does not.
 #pragma once
 
 #include <cstddef>
@@ -33,7 +33,8 @@ struct EnergyTables {
   std::uint64_t lookup[max_arrivals] = {};  // both for the kernel (see search_kernel.h)
   // Per group bit t and arrival i: what a one at bit t adds to the byte
   // offset of the arrival's entry, at bit_offset[t * arrival_count + i]; so a
-  // group's offsets are sums of these, without PEXT (see search_scan.h).
+  // group's offsets are sums of these, without PEXT (see search_scan.h). Row
+  // 0, the pair digit's, is 32 or 0: how far a pair's second entry lies.
   std::unique_ptr<std::int32_t[]> bit_offset;
   int group_bits = 0;
   std::size_t entries = 0;
