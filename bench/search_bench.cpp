@@ -127,7 +127,7 @@ void run_with_kernel(benchmark::State& state, const char* kernel, int threads, b
   treatsel::search::RunOptions options;
   options.threads = threads;
   options.progress = false;
-  if (!stretches) options.stretch_bytes = 0;
+  options.stretch_bytes = stretches ? 64 * 1024 : 0;
   for (int k = 0; k < n; ++k)
     if (std::string(kernels[k].name) == kernel) options.kernel = kernels[k].kernel;
   if (options.kernel == nullptr) {
@@ -191,23 +191,23 @@ BENCHMARK(FastThreads)
     ->ArgsProduct({{24}, {m_full}, {1, 2, 4, 8, 12, 13, 14, 15}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-// The search as it was (the PEXT kernel over all arrivals at once), the
-// PEXT kernel stretch by stretch, and the new kernels, in the same run.
+// The kernel the search had (PEXT) beside the pairs kernels, in the same
+// run, over all arrivals at once and in stretches of 64 KiB of tables.
 #define KERNEL_BENCHMARK(name, kernel, threads, stretches, free)                 \
   BENCHMARK_CAPTURE(run_with_kernel, name, kernel, threads, stretches)          \
       ->ArgsProduct({{free}, {m_full}})                                        \
       ->Unit(benchmark::kMillisecond)                                          \
       ->UseRealTime()
-KERNEL_BENCHMARK(before_1t, "pext", 1, false, 24);
-KERNEL_BENCHMARK(pext_1t, "pext", 1, true, 24);
-KERNEL_BENCHMARK(avx2_1t, "avx2", 1, true, 24);
-KERNEL_BENCHMARK(vector_1t, "vector", 1, true, 24);
-KERNEL_BENCHMARK(before_all, "pext", 0, false, 24);
-KERNEL_BENCHMARK(avx2_all, "avx2", 0, true, 24);
-KERNEL_BENCHMARK(before_all, "pext", 0, false, 30);
-KERNEL_BENCHMARK(avx2_all, "avx2", 0, true, 30);
-KERNEL_BENCHMARK(avx2_all_whole, "avx2", 0, false, 24);
-KERNEL_BENCHMARK(avx2_all_whole, "avx2", 0, false, 30);
+KERNEL_BENCHMARK(pext_1t, "pext", 1, false, 24);
+KERNEL_BENCHMARK(avx2_1t, "avx2", 1, false, 24);
+KERNEL_BENCHMARK(avx2_stretches_1t, "avx2", 1, true, 24);
+KERNEL_BENCHMARK(vector_1t, "vector", 1, false, 24);
+KERNEL_BENCHMARK(pext_all, "pext", 0, false, 24);
+KERNEL_BENCHMARK(avx2_all, "avx2", 0, false, 24);
+KERNEL_BENCHMARK(avx2_stretches_all, "avx2", 0, true, 24);
+KERNEL_BENCHMARK(pext_all, "pext", 0, false, 30);
+KERNEL_BENCHMARK(avx2_all, "avx2", 0, false, 30);
+KERNEL_BENCHMARK(avx2_stretches_all, "avx2", 0, true, 30);
 #undef KERNEL_BENCHMARK
 
 BENCHMARK(TreatselProcess)
