@@ -1,6 +1,6 @@
 #include "record_io/float_faults.h"
 
-#include <fenv.h>  // feenableexcept and fegetexcept (GNU)
+#include <cfenv>
 
 #include "record_io/record_io.h"
 #include "record_io/report.h"
@@ -17,7 +17,7 @@ thread_local constinit int masked_depth = 0;
 namespace {
 
 constexpr int run_faults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-bool traps_refused_for_testing = false;
+bool traps_refused = false;
 
 // The fault to name when one check finds several flags raised. A division by
 // zero or an overflow gives an infinity, from which an invalid operation can
@@ -33,22 +33,16 @@ int first_fault(int raised) {
 
 namespace detail {
 
-// Called by start_run: the traps where the processor takes them, else the
-// checks.
-void arm_float_faults() {
+bool traps_refused_for_testing() { return traps_refused; }
+
+void check_flags_instead(bool on) {
   std::feclearexcept(FE_ALL_EXCEPT);
-  checking_flags = false;
-  if (!traps_refused_for_testing && feenableexcept(run_faults) != -1 &&
-      (fegetexcept() & run_faults) == run_faults)
-    return;
-  fedisableexcept(FE_ALL_EXCEPT);
-  std::feclearexcept(FE_ALL_EXCEPT);
-  checking_flags = true;
+  checking_flags = on;
 }
 
 }  // namespace detail
 
-bool faults_end_run() { return detail::checking_flags || (fegetexcept() & run_faults) != 0; }
+bool faults_end_run() { return detail::checking_flags || enabled_traps() != 0; }
 
 void check_float_faults() {
   if (!checks_flags()) return;
@@ -64,16 +58,6 @@ float rounded_and_checked(double value) {
   return stored;
 }
 
-MaskedFaults::MaskedFaults() {
-  std::feholdexcept(&saved_);
-  ++detail::masked_depth;
-}
-
-MaskedFaults::~MaskedFaults() {
-  --detail::masked_depth;
-  std::fesetenv(&saved_);
-}
-
-void leave_traps_off_for_testing(bool off) { traps_refused_for_testing = off; }
+void leave_traps_off_for_testing(bool off) { traps_refused = off; }
 
 }  // namespace rio

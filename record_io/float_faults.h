@@ -9,7 +9,7 @@
 // after the same output, and no record written after the fault gets out.
 #pragma once
 
-#include <cfenv>
+#include "record_io/record_io.h"
 
 namespace rio {
 
@@ -32,18 +32,25 @@ void check_float_faults();
 // the programs' f32 where checks_flags().
 float rounded_and_checked(double value);
 
-// Masks the traps and the checks in this thread while it lives, and puts the
-// floating-point environment back, flags included, when it goes: for
-// arithmetic whose faults the caller finds itself (the fast search).
+// Masks the traps (MaskedTraps) and the checks in this thread while it
+// lives: for arithmetic whose faults the caller finds itself (the fast
+// search).
 class MaskedFaults {
  public:
-  MaskedFaults();
-  ~MaskedFaults();
+  MaskedFaults() { ++detail::masked_depth; }
+  ~MaskedFaults() { --detail::masked_depth; }
   MaskedFaults(const MaskedFaults&) = delete;
   MaskedFaults& operator=(const MaskedFaults&) = delete;
 
  private:
-  std::fenv_t saved_;
+  MaskedTraps traps_;
 };
+
+namespace detail {
+// For the host's set_up_traps: whether a test asked for the untrapped mode,
+// and whether the run checks the flags (the traps could not be enabled).
+bool traps_refused_for_testing();
+void check_flags_instead(bool on);
+}  // namespace detail
 
 }  // namespace rio

@@ -29,9 +29,6 @@ ExitHook& exit_hook();
 // True from the start of a report until the run has ended.
 bool reporting();
 
-// Enables the traps, or where they cannot be, the checks (float_faults.h).
-void arm_float_faults();
-
 // The trap handler's report: the same as fatal_math, but it ends the process
 // with std::_Exit, which a signal handler may call.
 [[noreturn]] void fatal_math_from_signal(int number);

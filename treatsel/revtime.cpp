@@ -13,8 +13,6 @@
 // that the same trap ends the run with the same report.
 #include "treatsel/revtime.h"
 
-#include <fenv.h>  // fegetexcept (a GNU extension) tells which traps are on
-
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
@@ -51,7 +49,7 @@ void check_inputs(const SearchItems& s) {
   const ReflectionSurfaces& reflection_surface = s.reflection_surface;
   const SurfaceReals& areas = s.areas;
   const ArrivalReals& arrival_energy = s.arrival_energy;
-  const int traps = fegetexcept() & traps_of_the_run;
+  const int traps = rio::enabled_traps() & traps_of_the_run;
   if (traps != 0 && traps != traps_of_the_run) outside_the_search("some of the floating-point traps");
   // Counts of zero or less read nothing and visit or score nothing.
   if (m > max_arrivals) outside_the_search("an arrival count beyond its table");

@@ -6,6 +6,8 @@
 #include <bit>
 #include <cfenv>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -38,6 +40,11 @@ struct Shared {
   std::uint64_t visits_per_chunk;
   std::atomic<int> next_arrival{0};
   std::atomic<int> filled{0};  // arrivals whose tables are complete
+  // Waiting for the last table: a condition variable, not filled.wait().
+  // Where the system has no futex (Windows), g++ 12's atomic wait can miss
+  // the notification and sleep for ever.
+  std::mutex filled_mutex;
+  std::condition_variable all_filled;
   std::atomic<std::uint32_t> next_chunk{0};
   std::atomic<std::int64_t> known_fault{-1};
   std::atomic<std::uint64_t> visits_done{0};
@@ -57,8 +64,14 @@ void fill_tables(Shared& sh) {
   for (int i; (i = sh.next_arrival.fetch_add(1)) < m; ++done)
     fill_table(*sh.tables, *sh.plan, i + 1, *sh.inputs.reflection_count, *sh.inputs.reflection_surface,
                *sh.inputs.arrival_energy);
-  if (done > 0 && sh.filled.fetch_add(done, std::memory_order_release) + done == m) sh.filled.notify_all();
-  for (int now; (now = sh.filled.load(std::memory_order_acquire)) < m;) sh.filled.wait(now, std::memory_order_acquire);
+  if (done > 0 && sh.filled.fetch_add(done, std::memory_order_release) + done == m) {
+    const std::lock_guard lock(sh.filled_mutex);
+    sh.all_filled.notify_all();
+  }
+  if (sh.filled.load(std::memory_order_acquire) < m) {
+    std::unique_lock lock(sh.filled_mutex);
+    sh.all_filled.wait(lock, [&] { return sh.filled.load(std::memory_order_acquire) >= m; });
+  }
 }
 
 // One worker: its share of the tables, then chunks until none is left. The

@@ -1,8 +1,11 @@
+// The floating-point traps on POSIX hosts: SIGFPE and the fe*except calls.
 #include "record_io/traps.h"
 
 #include <fenv.h>
 #include <signal.h>
 
+#include "record_io/record_io.h"
+#include "record_io/float_faults.h"
 #include "record_io/report.h"
 
 namespace rio::detail {
@@ -37,6 +40,24 @@ void set_up_traps() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGFPE, &action, nullptr);
 
-  detail::arm_float_faults();
+  // Where the traps cannot be enabled (most ARM processors), the run checks
+  // the exception flags instead (float_faults.h).
+  feclearexcept(FE_ALL_EXCEPT);
+  constexpr int run_faults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+  const bool trapping = !traps_refused_for_testing() && feenableexcept(run_faults) != -1 &&
+                        (fegetexcept() & run_faults) == run_faults;
+  if (!trapping) fedisableexcept(FE_ALL_EXCEPT);
+  check_flags_instead(!trapping);
 }
 }  // namespace rio::detail
+
+namespace rio {
+
+static_assert(sizeof(fenv_t) <= 128, "MaskedTraps keeps a fenv_t");
+
+MaskedTraps::MaskedTraps() { feholdexcept(reinterpret_cast<fenv_t*>(saved_)); }
+MaskedTraps::~MaskedTraps() { fesetenv(reinterpret_cast<const fenv_t*>(saved_)); }
+
+int enabled_traps() { return fegetexcept() & (FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW); }
+
+}  // namespace rio
