@@ -1,0 +1,239 @@
+// Scanning chunks of visits for every seat at once.
+#include "treatplan/plan_scan.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+
+#include "treatsel/rounding.h"
+
+namespace treatplan {
+namespace {
+
+using treatsel::f32;
+using treatsel::search::batch_size;
+using treatsel::search::lane_count;
+using treatsel::search::Verdict;
+
+// A ratio this far above another gives a clarity above the other's for
+// certain: 10 log10(1.001) = 0.0043 dB, far more than the rounding of a
+// logarithm and of its single-precision result.
+constexpr double clarity_margin = 1.001;
+
+constexpr double bucket_width = 100.0 / 1024;  // exact in binary
+
+bool higher_first(float value, std::uint32_t f, const Best& best) {
+  return !best.found || value > best.value || (value == best.value && f > best.assignment);
+}
+bool lower_first(float value, std::uint32_t f, const Best& best) {
+  return !best.found || value < best.value || (value == best.value && f > best.assignment);
+}
+
+}  // namespace
+
+void merge(ScanOutcome& into, const ScanOutcome& other) {
+  if (other.definition.found && higher_first(other.definition.value, other.definition.assignment, into.definition))
+    into.definition = other.definition;
+  if (other.clarity.found && lower_first(other.clarity.value, other.clarity.assignment, into.clarity)) {
+    into.clarity = other.clarity;
+    into.clarity_ratio = other.clarity_ratio;
+  }
+  if (other.fault_assignment > into.fault_assignment) {
+    into.fault_assignment = other.fault_assignment;
+    into.fault_seat = other.fault_seat;
+  }
+}
+
+PlanScanner::PlanScanner(const ScanSetup& setup, FrontSink& sink)
+    : s_(setup),
+      plan_(*setup.plan),
+      sink_(sink),
+      sums_(setup.inputs.size() * batch_size),
+      ratio_(setup.inputs.size()),
+      front_(front_capacity),
+      bound_(bound_buckets) {
+  for (int s = 0; s < plan_.step_count; ++s) {
+    const treatsel::search::AbsorptionStep& st = plan_.steps[s];
+    role_[s] = Role::constant;
+    if (st.digit < 0) continue;
+    for (int b = 0; b < plan_.lane_digits; ++b)
+      if (plan_.lane_digit[b] == st.digit) {
+        role_[s] = Role::lane;
+        for (int l = 0; l < lane_count; ++l) lane_term_[s][l] = st.term[(plan_.lane_pattern[l] >> st.digit) & 1];
+      }
+    for (int t = 0; t < plan_.group_digits; ++t)
+      if (plan_.group_digit[t] == st.digit) {
+        role_[s] = t < s_.chunk_digits ? Role::low : Role::fixed;
+        bit_[s] = t;
+      }
+    if (role_[s] != Role::fixed) varying_ |= std::uint32_t(1) << st.digit;
+  }
+  for (int l = 0; l < lane_count; ++l) partial_[0][l] = plan_.fixed_absorption;
+  reset_bounds();
+}
+
+void PlanScanner::reset_bounds() {
+  for (double& b : bound_) b = std::numeric_limits<double>::infinity();
+}
+
+void PlanScanner::scan(std::uint32_t chunk, std::int64_t skip_to) {
+  chunk_group_ = chunk << s_.chunk_digits;
+  const std::uint32_t highest = plan_.group_pattern(chunk_group_) | varying_;
+  if (std::int64_t(highest) <= skip_to) return;
+  const int groups = 1 << s_.chunk_digits;
+  for (int low = 0; low < groups; ++low) accepted_[low] = 0;
+  walk(0, 0, 0);
+  for (int low = 0; low < groups; ++low)
+    if (accepted_[low]) push(chunk_group_ | std::uint32_t(low), pattern_[low], accepted_[low]);
+}
+
+// partial[step + 1] = f32(partial[step] + term), lane by lane, as the search
+// adds each position's term.
+void PlanScanner::add_term(int step, const double* term) {
+  for (int l = 0; l < lane_count; ++l) partial_[step + 1][l] = f32(double(partial_[step][l]) + term[l]);
+}
+
+void PlanScanner::walk(int step, std::uint32_t f, std::uint32_t low) {
+  if (step == plan_.step_count) {
+    leaf(f, low);
+    return;
+  }
+  const treatsel::search::AbsorptionStep& st = plan_.steps[step];
+  double term[lane_count];
+  switch (role_[step]) {
+    case Role::constant:
+      for (double& t : term) t = st.term[0];
+      add_term(step, term);
+      walk(step + 1, f, low);
+      return;
+    case Role::fixed: {
+      const std::uint32_t d = (chunk_group_ >> bit_[step]) & 1u;
+      for (double& t : term) t = st.term[d];
+      add_term(step, term);
+      walk(step + 1, f | d << st.digit, low);
+      return;
+    }
+    case Role::lane:
+      add_term(step, lane_term_[step]);
+      walk(step + 1, f, low);
+      return;
+    case Role::low:
+      for (const std::uint32_t d : {1u, 0u}) {
+        for (double& t : term) t = st.term[d];
+        add_term(step, term);
+        walk(step + 1, f | d << st.digit, low | d << bit_[step]);
+      }
+      return;
+  }
+}
+
+void PlanScanner::keep_fault(std::uint32_t f, int seat) {
+  if (std::int64_t(f) > outcome_.fault_assignment) {
+    outcome_.fault_assignment = f;
+    outcome_.fault_seat = seat;
+  }
+}
+
+// The tolerance test of the eight lanes of group `low`.
+void PlanScanner::leaf(std::uint32_t f, std::uint32_t low) {
+  const float* absorption = partial_[plan_.step_count];
+  std::uint32_t accepted = 0;
+  for (int l = 0; l < lane_count; ++l) {
+    if (!(plan_.lane_valid >> l & 1)) continue;
+    const Verdict v = plan_.tolerance.verdict(absorption[l]);
+    if (v == Verdict::accept) accepted |= 1u << l;
+    if (v == Verdict::fault) keep_fault(f | plan_.lane_pattern[l], -1);
+  }
+  if (!accepted || s_.inputs.empty()) return;
+  accepted_[low] = std::uint8_t(accepted);
+  pattern_[low] = f;
+}
+
+void PlanScanner::push(std::uint32_t group, std::uint32_t pattern, std::uint32_t lanes) {
+  batch_group_[batch_count_] = group;
+  batch_pattern_[batch_count_] = pattern;
+  batch_lanes_[batch_count_] = lanes;
+  if (++batch_count_ == batch_size) score_batch();
+}
+
+void PlanScanner::finish() {
+  score_batch();
+  sink_.take(front_);  // the sink notes an overflow
+  front_.clear();
+}
+
+void PlanScanner::score_batch() {
+  if (batch_count_ == 0) return;
+  for (int b = batch_count_; b < batch_size; ++b) {
+    batch_group_[b] = batch_group_[0];
+    batch_lanes_[b] = 0;
+  }
+  for (std::size_t i = 0; i < s_.inputs.size(); ++i) s_.kernel(s_.inputs[i], batch_group_, &sums_[i * batch_size]);
+  for (int b = 0; b < batch_count_; ++b)
+    for (std::uint32_t m = batch_lanes_[b]; m != 0; m &= m - 1) {
+      const int lane = __builtin_ctz(m);
+      score_lane(b, lane, batch_pattern_[b] | plan_.lane_pattern[lane]);
+    }
+  batch_count_ = 0;
+}
+
+// Definition and clarity of every seat from its sums, as the criteria
+// compute them; the visit is scored by its worst seat.
+void PlanScanner::score_lane(int b, int lane, std::uint32_t f) {
+  float worst_definition = std::numeric_limits<float>::infinity();
+  double worst_ratio = 0;
+  for (std::size_t i = 0; i < s_.inputs.size(); ++i) {
+    const treatsel::search::GroupSums& g = sums_[i * batch_size + std::size_t(b)];
+    const float total = g.total[lane], late = g.late[lane], early80 = g.early80[lane];
+    // An overflowing sum, 0/0 or x/0, or the logarithm of zero.
+    if (!std::isfinite(total) || !std::isfinite(late) || total == 0 || late == 0 || early80 == 0) {
+      keep_fault(f, s_.seat_of_input[i]);
+      return;
+    }
+    const float definition = f32(double(g.early50[lane]) / double(total) * 100.0);
+    const double ratio = double(early80) / double(late);
+    ratio_[i] = ratio;
+    if (definition < worst_definition) worst_definition = definition;
+    if (ratio > worst_ratio) worst_ratio = ratio;
+  }
+  if (higher_first(worst_definition, f, outcome_.definition)) outcome_.definition = {worst_definition, f, true};
+
+  const bool may_be_clearest = !outcome_.clarity.found || worst_ratio <= outcome_.clarity_ratio * clarity_margin;
+  int bucket = int(double(worst_definition) / bucket_width);
+  if (bucket >= bound_buckets) bucket = bound_buckets - 1;
+  const bool may_join_front = worst_ratio <= bound_[std::size_t(bucket)] * clarity_margin;
+  if (!may_be_clearest && !may_join_front) return;
+
+  // The highest clarity is that of a seat whose ratio is near the highest.
+  float worst_clarity = -std::numeric_limits<float>::infinity();
+  for (std::size_t i = 0; i < s_.inputs.size(); ++i) {
+    if (ratio_[i] * clarity_margin < worst_ratio) continue;
+    const float clarity = f32(10.0 * std::log10(ratio_[i]));
+    if (clarity > worst_clarity) worst_clarity = clarity;
+  }
+  if (lower_first(worst_clarity, f, outcome_.clarity)) {
+    outcome_.clarity = {worst_clarity, f, true};
+    outcome_.clarity_ratio = worst_ratio;
+  }
+  if (may_join_front) add_to_front({plan_.visit_of(f), worst_definition, worst_clarity}, worst_ratio);
+}
+
+void PlanScanner::add_to_front(const Choice& c, double ratio) {
+  if (!front_.insert(c)) {
+    sink_.take(front_);
+    front_.clear();
+    reset_bounds();
+    front_.insert(c);
+  }
+  // Whatever beats it beats every visit below its definition whose ratio is
+  // clearly above its own, whether it joined or not: it bounds the buckets
+  // whose top it reaches.
+  int below = int(double(c.worst_definition) / bucket_width);
+  if (below > bound_buckets) below = bound_buckets;
+  while (below > 0 && below * bucket_width > double(c.worst_definition)) --below;
+  // A bound never falls from one bucket to the next (fewer entries lie above
+  // a higher one), so the buckets it lowers end where one is already lower.
+  for (int b = below - 1; b >= 0 && ratio < bound_[std::size_t(b)]; --b) bound_[std::size_t(b)] = ratio;
+}
+
+}  // namespace treatplan

@@ -1,0 +1,106 @@
+// One worker's share of the planning search: chunks of visits, the
+// tolerance test they share, every seat's sums of the accepted ones, and the
+// worst-seat scores.
+//
+// The visits are walked as the fast search walks them (search_plan.h: groups
+// of eight lanes, chunks fixing the high group digits, the absorption summed
+// position by position, the lanes side by side). An accepted group goes into
+// a batch; a full batch is summed by the search's kernel once per seat, and
+// every accepted lane is scored by its worst seat.
+//
+// A visit whose clarity cannot matter (its highest ratio of early to late
+// energy lies clearly above that of the best clarity, and above that of a
+// front entry with at least its definition) skips the logarithms.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "treatplan/front.h"
+#include "treatplan/plan_result.h"
+#include "treatsel/search_kernel.h"
+#include "treatsel/search_plan.h"
+
+namespace treatplan {
+
+struct ScanSetup {
+  const treatsel::search::Plan* plan = nullptr;  // the walk, lanes and tolerance (the same for every seat)
+  std::vector<treatsel::search::KernelInput> inputs;  // the seats that score, in input order
+  std::vector<int> seat_of_input;                     // their seat numbers, 0-based
+  treatsel::search::SumKernel kernel = nullptr;
+  int chunk_digits = 0;  // low group digits per chunk
+};
+
+struct Best {
+  float value = 0;
+  std::uint32_t assignment = 0;  // f, bit j the digit of free surface j
+  bool found = false;
+};
+
+struct ScanOutcome {
+  Best definition;  // highest worst definition
+  Best clarity;     // lowest worst clarity
+  double clarity_ratio = 0;   // its highest early to late ratio over the seats
+  std::int64_t fault_assignment = -1;  // the largest f whose visit faults
+  int fault_seat = -1;                 // where: -1 the tolerance test, else the seat
+};
+
+// Merges `other` into `into`; the result does not depend on the order.
+void merge(ScanOutcome& into, const ScanOutcome& other);
+
+// Where a worker's front goes when it is full.
+class FrontSink {
+ public:
+  virtual ~FrontSink() = default;
+  // Takes every entry of `front`; false when the shared front overflowed.
+  virtual bool take(const Front& front) = 0;
+};
+
+inline constexpr int max_chunk_digits = 10;
+
+class PlanScanner {
+ public:
+  PlanScanner(const ScanSetup& setup, FrontSink& sink);
+  // Scans chunk c unless all its assignments lie at or below `skip_to`.
+  void scan(std::uint32_t chunk, std::int64_t skip_to);
+  void finish();  // scores what is left in the batch and hands over the front
+  const ScanOutcome& outcome() const { return outcome_; }
+
+ private:
+  enum class Role : std::uint8_t { constant, fixed, lane, low };
+  void walk(int step, std::uint32_t f, std::uint32_t low);
+  void add_term(int step, const double* term);
+  void leaf(std::uint32_t f, std::uint32_t low);
+  void push(std::uint32_t group, std::uint32_t pattern, std::uint32_t lanes);
+  void score_batch();
+  void score_lane(int b, int lane, std::uint32_t f);
+  void keep_fault(std::uint32_t f, int seat);
+  void add_to_front(const Choice& c, double ratio);
+  void reset_bounds();
+
+  const ScanSetup& s_;
+  const treatsel::search::Plan& plan_;
+  FrontSink& sink_;
+  Role role_[treatsel::max_surfaces] = {};
+  int bit_[treatsel::max_surfaces] = {};
+  float partial_[treatsel::max_surfaces + 1][treatsel::search::lane_count] = {};
+  double lane_term_[treatsel::max_surfaces][treatsel::search::lane_count] = {};
+  std::uint32_t chunk_group_ = 0;
+  std::uint32_t varying_ = 0;
+  std::uint8_t accepted_[1 << max_chunk_digits] = {};
+  std::uint32_t pattern_[1 << max_chunk_digits] = {};
+
+  int batch_count_ = 0;
+  std::uint32_t batch_group_[treatsel::search::batch_size] = {};
+  std::uint32_t batch_pattern_[treatsel::search::batch_size] = {};
+  std::uint32_t batch_lanes_[treatsel::search::batch_size] = {};
+  std::vector<treatsel::search::GroupSums> sums_;  // seat-major: [input][batch]
+  std::vector<double> ratio_;                      // per scoring seat, the lane being scored
+
+  Front front_;
+  static constexpr int bound_buckets = 1024;  // of the definition, 0 to 100 per cent
+  std::vector<double> bound_;  // per bucket: the lowest ratio of a front entry above the bucket
+  ScanOutcome outcome_;
+};
+
+}  // namespace treatplan
