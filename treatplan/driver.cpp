@@ -36,6 +36,9 @@ std::vector<std::string> seat_files(const Options& options) {
   if (files.empty()) stop("no seat files: none named, and no sonwi/sonw*.txt in the working folder");
   if (files.size() > std::size_t(max_seats))
     stop(std::to_string(files.size()) + " seat files, but at most " + std::to_string(max_seats) + " can be taken");
+  // The record library would create a missing file empty.
+  for (const std::string& file : files)
+    if (!is_seat_file(file)) stop("no seat file " + file + ": it does not exist or is not a file");
   return files;
 }
 

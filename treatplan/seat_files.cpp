@@ -58,6 +58,11 @@ std::vector<std::string> default_seat_files() {
   return names;
 }
 
+bool is_seat_file(const std::string& file) {
+  std::error_code error;
+  return fs::is_regular_file(file, error);
+}
+
 std::string seat_path(const std::string& file) {
   const fs::path path(file);
   if (!path.is_absolute()) return file;

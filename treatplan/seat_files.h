@@ -13,6 +13,9 @@ bool natural_less(const std::string& a, const std::string& b);
 // Every sonwi/sonw*.txt of the working folder, in natural order.
 std::vector<std::string> default_seat_files();
 
+// Whether `file` is there to be read, as a file.
+bool is_seat_file(const std::string& file);
+
 // The path that names `file` for the record library: the path as given when
 // it is relative, else the same file relative to the working folder (the
 // library takes the working folder for the root of the drive).
