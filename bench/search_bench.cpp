@@ -20,7 +20,9 @@
 #include <string>
 #include <thread>
 
-#include "raygen.h"
+#include "hallfiles/input_files.h"
+#include "hallfiles/paths.h"
+#include "raygen/raygen.h"
 #include "record_io/record_io.h"
 #include "treatsel/driver.h"
 #include "treatsel/revtime_reference.h"
@@ -61,8 +63,9 @@ struct Folder {
     std::string pattern = (fs::temp_directory_path() / "search-bench-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) std::abort();
     path = pattern;
-    fs::create_directories(path / "sonwi");
-    std::ofstream(path / "sonwi" / "sonw11.txt", std::ios::binary) << text;
+    const fs::path file = path / hallfiles::host_path_of(hallfiles::result_path);
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
   }
   ~Folder() { fs::remove_all(path); }
 };

@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "hallfiles/input_files.h"
+#include "hallfiles/paths.h"
 #include "harness.h"
 #include "record_io/record_io.h"
 #include "treatsel/driver.h"
-#include "treatsel/files.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ constexpr std::int32_t largest_quick_search = 20;
 std::int32_t surface_count_of_file() {
   std::int32_t count = 0;
   if (sigsetjmp(fuzz::landing, 1) == 0) {
-    rio::open_unit(treatsel::result_unit, treatsel::result_path);
-    rio::begin_read(treatsel::result_unit);
+    rio::open_unit(hallfiles::result_unit, hallfiles::result_path);
+    rio::begin_read(hallfiles::result_unit);
     rio::get_integer(count);
     rio::end_read();
   }
@@ -34,7 +35,7 @@ std::int32_t surface_count_of_file() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::begin_run();
-  fuzz::write_file("sonwi/sonw11.txt", data, size);
+  fuzz::write_file(hallfiles::host_path_of(hallfiles::result_path), data, size);
   const std::int32_t surfaces = surface_count_of_file();
   if (surfaces > largest_quick_search && surfaces <= treatsel::max_search_surfaces) return 0;
 

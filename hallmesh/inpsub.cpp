@@ -2,12 +2,15 @@
 
 #include <cstdio>
 
+#include "hallfiles/paths.h"
 #include "hallmesh/console.h"
-#include "hallmesh/files.h"
 #include "hallmesh/rounding.h"
 #include "record_io/record_io.h"
 
 namespace hallmesh {
+
+using hallfiles::description_unit;
+using hallfiles::description_path;
 
 namespace {
 

@@ -29,5 +29,5 @@ constexpr const char* help =
 }  // namespace
 
 int main(int argc, char** argv) {
-  return rio::run_program(argc, argv, {"hallmesh", HALLMESH_VERSION, help}, run);
+  return rio::run_program(argc, argv, {"hallmesh", HALL_VERSION, help}, run);
 }

@@ -2,10 +2,13 @@
 
 #include <string_view>
 
-#include "hallmesh/files.h"
+#include "hallfiles/paths.h"
 #include "record_io/record_io.h"
 
 namespace hallmesh {
+
+using hallfiles::macro_unit;
+using hallfiles::macro_path;
 
 namespace {
 

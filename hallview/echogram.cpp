@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "hallmodel/text.h"
 #include "svg.h"
-#include "text.h"
 
 namespace hall {
 namespace {
@@ -21,19 +21,20 @@ double nice_step(double range, int most) {
 
 }  // namespace
 
-std::optional<double> relative_level_db(const ListedArrival& arrival, const ListedArrival& first) {
+std::optional<double> relative_level_db(const hallfiles::ListedArrival& arrival,
+                                        const hallfiles::ListedArrival& first) {
   if (!(arrival.energy > 0.0f)) return std::nullopt;
   return 10.0 * std::log10(static_cast<double>(arrival.energy) / static_cast<double>(first.energy));
 }
 
-std::string echogram_svg(const std::string& title, const std::vector<ListedArrival>& arrivals,
+std::string echogram_svg(const std::string& title, const std::vector<hallfiles::ListedArrival>& arrivals,
                          const std::vector<int>* orders) {
   const double width = 900, height = 460;
   const double left = 80, right = 30, top = 84, bottom = 70;
   const double plot_w = width - left - right, plot_h = height - top - bottom;
 
   double last_time = 100.0, highest = 0.0, lowest = 0.0;
-  for (const ListedArrival& a : arrivals) {
+  for (const hallfiles::ListedArrival& a : arrivals) {
     last_time = std::max(last_time, static_cast<double>(a.time_ms));
     if (const auto level = relative_level_db(a, arrivals.front())) {
       highest = std::max(highest, *level);

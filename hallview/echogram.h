@@ -7,16 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "arrival_list.h"
+#include "hallfiles/arrival_list.h"
 
 namespace hall {
 
 // The arrival's level relative to the first one, dB; nullopt for no energy.
-std::optional<double> relative_level_db(const ListedArrival& arrival, const ListedArrival& first);
+std::optional<double> relative_level_db(const hallfiles::ListedArrival& arrival,
+                                        const hallfiles::ListedArrival& first);
 
 // `orders`, when given (one per arrival), colours each line by the number of
 // reflections of its path.
-std::string echogram_svg(const std::string& title, const std::vector<ListedArrival>& arrivals,
+std::string echogram_svg(const std::string& title, const std::vector<hallfiles::ListedArrival>& arrivals,
                          const std::vector<int>* orders);
 
 }  // namespace hall

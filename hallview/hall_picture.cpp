@@ -4,8 +4,8 @@
 #include <cmath>
 #include <map>
 
+#include "hallmodel/text.h"
 #include "svg.h"
-#include "text.h"
 
 namespace hall {
 namespace {

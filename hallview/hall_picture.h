@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry.h"
+#include "hallmodel/geometry.h"
 
 namespace hall {
 

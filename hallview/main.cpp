@@ -5,30 +5,37 @@
 #include <algorithm>
 #include <string>
 
-#include "arrival_list.h"
 #include "echogram.h"
 #include "hall_picture.h"
-#include "input_files.h"
-#include "mesh.h"
-#include "hallmesh/files.h"
+#include "hallfiles/arrival_list.h"
+#include "hallfiles/fixed_elements.h"
+#include "hallfiles/input_files.h"
+#include "hallfiles/mesh_file.h"
+#include "hallfiles/paths.h"
+#include "hallfiles/result_file.h"
+#include "hallmodel/text.h"
 #include "record_io/program.h"
 #include "record_io/record_io.h"
-#include "text.h"
-#include "treatsel/files.h"
-#include "trace_result.h"
 
 namespace {
 
 using namespace hall;
+using hallfiles::file_exists;
+using hallfiles::ListedArrival;
+using hallfiles::MeshModel;
+using hallfiles::Panel;
+using hallfiles::TraceArrival;
+using hallfiles::TraceResult;
+using hallfiles::TraceSurface;
 
 constexpr std::int32_t mesh_unit = 9;
 constexpr std::int32_t result_unit = 10;
 constexpr std::int32_t list_unit = 11;
 constexpr std::int32_t picture_unit = 12;
 // The files the other programs write, at their own fixed paths.
-constexpr std::string_view mesh_path = hallmesh::mesh_path;
-constexpr std::string_view result_path = treatsel::result_path;
-constexpr std::string_view list_path = treatsel::arrival_list_path;
+constexpr std::string_view mesh_path = hallfiles::mesh_path;
+constexpr std::string_view result_path = hallfiles::result_path;
+constexpr std::string_view list_path = hallfiles::arrival_list_path;
 constexpr std::string_view hall_picture_path = "c:\\hall.svg";
 constexpr std::string_view echogram_path = "c:\\echogram.svg";
 
@@ -82,7 +89,8 @@ HallRow mesh_row(const MeshModel& mesh) {
 // elements, and those that reflect an arrival within 20 ms of the first
 // (rounded to the millisecond, as treatsel counts them).
 HallRow result_row(const TraceResult& result) {
-  const Style fixed{"fixed element (63, 62, 611, 612)", "#b9770e", "#f5b041"};
+  const auto [l1, l2, l3, l4] = hallfiles::fixed_labels;
+  const Style fixed{cat("fixed element (", l1, ", ", l2, ", ", l3, ", ", l4, ")"), "#b9770e", "#f5b041"};
   const Style early{"reflects within 20 ms", "#a93226", "#f1948a"};
   const Style free{"free surface", "#2b5aa0", "#a9c4eb"};
   std::vector<std::int32_t> early_labels;
@@ -98,7 +106,7 @@ HallRow result_row(const TraceResult& result) {
   HallRow row;
   row.caption = cat("The surfaces of ", result_path, ", by the labels that treatsel reports");
   for (const TraceSurface& s : result.surfaces) {
-    const bool is_fixed = s.label == 63 || s.label == 62 || s.label == 611 || s.label == 612;
+    const bool is_fixed = hallfiles::is_fixed_label(s.label);
     const bool is_early = std::find(early_labels.begin(), early_labels.end(), s.label) != early_labels.end();
     row.panels.push_back({cat(s.label), {s.corners.begin(), s.corners.end()}, is_fixed ? fixed : is_early ? early : free});
   }
@@ -107,18 +115,18 @@ HallRow result_row(const TraceResult& result) {
 }
 
 void run() {
-  const MeshModel mesh = read_mesh_file(mesh_unit, mesh_path);
+  const MeshModel mesh = hallfiles::read_mesh_file(mesh_unit, mesh_path);
   std::vector<HallRow> rows{mesh_row(mesh)};
 
   const bool have_result = file_exists(result_path);
   TraceResult result;
   if (have_result) {
-    result = read_trace_result(result_unit, result_path);
+    result = hallfiles::read_trace_result(result_unit, result_path);
     rows.push_back(result_row(result));
   }
   const bool have_list = file_exists(list_path);
   std::vector<ListedArrival> arrivals;
-  if (have_list) arrivals = read_arrival_list(list_unit, list_path);
+  if (have_list) arrivals = hallfiles::read_arrival_list(list_unit, list_path);
 
   write_picture(hall_picture_path,
                 hall_svg(cat("Hall of ", mesh_path, ": ", mesh.panels.size(), " panels, to scale"), rows));
@@ -145,5 +153,5 @@ void run() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return rio::run_program(argc, argv, {"hallview", "1.0.0", help_text}, run);
+  return rio::run_program(argc, argv, {"hallview", HALL_VERSION, help_text}, run);
 }

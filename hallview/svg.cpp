@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "text.h"
+#include "hallmodel/text.h"
 
 namespace hall {
 

@@ -10,7 +10,7 @@
 #include "treatplan/report.h"
 #include "treatplan/seat.h"
 #include "treatplan/seat_files.h"
-#include "treatsel/files.h"
+#include "hallfiles/paths.h"
 
 namespace treatplan {
 namespace {
@@ -54,7 +54,7 @@ std::vector<std::unique_ptr<Seat>> read_seats(const std::vector<std::string>& fi
     if (seats.size() > 1) {
       const std::string difference = first_difference(seats.front()->tables, seat.tables);
       if (!difference.empty())
-        rio::fatal(rio::Statement::read, treatsel::result_unit, rio::err::input_limit,
+        rio::fatal(rio::Statement::read, hallfiles::result_unit, rio::err::input_limit,
                    "not a seat of the hall of " + seats.front()->path + ": " + difference);
     }
   }

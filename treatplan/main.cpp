@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
       std::puts(help_text);
       return 0;
     case CommandLine::Action::version:
-      std::puts("treatplan " TREATPLAN_VERSION);
+      std::puts("treatplan " HALL_VERSION);
       return 0;
     case CommandLine::Action::usage:
       std::fprintf(stderr, "treatplan: %s\nusage: treatplan [-o DIR] [FILE...] | --help | --version\n",

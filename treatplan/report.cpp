@@ -8,13 +8,24 @@ namespace {
 
 constexpr std::size_t console_width = 76;  // a console record holds 79 characters
 
+// The parts one after the other (appended, which g++ 12 does not mistake for
+// an overlapping copy as it does some chains of operator+).
+template <class... Parts>
+std::string cat(const Parts&... parts) {
+  std::string out;
+  (out.append(parts), ...);
+  return out;
+}
+
+std::string number(std::size_t n) { return std::to_string(n); }
+
 std::string codes_text(const Hall& hall, std::uint32_t k) {
   treatsel::SurfaceTable surfaces;
   codes_of_visit(hall, k, surfaces);
   std::string out;
   for (int p = 1; p <= hall.surface_count; ++p) {
     if (p > 1) out += ' ';
-    out += std::to_string(surfaces(p).label) + ':' + std::to_string(surfaces(p).treatment);
+    out.append(std::to_string(surfaces(p).label)).append(":").append(std::to_string(surfaces(p).treatment));
   }
   return out;
 }
@@ -45,9 +56,10 @@ void wrap(std::vector<std::string>& lines, const std::string& lead, const std::s
 void winner_lines(std::vector<std::string>& lines, const Hall& hall, const PlanRow& row, std::size_t seat_count) {
   for (std::size_t s = 0; s < seat_count; ++s) {
     const SeatScore& score = row.scores.seats[s];
-    lines.push_back("  seat " + std::to_string(s + 1) + ": " +
-                    (score.scored ? "definition " + real_text(score.definition) + ", clarity " + real_text(score.clarity)
-                                  : std::string("no arrivals, not scored")));
+    lines.push_back(cat("  seat ", number(s + 1), ": ",
+                        score.scored ? cat("definition ", real_text(score.definition), ", clarity ",
+                                           real_text(score.clarity))
+                                     : std::string("no arrivals, not scored")));
   }
   wrap(lines, "  codes ", codes_text(hall, row.choice.visit));
 }
@@ -77,56 +89,61 @@ std::vector<PlanRow> plan_rows(const Hall& hall, const std::vector<const Seat*>&
 
 std::vector<std::string> hall_report(const Hall& hall, const std::vector<const Seat*>& seats) {
   std::vector<std::string> lines;
-  lines.push_back("treatplan: " + std::to_string(seats.size()) + (seats.size() == 1 ? " seat" : " seats") +
-                  " of one hall, " + std::to_string(hall.surface_count) + " surfaces");
+  lines.push_back(cat("treatplan: ", number(seats.size()), seats.size() == 1 ? " seat" : " seats", " of one hall, ",
+                      number(std::size_t(hall.surface_count)), " surfaces"));
   for (std::size_t s = 0; s < seats.size(); ++s) {
     const treatsel::Tables& t = seats[s]->tables;
-    lines.push_back("seat " + std::to_string(s + 1) + ": " + seats[s]->path + ", " + std::to_string(t.arrival_count) +
-                    " arrivals, 20/50/80 ms at " + std::to_string(t.index20) + " " + std::to_string(t.index50) + " " +
-                    std::to_string(t.index80));
+    lines.push_back(cat("seat ", number(s + 1), ": ", seats[s]->path, ", ", std::to_string(t.arrival_count),
+                        " arrivals, 20/50/80 ms at ", std::to_string(t.index20), " ", std::to_string(t.index50), " ",
+                        std::to_string(t.index80)));
   }
   std::string kept;
-  for (std::int32_t label : hall.kept_out) kept += (kept.empty() ? "" : " ") + std::to_string(label);
+  for (std::int32_t label : hall.kept_out) kept.append(kept.empty() ? "" : " ").append(std::to_string(label));
   wrap(lines, "kept out (early reflections at some seat): ", kept.empty() ? "none" : kept);
-  lines.push_back("required absorption " + real_text(hall.required_absorption) + ", fixed elements " +
-                  real_text(hall.fixed_absorption));
-  lines.push_back("visits " + std::to_string(hall.visit_count) + ", free surfaces " + std::to_string(hall.free_count));
+  lines.push_back(cat("required absorption ", real_text(hall.required_absorption), ", fixed elements ",
+                      real_text(hall.fixed_absorption)));
+  lines.push_back(cat("visits ", std::to_string(hall.visit_count), ", free surfaces ", std::to_string(hall.free_count)));
   return lines;
 }
 
 std::vector<std::string> plan_report(const Hall& hall, const std::vector<PlanRow>& rows, std::size_t seat_count) {
   std::vector<std::string> lines;
   if (const PlanRow* d = row_of_kind(rows, "definition")) {
-    lines.push_back("highest worst definition " + real_text(d->choice.worst_definition) + " (worst clarity " +
-                    real_text(d->choice.worst_clarity) + ")");
+    lines.push_back(cat("highest worst definition ", real_text(d->choice.worst_definition), " (worst clarity ",
+                        real_text(d->choice.worst_clarity), ")"));
     winner_lines(lines, hall, *d, seat_count);
   } else {
     lines.push_back("highest worst definition: no accepted assignment above 0");
   }
   if (const PlanRow* c = row_of_kind(rows, "clarity")) {
-    lines.push_back("lowest worst clarity " + real_text(c->choice.worst_clarity) + " (worst definition " +
-                    real_text(c->choice.worst_definition) + ")");
+    lines.push_back(cat("lowest worst clarity ", real_text(c->choice.worst_clarity), " (worst definition ",
+                        real_text(c->choice.worst_definition), ")"));
     winner_lines(lines, hall, *c, seat_count);
   } else {
     lines.push_back("lowest worst clarity: no accepted assignment below 50");
   }
   std::size_t front = 0;
   for (const PlanRow& row : rows) front += std::strcmp(row.kind, "front") == 0;
-  lines.push_back("front: " + std::to_string(front) + (front == 1 ? " assignment" : " assignments") +
-                  " that no other beats on both worst values");
+  lines.push_back(cat("front: ", number(front), front == 1 ? " assignment" : " assignments",
+                      " that no other beats on both worst values"));
   return lines;
 }
 
 std::string plan_csv(const Hall& hall, const std::vector<PlanRow>& rows, std::size_t seat_count) {
   std::string out = "kind,worst_definition,worst_clarity,codes";
   for (std::size_t s = 1; s <= seat_count; ++s)
-    out += ",definition_" + std::to_string(s) + ",clarity_" + std::to_string(s);
+    out.append(cat(",definition_", number(s), ",clarity_", number(s)));
   out += '\n';
   for (const PlanRow& row : rows) {
-    out += std::string(row.kind) + ',' + real_text(row.choice.worst_definition) + ',' +
-           real_text(row.choice.worst_clarity) + ',' + codes_text(hall, row.choice.visit);
-    for (const SeatScore& score : row.scores.seats)
-      out += score.scored ? ',' + real_text(score.definition) + ',' + real_text(score.clarity) : std::string(",,");
+    auto field = [&out](const std::string& text) { out.append(",").append(text); };
+    out += row.kind;
+    field(real_text(row.choice.worst_definition));
+    field(real_text(row.choice.worst_clarity));
+    field(codes_text(hall, row.choice.visit));
+    for (const SeatScore& score : row.scores.seats) {
+      field(score.scored ? real_text(score.definition) : std::string());
+      field(score.scored ? real_text(score.clarity) : std::string());
+    }
     out += '\n';
   }
   return out;

@@ -1,8 +1,8 @@
 #include "treatsel/driver.h"
 
+#include "hallfiles/paths.h"
 #include "record_io/record_io.h"
 #include "treatsel/console.h"
-#include "treatsel/files.h"
 #include "treatsel/materials.h"
 #include "treatsel/raydata.h"
 #include "treatsel/reflectogram.h"
@@ -12,6 +12,9 @@
 #include "treatsel/totarea.h"
 
 namespace treatsel {
+
+using hallfiles::arrival_list_unit;
+using hallfiles::arrival_list_path;
 
 namespace {
 

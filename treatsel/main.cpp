@@ -35,6 +35,6 @@ constexpr const char* help =
 }  // namespace
 
 int main(int argc, char** argv) {
-  const rio::ProgramInfo info{"treatsel", TREATSEL_VERSION, help};
+  const rio::ProgramInfo info{"treatsel", HALL_VERSION, help};
   return rio::run_program(argc, argv, info, run);
 }

@@ -11,7 +11,7 @@ void materials(MaterialTable& material_table);
 
 // The coefficient that the search uses for TreatmentCode `code`.
 inline float absorption_of(const MaterialTable& material_table, std::int32_t code) {
-  return material_table(code, 4);
+  return material_table(code, hallfiles::search_position);
 }
 
 }  // namespace treatsel

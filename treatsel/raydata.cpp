@@ -1,10 +1,13 @@
 #include "treatsel/raydata.h"
 
+#include "hallfiles/paths.h"
 #include "record_io/record_io.h"
-#include "treatsel/files.h"
 #include "treatsel/refusal.h"
 
 namespace treatsel {
+
+using hallfiles::result_unit;
+using hallfiles::result_path;
 
 namespace {
 

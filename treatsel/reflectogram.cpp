@@ -2,13 +2,15 @@
 
 #include <cmath>
 
+#include "hallfiles/paths.h"
 #include "record_io/record_io.h"
 #include "treatsel/console.h"
-#include "treatsel/files.h"
 #include "treatsel/refusal.h"
 #include "treatsel/rounding.h"
 
 namespace treatsel {
+
+using hallfiles::result_unit;
 
 namespace {
 

@@ -3,11 +3,13 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "hallfiles/paths.h"
 #include "record_io/record_io.h"
-#include "treatsel/files.h"
 #include "treatsel/tables.h"
 
 namespace treatsel {
+
+using hallfiles::result_unit;
 
 void refuse_input(const char* format, ...) {
   char message[256];

@@ -2,17 +2,15 @@
 // surface by its slot, and turns corner labels into node positions.
 #pragma once
 
+#include "hallfiles/fixed_elements.h"
 #include "treatsel/tables.h"
 
 namespace treatsel {
 
 // The fixed elements by label, in the order they are looked for, and the
 // slot each belongs in.
-struct FixedElement {
-  std::int32_t label;
-  std::int32_t home_slot;
-};
-inline constexpr FixedElement fixed_elements[4] = {{63, 1}, {62, 2}, {611, 3}, {612, 4}};
+using hallfiles::FixedElement;
+using hallfiles::fixed_elements;
 
 // Refuses, before anything moves out of the counted slots, a fixed element
 // whose home slot lies beyond `surface_count`; and, before a corner is left

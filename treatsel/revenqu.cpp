@@ -1,12 +1,14 @@
 #include "treatsel/revenqu.h"
 
+#include "hallfiles/paths.h"
 #include "record_io/record_io.h"
 #include "treatsel/console.h"
-#include "treatsel/files.h"
 #include "treatsel/refusal.h"
 #include "treatsel/tables.h"
 
 namespace treatsel {
+
+using hallfiles::result_unit;
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "hallfiles/materials.h"
+
 namespace treatsel {
 
 inline constexpr int max_surfaces = 50;
@@ -15,8 +17,8 @@ inline constexpr int max_nodes = 50;        // the coordinate staging holds 50
 inline constexpr int max_arrivals = 1000;
 inline constexpr int max_reflections = 10;  // per arrival
 inline constexpr int max_search_surfaces = 34;  // 2^(n-4) visits must fit 32 bits
-inline constexpr int material_records = 10;
-inline constexpr int material_positions = 8;
+inline constexpr int material_records = hallfiles::material_records;
+inline constexpr int material_positions = hallfiles::material_positions;
 
 // A table of N slots indexed 1..N. Indexing outside the slots is a fault of
 // the program, never of the input (the input is checked against the limits
@@ -69,15 +71,7 @@ struct NodeRecord {
 };
 
 // TreatmentCode values held in SurfaceRecord::treatment.
-namespace code {
-inline constexpr std::int32_t none = 0;
-inline constexpr std::int32_t early_reflector = 1;
-inline constexpr std::int32_t fixed_first = 2;   // position 1
-inline constexpr std::int32_t fixed_second = 3;  // position 2
-inline constexpr std::int32_t fixed_pair = 4;    // positions 3 and 4
-inline constexpr std::int32_t digit0 = 5;
-inline constexpr std::int32_t digit1 = 6;
-}  // namespace code
+namespace code = hallfiles::treatment;
 
 using SurfaceTable = Table<SurfaceRecord, max_surfaces>;
 using NodeTable = Table<NodeRecord, node_slots>;

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "process.h"
+#include "support/process.h"
 
 namespace hallmesh_test {
 

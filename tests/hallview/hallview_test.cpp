@@ -2,9 +2,11 @@
 // by kind, and bad input ends with the framed report.
 #include <gtest/gtest.h>
 
-#include "command.h"
-#include "echogram.h"
-#include "hall_picture.h"
+#include "hallfiles/arrival_list.h"
+#include "hallmodel/geometry.h"
+#include "hallview/echogram.h"
+#include "hallview/hall_picture.h"
+#include "support/command.h"
 
 namespace {
 
@@ -41,7 +43,7 @@ TEST(PanelKinds, TiersStageAndCeilingAreToldApartByShape) {
 }
 
 TEST(Echogram, LevelsAreRelativeToTheFirstArrival) {
-  const hall::ListedArrival first{0.0f, 1000.0f};
+  const hallfiles::ListedArrival first{0.0f, 1000.0f};
   EXPECT_DOUBLE_EQ(*hall::relative_level_db(first, first), 0.0);
   EXPECT_NEAR(*hall::relative_level_db({12.0f, 10.0f}, first), -20.0, 1e-6);
   EXPECT_FALSE(hall::relative_level_db({40.0f, 0.0f}, first).has_value());  // no energy: drawn at the floor

@@ -2,13 +2,14 @@
 
 #include <stdexcept>
 
+#include "hallfiles/fixed_elements.h"
+
 namespace hall_test {
 
 namespace {
 
 int surface_label(int position) {
-  static const int fixed[] = {63, 62, 611, 612};
-  return position <= 4 ? fixed[position - 1] : 1000 + position;
+  return position <= 4 ? hallfiles::fixed_labels[position - 1] : 1000 + position;
 }
 
 }  // namespace

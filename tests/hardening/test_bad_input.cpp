@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "process.h"
 #include "ray_file.h"
+#include "support/process.h"
 
 namespace hall_test {
 namespace {

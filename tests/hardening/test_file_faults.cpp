@@ -11,8 +11,8 @@
 #include <map>
 #include <string>
 
-#include "process.h"
 #include "ray_file.h"
+#include "support/process.h"
 
 namespace hall_test {
 namespace {

@@ -9,8 +9,10 @@
 #include <memory>
 #include <sstream>
 
+#include "hallfiles/input_files.h"
+#include "hallfiles/paths.h"
 #include "harness.h"
-#include "raygen.h"
+#include "raygen/raygen.h"
 #include "treatsel/driver.h"
 #include "treatsel/revtime_reference.h"
 
@@ -84,8 +86,9 @@ class Folder {
     std::string pattern = (fs::temp_directory_path() / "search-e2e-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
-    fs::create_directories(path_ / "sonwi");
-    std::ofstream(path_ / "sonwi" / "sonw11.txt", std::ios::binary) << text;
+    const fs::path file = path_ / hallfiles::host_path_of(hallfiles::result_path);
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
   }
   ~Folder() { fs::remove_all(path_); }
   const fs::path& path() const { return path_; }

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <regex>
 
-#include "command.h"
+#include "hallfiles/paths.h"
+#include "hallfiles/result_file.h"
+#include "hallmodel/geometry.h"
 #include "record_io/record_io.h"
-#include "trace_result.h"
+#include "support/command.h"
 
 namespace {
 
@@ -18,10 +20,10 @@ const std::string program = IMAGESOURCE_PROGRAM;
 const std::string shoebox_mesh = slurp(fs::path(SHOEBOX_DIR) / "model.fre");
 
 // Reads sonwi/sonw11.txt of `folder` in this process.
-hall::TraceResult result_in(const fs::path& folder) {
+hallfiles::TraceResult result_in(const fs::path& folder) {
   const fs::path here = fs::current_path();
   fs::current_path(folder);
-  hall::TraceResult result = hall::read_trace_result(10, "c:\\sonwi\\sonw11.txt");
+  hallfiles::TraceResult result = hallfiles::read_trace_result(10, hallfiles::result_path);
   rio::reset_for_testing();
   fs::current_path(here);
   return result;
@@ -40,7 +42,7 @@ TEST(ImagesourceRun, BoxGivesTheDirectSoundAndSixImagesOfFirstOrder) {
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_NE(o.out.find("wrote c:\\sonwi\\sonw11.txt"), std::string::npos);
 
-  const hall::TraceResult result = result_in(folder.path());
+  const hallfiles::TraceResult result = result_in(folder.path());
   EXPECT_EQ(result.surfaces.size(), 6u);
   EXPECT_EQ(result.nodes.size(), 8u);  // the 24 corners of the mesh share 8 nodes
   EXPECT_EQ(result.room[0], 240.0f);
@@ -52,7 +54,7 @@ TEST(ImagesourceRun, BoxGivesTheDirectSoundAndSixImagesOfFirstOrder) {
       {612, {s.x, 12.0 - s.y, s.z}}, {1, {-s.x, s.y, s.z}},       {2, {20.0 - s.x, s.y, s.z}},
   };
   int direct = 0, first_order = 0;
-  for (const hall::TraceArrival& a : result.arrivals) {
+  for (const hallfiles::TraceArrival& a : result.arrivals) {
     // The file keeps seven significant digits of the single-precision time.
     if (a.surfaces.empty()) {
       ++direct;
@@ -143,7 +145,7 @@ TEST(ImagesourceRun, ExampleHallGivesTreatselAcceptedAssignments) {
   EXPECT_EQ(slurp(folder / "sonwi/sonw11.txt"), slurp(fs::path(EXAMPLE_DIR) / "sonwi/sonw11.txt"))
       << "the example's result file is what imagesource makes of hallmesh's mesh";
 
-  const hall::TraceResult result = result_in(folder.path());
+  const hallfiles::TraceResult result = result_in(folder.path());
   EXPECT_NEAR(result.room[0], 5171.2, 0.01);  // the balcony, free-standing, adds no volume
   EXPECT_GE(result.surfaces.size(), 16u);
   EXPECT_LE(result.nodes.size(), 50u);

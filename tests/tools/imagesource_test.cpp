@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <map>
 
-#include "reflections.h"
-#include "room.h"
-#include "surfaces.h"
+#include "imagesource/reflections.h"
+#include "imagesource/room.h"
+#include "imagesource/surfaces.h"
 
 namespace {
 
@@ -123,8 +123,8 @@ TEST(Reflectogram, ReflectionPointMustLieInsideThePlate) {
     for (const Reflection& x : a.reflections) EXPECT_NE(x.surface, 6);
 }
 
-hall::Panel panel(std::int32_t label, std::array<Vec3, 4> corners) {
-  hall::Panel p;
+hallfiles::Panel panel(std::int32_t label, std::array<Vec3, 4> corners) {
+  hallfiles::Panel p;
   p.label = label;
   p.corners = corners;
   for (int c = 0; c < 4; ++c) p.node_labels[c] = label * 100 + 11 + c;
@@ -132,7 +132,7 @@ hall::Panel panel(std::int32_t label, std::array<Vec3, 4> corners) {
 }
 
 TEST(Surfaces, SplitPanelsShareNodesAndKeepTheirArea) {
-  std::vector<hall::Panel> panels;
+  std::vector<hallfiles::Panel> panels;
   for (std::size_t s = 0; s < box_outlines.size(); ++s) {
     const auto& o = box_outlines[s];
     panels.push_back(panel(static_cast<std::int32_t>(s + 1),
@@ -162,7 +162,7 @@ TEST(Surfaces, SplitPanelsShareNodesAndKeepTheirArea) {
 // A cut at a third of a wall falls between single-precision values; the node
 // must hold the value the result file writes, in every build.
 TEST(Surfaces, NodesHoldSinglePrecisionCoordinates) {
-  std::vector<hall::Panel> panels;
+  std::vector<hallfiles::Panel> panels;
   for (std::size_t s = 0; s < box_outlines.size(); ++s) {
     const auto& o = box_outlines[s];
     panels.push_back(panel(static_cast<std::int32_t>(s + 1),
@@ -176,7 +176,7 @@ TEST(Surfaces, NodesHoldSinglePrecisionCoordinates) {
 }
 
 TEST(Surfaces, RefusesWhatAResultFileCannotHold) {
-  std::vector<hall::Panel> panels;
+  std::vector<hallfiles::Panel> panels;
   for (std::size_t s = 0; s < box_outlines.size(); ++s) {
     const auto& o = box_outlines[s];
     panels.push_back(panel(static_cast<std::int32_t>(s + 1),

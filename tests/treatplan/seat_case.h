@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "raygen.h"
+#include "raygen/raygen.h"
 #include "treatplan/hall.h"
 #include "treatplan/report.h"
 #include "treatplan/seat.h"

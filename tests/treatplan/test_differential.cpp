@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "process.h"
+#include "support/process.h"
 #include "plain_planner.h"
 #include "seat_case.h"
 #include "treatplan/plan_run.h"

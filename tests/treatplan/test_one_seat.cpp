@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "plain_planner.h"
-#include "process.h"
+#include "support/process.h"
 #include "seat_case.h"
 #include "treatplan/plan_run.h"
 #include "treatsel/console.h"

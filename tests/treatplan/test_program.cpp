@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "plain_planner.h"
-#include "process.h"
+#include "support/process.h"
 #include "seat_case.h"
 
 namespace treatplan_test {

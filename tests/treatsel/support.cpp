@@ -9,6 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "hallfiles/input_files.h"
+#include "hallfiles/paths.h"
 #include "record_io/record_io.h"
 
 namespace treatsel::testing {
@@ -45,7 +47,9 @@ void write_file(const std::string& path, std::string_view content) {
 
 bool file_exists(const std::string& path) { return fs::exists(path); }
 
-void write_result_file(std::string_view content) { write_file("sonwi/sonw11.txt", content); }
+void write_result_file(std::string_view content) {
+  write_file(hallfiles::host_path_of(hallfiles::result_path), content);
+}
 
 std::string crlf_lines(std::initializer_list<std::string_view> lines) {
   std::string text;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "process.h"
 #include "support.h"
+#include "support/process.h"
 
 namespace treatsel {
 namespace {

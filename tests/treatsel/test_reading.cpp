@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "hallfiles/paths.h"
 #include "record_io/record_io.h"
 #include "support.h"
-#include "treatsel/files.h"
 #include "treatsel/raydata.h"
 #include "treatsel/reflectogram.h"
 #include "treatsel/revenqu.h"
@@ -79,7 +79,7 @@ TEST(Revenqu, TakesOneValuePerRecordAndEchoesAllFive) {
   float room_param1 = 0.0f, free_path = 0.0f;
   std::int32_t arrival_count = 0;
   const auto outcome = run_captured([&] {
-    rio::open_unit(result_unit, result_path);
+    rio::open_unit(hallfiles::result_unit, hallfiles::result_path);
     revenqu(room_param1, free_path, arrival_count);
   });
   ASSERT_EQ(outcome.status, 0) << outcome.err;
@@ -114,7 +114,7 @@ struct Reflectogram {
     write_result_file(file);
     t->arrival_count = arrival_count;
     outcome = run_captured([&] {
-      rio::open_unit(result_unit, result_path);
+      rio::open_unit(hallfiles::result_unit, hallfiles::result_path);
       reflectogram(t->arrival_count, t->arrival_time, t->arrival_level, t->reflection_count,
                    t->reflection_surface, t->arrival_energy, t->index20, t->index50, t->index80,
                    t->surface_count, t->surfaces);

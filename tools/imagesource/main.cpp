@@ -6,17 +6,17 @@
 #include <filesystem>
 #include <string>
 
-#include "input_files.h"
-#include "mesh.h"
+#include "hallfiles/fixed_elements.h"
+#include "hallfiles/input_files.h"
+#include "hallfiles/mesh_file.h"
+#include "hallfiles/paths.h"
+#include "hallmodel/text.h"
 #include "options.h"
-#include "hallmesh/files.h"
-#include "treatsel/files.h"
 #include "record_io/record_io.h"
 #include "reflections.h"
 #include "result_file.h"
 #include "room.h"
 #include "surfaces.h"
-#include "text.h"
 
 namespace {
 
@@ -26,8 +26,8 @@ using hall::cat;
 constexpr std::int32_t mesh_unit = 9;
 constexpr std::int32_t result_unit = 10;
 // It reads what hallmesh writes and writes what treatsel reads.
-constexpr std::string_view mesh_path = hallmesh::mesh_path;
-constexpr std::string_view result_path = treatsel::result_path;
+constexpr std::string_view mesh_path = hallfiles::mesh_path;
+constexpr std::string_view result_path = hallfiles::result_path;
 constexpr std::string_view result_folder = "c:\\sonwi";
 
 constexpr const char* help_text =
@@ -85,7 +85,7 @@ hall::Vec3 above_middle_of(const SurfaceModel& model, std::int32_t label, double
 }
 
 void run() {
-  const hall::MeshModel mesh = hall::read_mesh_file(mesh_unit, mesh_path);
+  const hallfiles::MeshModel mesh = hallfiles::read_mesh_file(mesh_unit, mesh_path);
 
   SurfaceModel model;
   try {
@@ -108,8 +108,8 @@ void run() {
     areas.push_back(hall::outline_area(corners));
   }
 
-  const hall::Vec3 source = options.source ? *options.source : above_middle_of(model, 62, 1.5);
-  const hall::Vec3 receiver = options.receiver ? *options.receiver : above_middle_of(model, 63, 1.2);
+  const hall::Vec3 source = options.source ? *options.source : above_middle_of(model, hallfiles::stage_floor_label, 1.5);
+  const hall::Vec3 receiver = options.receiver ? *options.receiver : above_middle_of(model, hallfiles::main_tier_label, 1.2);
   if (!inside_room(shapes, source)) refuse(cat("the source at ", point_text(source), " lies outside the hall"));
   if (!inside_room(shapes, receiver)) refuse(cat("the receiver at ", point_text(receiver), " lies outside the hall"));
 
@@ -123,7 +123,7 @@ void run() {
   const LevelRule rule{100.0, options.absorption};
 
   std::error_code ec;
-  std::filesystem::create_directories(hall::host_path_of(result_folder), ec);
+  std::filesystem::create_directories(hallfiles::host_path_of(result_folder), ec);
   write_result_file(result_unit, result_path, model, areas, parameters, reflectogram, rule);
 
   say(cat("imagesource: stand-in for the ray tracer (specular image sources only)"));
@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
       std::puts(help_text);
       return 0;
     case Action::version:
-      std::puts("imagesource 1.0.0");
+      std::puts("imagesource " HALL_VERSION);
       return 0;
     case Action::usage:
       std::fprintf(stderr, "imagesource: %s\nusage: imagesource [--source X,Y,Z] [--receiver X,Y,Z] "

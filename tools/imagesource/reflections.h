@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "geometry.h"
+#include "hallmodel/geometry.h"
 #include "room.h"
 
 namespace imagesource {

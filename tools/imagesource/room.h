@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "geometry.h"
+#include "hallmodel/geometry.h"
 
 namespace imagesource {
 

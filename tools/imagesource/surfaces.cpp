@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "text.h"
+#include "hallmodel/text.h"
 
 namespace imagesource {
 namespace {
@@ -11,7 +11,7 @@ namespace {
 // The panel's corners as the element lists them: (1,1), (1,2), (2,2), (2,1).
 // Its first direction runs from corner (1,1) to (2,1), its second from (1,1)
 // to (1,2).
-Vec3 bilinear(const hall::Panel& p, double u, double v) {
+Vec3 bilinear(const hallfiles::Panel& p, double u, double v) {
   const auto& c = p.corners;
   return (1 - u) * (1 - v) * c[0] + (1 - u) * v * c[1] + u * v * c[2] + u * (1 - v) * c[3];
 }
@@ -20,7 +20,7 @@ struct Grid {
   int along_first = 1, along_second = 1;
 };
 
-Grid grid_for(const hall::Panel& p, double split_area) {
+Grid grid_for(const hallfiles::Panel& p, double split_area) {
   Grid g;
   const double area = hall::outline_area(p.corners);
   if (split_area <= 0.0) return g;
@@ -64,7 +64,7 @@ class NodeTable {
   std::int32_t next_label_;
 };
 
-double size_of(const std::vector<hall::Panel>& panels) {
+double size_of(const std::vector<hallfiles::Panel>& panels) {
   double size = 0.0;
   for (const auto& a : panels)
     for (const auto& b : panels)
@@ -75,7 +75,7 @@ double size_of(const std::vector<hall::Panel>& panels) {
 
 }  // namespace
 
-std::array<std::int32_t, 4> default_fixed_elements(const std::vector<hall::Panel>& panels) {
+std::array<std::int32_t, 4> default_fixed_elements(const std::vector<hallfiles::Panel>& panels) {
   const int count = static_cast<int>(panels.size());
   const int tiers = count - 12;
   if (tiers < 1 || tiers > 3)
@@ -85,11 +85,11 @@ std::array<std::int32_t, 4> default_fixed_elements(const std::vector<hall::Panel
   return {1, tiers + 3, tiers + 10, tiers + 11};
 }
 
-SurfaceModel build_surfaces(const std::vector<hall::Panel>& panels,
+SurfaceModel build_surfaces(const std::vector<hallfiles::Panel>& panels,
                             const std::array<std::int32_t, 4>& fixed_elements, double split_area) {
   for (std::size_t f = 0; f < fixed_elements.size(); ++f) {
     const auto element = fixed_elements[f];
-    const auto n = std::count_if(panels.begin(), panels.end(), [&](const hall::Panel& p) { return p.label == element; });
+    const auto n = std::count_if(panels.begin(), panels.end(), [&](const hallfiles::Panel& p) { return p.label == element; });
     if (n != 1)
       throw InputError(hall::cat("the fixed element ", element, " (for label ", fixed_labels[f], ") is ",
                                  n == 0 ? "not an element" : "more than one element", " of the mesh"));

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "geometry.h"
-#include "mesh.h"
+#include "hallfiles/fixed_elements.h"
+#include "hallfiles/mesh_file.h"
+#include "hallmodel/geometry.h"
 
 namespace imagesource {
 
@@ -25,7 +26,7 @@ struct InputError : std::runtime_error {
 // The labels of the four fixed elements of the treatment search, in the
 // order the search takes them: the main seating tier, the stage floor and
 // the two seating side walls.
-inline constexpr std::array<std::int32_t, 4> fixed_labels{63, 62, 611, 612};
+using hallfiles::fixed_labels;
 
 // The result file holds at most this many surfaces and nodes.
 inline constexpr int max_surfaces = 50;
@@ -47,7 +48,7 @@ struct SurfaceModel {
 // The elements that take the fixed labels when the user names none: in a
 // hall that hallmesh built with n tiers (n + 12 panels), panel 1 is the main
 // seating tier, n + 3 the stage floor, n + 10 and n + 11 the seating side walls.
-std::array<std::int32_t, 4> default_fixed_elements(const std::vector<hall::Panel>& panels);
+std::array<std::int32_t, 4> default_fixed_elements(const std::vector<hallfiles::Panel>& panels);
 
 // Builds the surfaces. `fixed_elements` are element labels, in the order of
 // fixed_labels; they are kept whole. Every other panel whose area exceeds
@@ -55,7 +56,7 @@ std::array<std::int32_t, 4> default_fixed_elements(const std::vector<hall::Panel
 // sub-panels, the side that is longer per piece cut first, until each piece
 // is no larger. The other surfaces are labelled 1, 2, 3, ... in file order,
 // passing over the fixed labels.
-SurfaceModel build_surfaces(const std::vector<hall::Panel>& panels,
+SurfaceModel build_surfaces(const std::vector<hallfiles::Panel>& panels,
                             const std::array<std::int32_t, 4>& fixed_elements, double split_area);
 
 std::array<Vec3, 4> corners_of(const SurfaceModel& model, const Surface& surface);

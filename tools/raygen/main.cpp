@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <string>
 
-#include "raygen.h"
+#include "raygen/raygen.h"
 
 namespace {
 

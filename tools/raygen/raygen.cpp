@@ -1,11 +1,14 @@
 // Synthetic ray-trace result files: geometry, reflectogram and the choice of
 // the mean free path.
-#include "raygen.h"
+#include "raygen/raygen.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
+
+#include "hallfiles/fixed_elements.h"
+#include "hallfiles/materials.h"
 
 namespace raygen {
 namespace {
@@ -14,13 +17,16 @@ constexpr int max_nodes = 50;
 constexpr int max_search_free = 30;
 constexpr int max_arrivals = 1000;
 constexpr int max_reflections = 10;
-constexpr int fixed_labels[4] = {63, 62, 611, 612};
+using hallfiles::fixed_labels;
 // The absorption coefficients the search uses: the fixed elements in
 // positions 1 to 4, an early reflector, and the two candidate treatments.
-constexpr double fixed_coeff[4] = {0.56, 0.13, 0.2, 0.2};
-constexpr double early_coeff = 0.05;
-constexpr double coeff_digit0 = 0.7;
-constexpr double coeff_digit1 = 0.2;
+namespace treatment = hallfiles::treatment;
+constexpr double fixed_coeff[4] = {
+    hallfiles::search_coefficient(treatment::fixed_first), hallfiles::search_coefficient(treatment::fixed_second),
+    hallfiles::search_coefficient(treatment::fixed_pair), hallfiles::search_coefficient(treatment::fixed_pair)};
+constexpr double early_coeff = hallfiles::search_coefficient(treatment::early_reflector);
+constexpr double coeff_digit0 = hallfiles::search_coefficient(treatment::digit0);
+constexpr double coeff_digit1 = hallfiles::search_coefficient(treatment::digit1);
 
 // xoshiro256** seeded by splitmix64: the same stream on every platform, which
 // the standard distributions do not promise.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "process.h"
+#include "support/process.h"
 
 namespace companions_test {
 

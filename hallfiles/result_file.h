@@ -1,6 +1,7 @@
-// The ray-trace result file "c:\sonwi\sonw11.txt" as far as the pictures use
-// it: the surfaces with their labels and corners, the room parameters, and
-// every arrival's time, level and reflected surfaces.
+// The ray-trace result file "c:\sonwi\sonw11.txt" as the companion tools and
+// the tests read it: the surfaces with their labels and corners, the room
+// parameters, and every arrival's time, level and reflected surfaces.
+// treatsel's stages read it themselves, section by section.
 #pragma once
 
 #include <array>
@@ -8,9 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "geometry.h"
+#include "hallmodel/geometry.h"
 
-namespace hall {
+namespace hallfiles {
+
+using hall::Vec3;
 
 struct TraceSurface {
   std::int32_t label = 0;
@@ -42,4 +45,4 @@ struct TraceResult {
 // ends the run with the fatal error report.
 TraceResult read_trace_result(std::int32_t unit, std::string_view path);
 
-}  // namespace hall
+}  // namespace hallfiles

@@ -1,10 +1,13 @@
-#include "trace_result.h"
+#include "hallfiles/result_file.h"
 
-#include "input_files.h"
+#include "hallfiles/input_files.h"
+#include "hallmodel/text.h"
 #include "record_io/record_io.h"
-#include "text.h"
 
-namespace hall {
+namespace hallfiles {
+
+using hall::cat;
+
 namespace {
 
 std::int32_t read_count(std::int32_t unit, std::string_view what) {
@@ -110,4 +113,4 @@ TraceResult read_trace_result(std::int32_t unit, std::string_view path) {
   return result;
 }
 
-}  // namespace hall
+}  // namespace hallfiles

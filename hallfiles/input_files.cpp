@@ -1,12 +1,14 @@
-#include "input_files.h"
+#include "hallfiles/input_files.h"
 
 #include <filesystem>
 #include <fstream>
 
+#include "hallmodel/text.h"
 #include "record_io/record_io.h"
-#include "text.h"
 
-namespace hall {
+namespace hallfiles {
+
+using hall::cat;
 
 std::string host_path_of(std::string_view path) {
   char buffer[4096];
@@ -56,4 +58,4 @@ void skip_record(std::int32_t unit) {
 
 std::int64_t next_record(std::int32_t unit) { return rio::last_record_number(unit) + 1; }
 
-}  // namespace hall
+}  // namespace hallfiles

@@ -2,14 +2,18 @@
 // counts (nodes, elements, corners per element = 4), "NODES" and one record
 // per node (sequence number, label, x, y, z), "ELEMENTS" and one record per
 // element (sequence number, label, type, corner count 4, four node labels).
+#include "hallfiles/mesh_file.h"
+
 #include <map>
 
-#include "input_files.h"
-#include "mesh.h"
+#include "hallfiles/input_files.h"
+#include "hallmodel/text.h"
 #include "record_io/record_io.h"
-#include "text.h"
 
-namespace hall {
+namespace hallfiles {
+
+using hall::cat;
+
 namespace {
 
 constexpr std::string_view heading = "RAYNOISE MESH FILE";
@@ -104,4 +108,4 @@ MeshModel read_mesh_file(std::int32_t unit, std::string_view path) {
   return model;
 }
 
-}  // namespace hall
+}  // namespace hallfiles

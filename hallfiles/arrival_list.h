@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace hall {
+namespace hallfiles {
 
 struct ListedArrival {
   float time_ms = 0.0f;
@@ -19,4 +19,4 @@ struct ListedArrival {
 // nothing to relate the others to.
 std::vector<ListedArrival> read_arrival_list(std::int32_t unit, std::string_view path);
 
-}  // namespace hall
+}  // namespace hallfiles

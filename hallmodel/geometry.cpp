@@ -1,4 +1,4 @@
-#include "geometry.h"
+#include "hallmodel/geometry.h"
 
 #include <algorithm>
 

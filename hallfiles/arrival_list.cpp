@@ -1,10 +1,12 @@
-#include "arrival_list.h"
+#include "hallfiles/arrival_list.h"
 
-#include "input_files.h"
+#include "hallfiles/input_files.h"
+#include "hallmodel/text.h"
 #include "record_io/record_io.h"
-#include "text.h"
 
-namespace hall {
+namespace hallfiles {
+
+using hall::cat;
 
 std::vector<ListedArrival> read_arrival_list(std::int32_t unit, std::string_view path) {
   // The list has no count: it holds one arrival per record that is not blank.
@@ -29,4 +31,4 @@ std::vector<ListedArrival> read_arrival_list(std::int32_t unit, std::string_view
   return arrivals;
 }
 
-}  // namespace hall
+}  // namespace hallfiles

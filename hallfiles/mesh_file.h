@@ -6,9 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "geometry.h"
+#include "hallmodel/geometry.h"
 
-namespace hall {
+namespace hallfiles {
+
+using hall::Vec3;
 
 // One element of the mesh file with its corners resolved: the corners in the
 // element's order, which runs once around the panel's edge.
@@ -29,4 +31,4 @@ struct MeshModel {
 // fit, or a corner that names no node ends the run with the fatal error report.
 MeshModel read_mesh_file(std::int32_t unit, std::string_view path);
 
-}  // namespace hall
+}  // namespace hallfiles

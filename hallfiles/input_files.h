@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace hall {
+namespace hallfiles {
 
 // Error number of the report for a record that is not what the file's format
 // has there (a heading, a section name, a count that makes no sense).
@@ -39,4 +39,4 @@ void skip_record(std::int32_t unit);
 // The record after the one where the last value taken from `unit` began.
 std::int64_t next_record(std::int32_t unit);
 
-}  // namespace hall
+}  // namespace hallfiles
