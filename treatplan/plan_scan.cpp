@@ -48,8 +48,7 @@ PlanScanner::PlanScanner(const ScanSetup& setup, FrontSink& sink)
     : s_(setup),
       plan_(*setup.plan),
       sink_(sink),
-      sums_(setup.inputs.size() * batch_size),
-      ratio_(setup.inputs.size()),
+      ratio_(std::size_t(block_groups) * lane_count * setup.inputs.size()),
       front_(front_capacity),
       bound_(bound_buckets) {
   for (int s = 0; s < plan_.step_count; ++s) {
@@ -150,52 +149,78 @@ void PlanScanner::leaf(std::uint32_t f, std::uint32_t low) {
 }
 
 void PlanScanner::push(std::uint32_t group, std::uint32_t pattern, std::uint32_t lanes) {
-  batch_group_[batch_count_] = group;
-  batch_pattern_[batch_count_] = pattern;
-  batch_lanes_[batch_count_] = lanes;
-  if (++batch_count_ == batch_size) score_batch();
+  block_group_[block_count_] = group;
+  block_pattern_[block_count_] = pattern;
+  block_lanes_[block_count_] = lanes;
+  if (++block_count_ == block_groups) score_block();
 }
 
 void PlanScanner::finish() {
-  score_batch();
+  score_block();
   sink_.take(front_);  // the sink notes an overflow
   front_.clear();
 }
 
-void PlanScanner::score_batch() {
-  if (batch_count_ == 0) return;
-  for (int b = batch_count_; b < batch_size; ++b) {
-    batch_group_[b] = batch_group_[0];
-    batch_lanes_[b] = 0;
+void PlanScanner::score_block() {
+  if (block_count_ == 0) return;
+  // Whole batches: repeats of the first group, whose lanes count for nothing.
+  const int filled = (block_count_ + batch_size - 1) / batch_size * batch_size;
+  for (int b = block_count_; b < filled; ++b) {
+    block_group_[b] = block_group_[0];
+    block_lanes_[b] = 0;
   }
-  for (std::size_t i = 0; i < s_.inputs.size(); ++i) s_.kernel(s_.inputs[i], batch_group_, &sums_[i * batch_size]);
-  for (int b = 0; b < batch_count_; ++b)
-    for (std::uint32_t m = batch_lanes_[b]; m != 0; m &= m - 1) {
+  for (int slot = 0; slot < block_count_ * lane_count; ++slot) {
+    worst_definition_[slot] = std::numeric_limits<float>::infinity();
+    fault_seat_[slot] = -1;
+  }
+  for (std::size_t i = 0; i < s_.inputs.size(); ++i) sum_seat(i);
+  for (int b = 0; b < block_count_; ++b)
+    for (std::uint32_t m = block_lanes_[b]; m != 0; m &= m - 1) {
       const int lane = __builtin_ctz(m);
-      score_lane(b, lane, batch_pattern_[b] | plan_.lane_pattern[lane]);
+      score_lane(std::size_t(b * lane_count + lane), block_pattern_[b] | plan_.lane_pattern[lane]);
     }
-  batch_count_ = 0;
+  block_count_ = 0;
 }
 
-// Definition and clarity of every seat from its sums, as the criteria
-// compute them; the visit is scored by its worst seat.
-void PlanScanner::score_lane(int b, int lane, std::uint32_t f) {
-  float worst_definition = std::numeric_limits<float>::infinity();
-  double worst_ratio = 0;
-  for (std::size_t i = 0; i < s_.inputs.size(); ++i) {
-    const treatsel::search::GroupSums& g = sums_[i * batch_size + std::size_t(b)];
-    const float total = g.total[lane], late = g.late[lane], early80 = g.early80[lane];
-    // An overflowing sum, 0/0 or x/0, or the logarithm of zero.
-    if (!std::isfinite(total) || !std::isfinite(late) || total == 0 || late == 0 || early80 == 0) {
-      keep_fault(f, s_.seat_of_input[i]);
-      return;
+// One seat's sums of every accepted lane of the block: its definition joins
+// the lowest so far, its ratio is kept, and a sum the criteria would fault on
+// marks the lane with the seat (the first in input order).
+void PlanScanner::sum_seat(std::size_t input) {
+  const std::size_t seats = s_.inputs.size();
+  for (int first = 0; first < block_count_; first += batch_size) {
+    s_.kernel(s_.inputs[input], block_group_ + first, sums_);
+    for (int b = 0; b < batch_size && first + b < block_count_; ++b) {
+      const treatsel::search::GroupSums& g = sums_[b];
+      for (std::uint32_t m = block_lanes_[first + b]; m != 0; m &= m - 1) {
+        const int lane = __builtin_ctz(m);
+        const std::size_t slot = std::size_t((first + b) * lane_count + lane);
+        if (fault_seat_[slot] >= 0) continue;
+        const float total = g.total[lane], late = g.late[lane], early80 = g.early80[lane];
+        // An overflowing sum, 0/0 or x/0, or the logarithm of zero.
+        if (!std::isfinite(total) || !std::isfinite(late) || total == 0 || late == 0 || early80 == 0) {
+          fault_seat_[slot] = s_.seat_of_input[input];
+          continue;
+        }
+        const float definition = f32(double(g.early50[lane]) / double(total) * 100.0);
+        if (definition < worst_definition_[slot]) worst_definition_[slot] = definition;
+        ratio_[slot * seats + input] = double(early80) / double(late);
+      }
     }
-    const float definition = f32(double(g.early50[lane]) / double(total) * 100.0);
-    const double ratio = double(early80) / double(late);
-    ratio_[i] = ratio;
-    if (definition < worst_definition) worst_definition = definition;
-    if (ratio > worst_ratio) worst_ratio = ratio;
   }
+}
+
+// The visit of one lane, scored by its worst seat.
+void PlanScanner::score_lane(std::size_t slot, std::uint32_t f) {
+  if (fault_seat_[slot] >= 0) {
+    keep_fault(f, fault_seat_[slot]);
+    return;
+  }
+  const std::size_t seats = s_.inputs.size();
+  const double* ratio = &ratio_[slot * seats];
+  const float worst_definition = worst_definition_[slot];
+  double worst_ratio = 0;
+  for (std::size_t i = 0; i < seats; ++i)
+    if (ratio[i] > worst_ratio) worst_ratio = ratio[i];
   if (higher_first(worst_definition, f, outcome_.definition)) outcome_.definition = {worst_definition, f, true};
 
   const bool may_be_clearest = !outcome_.clarity.found || worst_ratio <= outcome_.clarity_ratio * clarity_margin;
@@ -206,9 +231,9 @@ void PlanScanner::score_lane(int b, int lane, std::uint32_t f) {
 
   // The highest clarity is that of a seat whose ratio is near the highest.
   float worst_clarity = -std::numeric_limits<float>::infinity();
-  for (std::size_t i = 0; i < s_.inputs.size(); ++i) {
-    if (ratio_[i] * clarity_margin < worst_ratio) continue;
-    const float clarity = f32(10.0 * std::log10(ratio_[i]));
+  for (std::size_t i = 0; i < seats; ++i) {
+    if (ratio[i] * clarity_margin < worst_ratio) continue;
+    const float clarity = f32(10.0 * std::log10(ratio[i]));
     if (clarity > worst_clarity) worst_clarity = clarity;
   }
   if (lower_first(worst_clarity, f, outcome_.clarity)) {

@@ -4,9 +4,11 @@
 //
 // The visits are walked as the fast search walks them (search_plan.h: groups
 // of eight lanes, chunks fixing the high group digits, the absorption summed
-// position by position, the lanes side by side). An accepted group goes into
-// a batch; a full batch is summed by the search's kernel once per seat, and
-// every accepted lane is scored by its worst seat.
+// position by position, the lanes side by side). Accepted groups gather in a
+// block; a full block is summed by the search's kernel seat by seat, so that
+// the part of one seat's energy tables that a block reads stays in the cache
+// while the kernel runs over the block's batches; then every accepted lane is
+// scored by its worst seat.
 //
 // A visit whose clarity cannot matter (its highest ratio of early to late
 // energy lies clearly above that of the best clarity, and above that of a
@@ -63,7 +65,7 @@ class PlanScanner {
   PlanScanner(const ScanSetup& setup, FrontSink& sink);
   // Scans chunk c unless all its assignments lie at or below `skip_to`.
   void scan(std::uint32_t chunk, std::int64_t skip_to);
-  void finish();  // scores what is left in the batch and hands over the front
+  void finish();  // scores what is left in the block and hands over the front
   const ScanOutcome& outcome() const { return outcome_; }
 
  private:
@@ -72,8 +74,9 @@ class PlanScanner {
   void add_term(int step, const double* term);
   void leaf(std::uint32_t f, std::uint32_t low);
   void push(std::uint32_t group, std::uint32_t pattern, std::uint32_t lanes);
-  void score_batch();
-  void score_lane(int b, int lane, std::uint32_t f);
+  void score_block();
+  void sum_seat(std::size_t input);
+  void score_lane(std::size_t slot, std::uint32_t f);
   void keep_fault(std::uint32_t f, int seat);
   void add_to_front(const Choice& c, double ratio);
   void reset_bounds();
@@ -90,12 +93,19 @@ class PlanScanner {
   std::uint8_t accepted_[1 << max_chunk_digits] = {};
   std::uint32_t pattern_[1 << max_chunk_digits] = {};
 
-  int batch_count_ = 0;
-  std::uint32_t batch_group_[treatsel::search::batch_size] = {};
-  std::uint32_t batch_pattern_[treatsel::search::batch_size] = {};
-  std::uint32_t batch_lanes_[treatsel::search::batch_size] = {};
-  std::vector<treatsel::search::GroupSums> sums_;  // seat-major: [input][batch]
-  std::vector<double> ratio_;                      // per scoring seat, the lane being scored
+  // The block being filled: groups, their assignment bits and accepted lanes.
+  static constexpr int block_groups = 32 * treatsel::search::batch_size;
+  int block_count_ = 0;
+  std::uint32_t block_group_[block_groups] = {};
+  std::uint32_t block_pattern_[block_groups] = {};
+  std::uint32_t block_lanes_[block_groups] = {};
+  // Per lane of the block (group x 8 + lane): the lowest definition so far,
+  // the first seat whose criteria fault, and every seat's ratio of early to
+  // late energy ([slot x seats + input]).
+  float worst_definition_[block_groups * treatsel::search::lane_count] = {};
+  int fault_seat_[block_groups * treatsel::search::lane_count] = {};
+  std::vector<double> ratio_;
+  treatsel::search::GroupSums sums_[treatsel::search::batch_size];
 
   Front front_;
   static constexpr int bound_buckets = 1024;  // of the definition, 0 to 100 per cent
