@@ -4,7 +4,8 @@
 # target and the bundled example. Installs what is missing first.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/install-deps.sh clang libclang-rt-14-dev libxml2-utils librsvg2-bin
+# fuzz/run.sh installs the clang and runtime that the fuzz preset names.
+tools/install-deps.sh clang libxml2-utils librsvg2-bin
 cmake --workflow --preset release
 cmake --workflow --preset asan
 fuzz/run.sh "${FUZZ_SECONDS:-30}"

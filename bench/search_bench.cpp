@@ -37,12 +37,7 @@ struct SearchInputs {
   treatsel::Tables tables;
 };
 
-void keep_inputs(const std::int32_t&, const std::int32_t&, const float&, const std::int32_t&,
-                 const std::int32_t&, const std::int32_t&, const float&, const treatsel::ArrivalInts&,
-                 const treatsel::ReflectionSurfaces&, const treatsel::SurfaceReals&,
-                 const treatsel::MaterialTable&, const treatsel::ArrivalReals&, float&,
-                 treatsel::SurfaceReals&, float&, treatsel::ArrivalReals&, float&, treatsel::SurfaceTable&,
-                 treatsel::SurfaceTable&, const float&, float&, treatsel::SurfaceTable&) {}
+void keep_inputs(const treatsel::SearchItems&) {}
 
 raygen::Params hall_params(int free, int arrivals) {
   raygen::Params p;
@@ -100,10 +95,7 @@ void search_once(const treatsel::Tables& input, Search search) {
   rio::reset_for_testing();
   rio::set_output_fds(null, null);
   feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);  // as in a run
-  search(t.surface_count, t.arrival_count, t.free_path, t.index20, t.index50, t.index80, t.total_area,
-         t.reflection_count, t.reflection_surface, t.areas, t.material_table, t.arrival_energy, t.definition,
-         t.surface_coeff, t.clarity, t.attenuated_energy, t.best_definition, t.best_definition_surfaces,
-         t.surfaces, t.target_time, t.best_clarity, t.best_clarity_surfaces);
+  search(treatsel::search_items_of(t));
   fedisableexcept(FE_ALL_EXCEPT);
   rio::end_run();
   rio::set_output_fds(-1, -1);
@@ -119,9 +111,9 @@ void run_search(benchmark::State& state, int threads, bool plain) {
   options.progress = false;
   for (auto _ : state) {
     if (plain)
-      search_once(input, treatsel::revtime_reference);
+      search_once(input, treatsel::revtime_reference_on);
     else
-      search_once(input, [&](auto&... items) { treatsel::revtime_with(options, items...); });
+      search_once(input, [&](const treatsel::SearchItems& items) { treatsel::revtime_with(options, items); });
   }
   state.counters["visits"] = double(std::uint64_t(1) << (input.surface_count - 4));
 }

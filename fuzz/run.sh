@@ -7,7 +7,8 @@
 # starts from the seed corpus in fuzz/corpus/<target>/ and works in
 # build/fuzz/work/<target>/; with --save the inputs it found interesting are
 # merged (minimised) back into the seed corpus. A crash leaves its input in
-# build/fuzz/artifacts/ and makes the script fail.
+# build/fuzz/artifacts/ and makes the script fail with the fuzzer's log; the
+# artifacts of an earlier run of a target are removed before it starts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -17,9 +18,16 @@ if [ "${1:-}" = "--save" ]; then save=1; shift; fi
 seconds=${1:-600}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_reader fuzz_layout fuzz_treatsel fuzz_hallmesh)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_reader fuzz_layout fuzz_treatsel fuzz_hallmesh fuzz_search)
 
-tools/install-deps.sh clang libclang-rt-14-dev
+tools/install-deps.sh
+# The fuzz preset names the compiler; its runtime package follows it.
+compiler=$(cmake --preset fuzz -N | sed -n 's/^  CMAKE_CXX_COMPILER="\(.*\)"$/\1/p')
+version=${compiler#clang++-}
+case $version in
+  ''|*[!0-9]*) echo "fuzz/run.sh: the fuzz preset's compiler '$compiler' is not clang++-<version>" >&2; exit 1 ;;
+esac
+tools/install-deps.sh "clang-$version" "libclang-rt-$version-dev"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target "${targets[@]}"
 
@@ -30,18 +38,23 @@ for t in "${targets[@]}"; do
   # Absolute paths: the targets move into a scratch folder of their own.
   seeds=$root/fuzz/corpus/$t
   work=$root/build/fuzz/work/$t
-  rm -rf "$work" && mkdir -p "$work" "$seeds"
+  log=$root/build/fuzz/work/$t.log
+  artifacts=$root/build/fuzz/artifacts/$t-
+  rm -rf "$work" "$log" "$artifacts"* && mkdir -p "$work" "$seeds"
   echo "== $t for ${seconds}s"
+  status=0
   build/fuzz/fuzz/$t -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
-      -max_len=65536 -print_final_stats=1 -artifact_prefix=$root/build/fuzz/artifacts/$t- \
-      "$work" "$seeds" 2>&1 | grep -E '^(#[0-9]+[[:space:]]+DONE|stat::|==[0-9]+==|SUMMARY|Done)' || true
-  if ls "$root"/build/fuzz/artifacts/$t-* >/dev/null 2>&1; then
-    echo "$t: failing input(s) in build/fuzz/artifacts/" >&2
+      -max_len=65536 -print_final_stats=1 -artifact_prefix="$artifacts" \
+      "$work" "$seeds" >"$log" 2>&1 || status=$?
+  grep -E '^(#[0-9]+[[:space:]]+DONE|stat::|==[0-9]+==|SUMMARY|Done)' "$log" || true
+  if [ $status -ne 0 ] || ls "$artifacts"* >/dev/null 2>&1; then
+    tail -n 40 "$log" >&2
+    echo "$t: stopped with status $status; failing input(s) in build/fuzz/artifacts/, log in $log" >&2
     exit 1
   fi
   if [ $save -eq 1 ]; then
     merged=$(mktemp -d)
-    build/fuzz/fuzz/$t -merge=1 "$merged" "$seeds" "$work" >/dev/null 2>&1
+    build/fuzz/fuzz/$t -merge=1 -artifact_prefix="$artifacts" "$merged" "$seeds" "$work" >/dev/null 2>&1
     rm -rf "$seeds" && mv "$merged" "$seeds"
   fi
 done

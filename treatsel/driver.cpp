@@ -63,11 +63,7 @@ void run_treatsel(Tables& t, SearchStage search) {
   write_arrival_list(t);
   console::line(t.index20, t.index50, t.index80);
 
-  search(t.surface_count, t.arrival_count, t.free_path, t.index20, t.index50, t.index80,
-         t.total_area, t.reflection_count, t.reflection_surface, t.areas, t.material_table,
-         t.arrival_energy, t.definition, t.surface_coeff, t.clarity, t.attenuated_energy,
-         t.best_definition, t.best_definition_surfaces, t.surfaces, t.target_time,
-         t.best_clarity, t.best_clarity_surfaces);
+  search(search_items_of(t));
 
   console::line("definmax", t.best_definition);
   console::line(" Surface treatments for maximum definition");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "treatsel/revtime.h"
+#include "treatsel/search_items.h"
 #include "treatsel/tables.h"
 
 namespace treatsel {
@@ -55,16 +56,12 @@ struct Tables {
 inline constexpr float target_reverberation_time = 1.6f;
 
 // The treatment search stage: revtime, or in the tests its reference.
-using SearchStage = void (*)(const std::int32_t&, const std::int32_t&, const float&, const std::int32_t&,
-                             const std::int32_t&, const std::int32_t&, const float&, const ArrivalInts&,
-                             const ReflectionSurfaces&, const SurfaceReals&, const MaterialTable&,
-                             const ArrivalReals&, float&, SurfaceReals&, float&, ArrivalReals&, float&,
-                             SurfaceTable&, SurfaceTable&, const float&, float&, SurfaceTable&);
+using SearchStage = void (*)(const SearchItems& items);
 
 // One run of treatsel on `tables` (fresh, all zero): reads the ray-trace
 // result file, writes the arrival list, searches the treatments and reports
 // the two winning assignments on the console. Every error ends the run with
 // the fatal error report.
-void run_treatsel(Tables& tables, SearchStage search = revtime);
+void run_treatsel(Tables& tables, SearchStage search = revtime_on);
 
 }  // namespace treatsel

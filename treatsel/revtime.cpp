@@ -44,19 +44,21 @@ constexpr int traps_of_the_run = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
   std::abort();
 }
 
-void check_inputs(std::int32_t n, std::int32_t m, std::int32_t index50, std::int32_t index80,
-                  const ArrivalInts& reflection_count, const ReflectionSurfaces& reflection_surface,
-                  const SurfaceReals& areas, const MaterialTable& material_table,
-                  const ArrivalReals& arrival_energy) {
+void check_inputs(const SearchItems& s) {
+  const std::int32_t n = s.surface_count, m = s.arrival_count;
+  const ArrivalInts& reflection_count = s.reflection_count;
+  const ReflectionSurfaces& reflection_surface = s.reflection_surface;
+  const SurfaceReals& areas = s.areas;
+  const ArrivalReals& arrival_energy = s.arrival_energy;
   const int traps = fegetexcept() & traps_of_the_run;
   if (traps != 0 && traps != traps_of_the_run) outside_the_search("some of the floating-point traps");
   // Counts of zero or less read nothing and visit or score nothing.
   if (m > max_arrivals) outside_the_search("an arrival count beyond its table");
-  if (m > 0 && (index50 < 1 || index50 > m || index80 < 1 || index80 > m))
+  if (m > 0 && (s.index50 < 1 || s.index50 > m || s.index80 < 1 || s.index80 > m))
     outside_the_search("a 50 or 80 ms index outside the arrivals");
   float largest = 0;
   for (int c = code::early_reflector; c <= code::digit1; ++c) {
-    const float a = absorption_of(material_table, c);
+    const float a = absorption_of(s.material_table, c);
     if (!(a >= 0.0f && a <= 1.0f)) outside_the_search("an absorption coefficient outside 0 to 1");
     largest = std::fmax(largest, a);
   }
@@ -95,26 +97,24 @@ void set_coefficients(SurfaceReals& surface_coeff, const search::Plan& plan, std
 
 }  // namespace
 
-void revtime_with(const search::RunOptions& options, const std::int32_t& surface_count,
-                  const std::int32_t& arrival_count, const float& free_path, const std::int32_t& index20,
-                  const std::int32_t& index50, const std::int32_t& index80, const float& total_area,
-                  const ArrivalInts& reflection_count, const ReflectionSurfaces& reflection_surface,
-                  const SurfaceReals& areas, const MaterialTable& material_table,
-                  const ArrivalReals& arrival_energy, float& definition, SurfaceReals& surface_coeff,
-                  float& clarity, ArrivalReals& attenuated_energy, float& best_definition,
-                  SurfaceTable& best_definition_surfaces, SurfaceTable& surfaces, const float& target_time,
-                  float& best_clarity, SurfaceTable& best_clarity_surfaces) {
-  const SearchStart start =
-      begin_search(surface_count, free_path, index20, total_area, reflection_count, reflection_surface, areas,
-                   material_table, surface_coeff, surfaces, target_time);
-  check_inputs(surface_count, arrival_count, index50, index80, reflection_count, reflection_surface, areas,
-               material_table, arrival_energy);
+void revtime_with(const search::RunOptions& options, const SearchItems& s) {
+  const std::int32_t surface_count = s.surface_count, arrival_count = s.arrival_count;
+  const std::int32_t index50 = s.index50, index80 = s.index80;
+  const ArrivalInts& reflection_count = s.reflection_count;
+  const ReflectionSurfaces& reflection_surface = s.reflection_surface;
+  const SurfaceReals& areas = s.areas;
+  const ArrivalReals& arrival_energy = s.arrival_energy;
+  SurfaceTable& surfaces = s.surfaces;
+  SurfaceReals& surface_coeff = s.surface_coeff;
+
+  const SearchStart start = begin_search(s);
+  check_inputs(s);
   const bool traps = (fegetexcept() & traps_of_the_run) != 0;
 
   auto plan = std::make_unique<search::Plan>();
   std::fenv_t caller;
   std::feholdexcept(&caller);
-  search::make_plan(*plan, surface_count, arrival_count, index50, index80, areas, material_table, surfaces,
+  search::make_plan(*plan, surface_count, arrival_count, index50, index80, areas, s.material_table, surfaces,
                     start.fixed_absorption, start.required_absorption);
   std::fesetenv(&caller);
 
@@ -129,19 +129,19 @@ void revtime_with(const search::RunOptions& options, const std::int32_t& surface
   }
   const search::Outcome& kept = found.first_fault >= 0 ? before_fault : found;
 
-  if (kept.definition.found && kept.definition.value > best_definition) {
-    best_definition = kept.definition.value;
-    assign(best_definition_surfaces, surfaces, *plan, kept.definition.assignment);
+  if (kept.definition.found && kept.definition.value > s.best_definition) {
+    s.best_definition = kept.definition.value;
+    assign(s.best_definition_surfaces, surfaces, *plan, kept.definition.assignment);
   }
-  if (kept.clarity.found && kept.clarity.value < best_clarity) {
-    best_clarity = kept.clarity.value;
-    assign(best_clarity_surfaces, surfaces, *plan, kept.clarity.assignment);
+  if (kept.clarity.found && kept.clarity.value < s.best_clarity) {
+    s.best_clarity = kept.clarity.value;
+    assign(s.best_clarity_surfaces, surfaces, *plan, kept.clarity.assignment);
   }
   // The criteria of the last accepted visit, worked out again as they were.
   if (kept.last_accepted >= 0) {
     set_coefficients(surface_coeff, *plan, std::uint32_t(kept.last_accepted));
     criteria(arrival_count, arrival_energy, index50, index80, surface_coeff, reflection_count,
-             reflection_surface, definition, clarity, attenuated_energy);
+             reflection_surface, s.definition, s.clarity, s.attenuated_energy);
   }
 
   if (found.first_fault >= 0) {
@@ -155,7 +155,7 @@ void revtime_with(const search::RunOptions& options, const std::int32_t& surface
       absorption = f32(double(absorption) + double(surface_coeff(o)) * double(areas(o)));
     if (within_tolerance(start.required_absorption, absorption))
       criteria(arrival_count, arrival_energy, index50, index80, surface_coeff, reflection_count,
-               reflection_surface, definition, clarity, attenuated_energy);
+               reflection_surface, s.definition, s.clarity, s.attenuated_energy);
     outside_the_search("a visit that trapped once and not again");
   }
 
@@ -167,6 +167,8 @@ void revtime_with(const search::RunOptions& options, const std::int32_t& surface
   end_search();
 }
 
+void revtime_on(const SearchItems& items) { revtime_with(search::RunOptions{}, items); }
+
 void revtime(const std::int32_t& surface_count, const std::int32_t& arrival_count, const float& free_path,
              const std::int32_t& index20, const std::int32_t& index50, const std::int32_t& index80,
              const float& total_area, const ArrivalInts& reflection_count,
@@ -175,10 +177,28 @@ void revtime(const std::int32_t& surface_count, const std::int32_t& arrival_coun
              SurfaceReals& surface_coeff, float& clarity, ArrivalReals& attenuated_energy,
              float& best_definition, SurfaceTable& best_definition_surfaces, SurfaceTable& surfaces,
              const float& target_time, float& best_clarity, SurfaceTable& best_clarity_surfaces) {
-  revtime_with(search::RunOptions{}, surface_count, arrival_count, free_path, index20, index50, index80,
-               total_area, reflection_count, reflection_surface, areas, material_table, arrival_energy,
-               definition, surface_coeff, clarity, attenuated_energy, best_definition,
-               best_definition_surfaces, surfaces, target_time, best_clarity, best_clarity_surfaces);
+  revtime_on(SearchItems{.surface_count = surface_count,
+                         .arrival_count = arrival_count,
+                         .free_path = free_path,
+                         .index20 = index20,
+                         .index50 = index50,
+                         .index80 = index80,
+                         .total_area = total_area,
+                         .reflection_count = reflection_count,
+                         .reflection_surface = reflection_surface,
+                         .areas = areas,
+                         .material_table = material_table,
+                         .arrival_energy = arrival_energy,
+                         .definition = definition,
+                         .surface_coeff = surface_coeff,
+                         .clarity = clarity,
+                         .attenuated_energy = attenuated_energy,
+                         .best_definition = best_definition,
+                         .best_definition_surfaces = best_definition_surfaces,
+                         .surfaces = surfaces,
+                         .target_time = target_time,
+                         .best_clarity = best_clarity,
+                         .best_clarity_surfaces = best_clarity_surfaces});
 }
 
 }  // namespace treatsel

@@ -9,12 +9,10 @@
 // kept, each with a copy of all 50 surface records as they stood.
 #pragma once
 
+#include "treatsel/search_items.h"
 #include "treatsel/tables.h"
 
 namespace treatsel {
-
-// The relative tolerance of the absorption test.
-inline constexpr float absorption_tolerance = 0.1f;
 
 // Refuses more than 34 surfaces before anything is printed.
 void revtime(const std::int32_t& surface_count, const std::int32_t& arrival_count,
@@ -28,12 +26,7 @@ void revtime(const std::int32_t& surface_count, const std::int32_t& arrival_coun
              const float& target_time, float& best_clarity,
              SurfaceTable& best_clarity_surfaces);
 
-// A_req = ((l x 13.8) / (T x 340)) x S, Sabine's formula in its mean-free-path
-// form solved for the absorption.
-float required_absorption(float free_path, float target_time, float total_area);
-
-// |(A_req - A) / A_req| < 0.1, the deviation rounded to single precision
-// before the comparison. A requirement of zero accepts nothing.
-bool within_tolerance(float required, float absorption);
+// revtime on the items held in one struct: the driver's search stage.
+void revtime_on(const SearchItems& items);
 
 }  // namespace treatsel

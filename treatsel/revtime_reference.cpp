@@ -2,27 +2,19 @@
 
 #include "treatsel/criteria.h"
 #include "treatsel/materials.h"
-#include "treatsel/revtime.h"
 #include "treatsel/rounding.h"
 #include "treatsel/search_steps.h"
 
 namespace treatsel {
 
-void revtime_reference(const std::int32_t& surface_count, const std::int32_t& arrival_count,
-                       const float& free_path, const std::int32_t& index20,
-                       const std::int32_t& index50, const std::int32_t& index80,
-                       const float& total_area, const ArrivalInts& reflection_count,
-                       const ReflectionSurfaces& reflection_surface, const SurfaceReals& areas,
-                       const MaterialTable& material_table, const ArrivalReals& arrival_energy,
-                       float& definition, SurfaceReals& surface_coeff, float& clarity,
-                       ArrivalReals& attenuated_energy, float& best_definition,
-                       SurfaceTable& best_definition_surfaces, SurfaceTable& surfaces,
-                       const float& target_time, float& best_clarity,
-                       SurfaceTable& best_clarity_surfaces) {
+void revtime_reference_on(const SearchItems& s) {
+  const std::int32_t surface_count = s.surface_count;
+  SurfaceTable& surfaces = s.surfaces;
+  SurfaceReals& surface_coeff = s.surface_coeff;
+  const MaterialTable& material_table = s.material_table;
+  const SurfaceReals& areas = s.areas;
   const std::int32_t n = surface_count;
-  const SearchStart start =
-      begin_search(n, free_path, index20, total_area, reflection_count, reflection_surface, areas,
-                   material_table, surface_coeff, surfaces, target_time);
+  const SearchStart start = begin_search(s);
   const float a_req = start.required_absorption;
   const float a_fix = start.fixed_absorption;
 
@@ -51,20 +43,55 @@ void revtime_reference(const std::int32_t& surface_count, const std::int32_t& ar
     }
 
     // With no arrivals there is nothing to score.
-    if (!within_tolerance(a_req, a) || arrival_count < 1) continue;
-    criteria(arrival_count, arrival_energy, index50, index80, surface_coeff, reflection_count,
-             reflection_surface, definition, clarity, attenuated_energy);
-    if (definition > best_definition) {
-      best_definition = definition;
-      best_definition_surfaces = surfaces;
+    if (!within_tolerance(a_req, a) || s.arrival_count < 1) continue;
+    criteria(s.arrival_count, s.arrival_energy, s.index50, s.index80, surface_coeff, s.reflection_count,
+             s.reflection_surface, s.definition, s.clarity, s.attenuated_energy);
+    if (s.definition > s.best_definition) {
+      s.best_definition = s.definition;
+      s.best_definition_surfaces = surfaces;
     }
-    if (clarity < best_clarity) {
-      best_clarity = clarity;
-      best_clarity_surfaces = surfaces;
+    if (s.clarity < s.best_clarity) {
+      s.best_clarity = s.clarity;
+      s.best_clarity_surfaces = surfaces;
     }
   }
 
   end_search();
+}
+
+void revtime_reference(const std::int32_t& surface_count, const std::int32_t& arrival_count,
+                       const float& free_path, const std::int32_t& index20,
+                       const std::int32_t& index50, const std::int32_t& index80,
+                       const float& total_area, const ArrivalInts& reflection_count,
+                       const ReflectionSurfaces& reflection_surface, const SurfaceReals& areas,
+                       const MaterialTable& material_table, const ArrivalReals& arrival_energy,
+                       float& definition, SurfaceReals& surface_coeff, float& clarity,
+                       ArrivalReals& attenuated_energy, float& best_definition,
+                       SurfaceTable& best_definition_surfaces, SurfaceTable& surfaces,
+                       const float& target_time, float& best_clarity,
+                       SurfaceTable& best_clarity_surfaces) {
+  revtime_reference_on(SearchItems{.surface_count = surface_count,
+                                   .arrival_count = arrival_count,
+                                   .free_path = free_path,
+                                   .index20 = index20,
+                                   .index50 = index50,
+                                   .index80 = index80,
+                                   .total_area = total_area,
+                                   .reflection_count = reflection_count,
+                                   .reflection_surface = reflection_surface,
+                                   .areas = areas,
+                                   .material_table = material_table,
+                                   .arrival_energy = arrival_energy,
+                                   .definition = definition,
+                                   .surface_coeff = surface_coeff,
+                                   .clarity = clarity,
+                                   .attenuated_energy = attenuated_energy,
+                                   .best_definition = best_definition,
+                                   .best_definition_surfaces = best_definition_surfaces,
+                                   .surfaces = surfaces,
+                                   .target_time = target_time,
+                                   .best_clarity = best_clarity,
+                                   .best_clarity_surfaces = best_clarity_surfaces});
 }
 
 }  // namespace treatsel

@@ -3,6 +3,7 @@
 // tests and the benchmark check it against. The program does not use it.
 #pragma once
 
+#include "treatsel/search_items.h"
 #include "treatsel/tables.h"
 
 namespace treatsel {
@@ -19,5 +20,8 @@ void revtime_reference(const std::int32_t& surface_count, const std::int32_t& ar
                        SurfaceTable& best_definition_surfaces, SurfaceTable& surfaces,
                        const float& target_time, float& best_clarity,
                        SurfaceTable& best_clarity_surfaces);
+
+// revtime_reference on the items held in one struct, for the driver's search stage.
+void revtime_reference_on(const SearchItems& items);
 
 }  // namespace treatsel

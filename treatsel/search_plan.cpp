@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "treatsel/materials.h"
-#include "treatsel/revtime.h"
+#include "treatsel/search_steps.h"
 #include "treatsel/rounding.h"
 
 namespace treatsel::search {
@@ -70,12 +70,6 @@ std::uint32_t Plan::group_pattern(std::uint32_t g) const {
   return f;
 }
 
-std::uint32_t Plan::visit_of(std::uint32_t f) const {
-  std::uint32_t k = early_visit_bits;
-  for (int j = 0; j < free_count; ++j) k |= ((f >> j) & 1u) << (free_position[j] - 5);
-  return k;
-}
-
 void make_plan(Plan& plan, std::int32_t surface_count, std::int32_t arrival_count, std::int32_t index50,
                std::int32_t index80, const SurfaceReals& areas, const MaterialTable& material_table,
                const SurfaceTable& surfaces, float fixed_absorption, float required) {
@@ -97,7 +91,6 @@ void make_plan(Plan& plan, std::int32_t surface_count, std::int32_t arrival_coun
   for (int o = 5; o <= surface_count; ++o) {
     if (surfaces(o).treatment == code::early_reflector) {
       plan.coeff[o] = early;
-      plan.early_visit_bits |= std::uint32_t(1) << (o - 5);
     } else {
       plan.free_digit_of[o] = plan.free_count;
       plan.free_position[plan.free_count++] = o;

@@ -65,7 +65,6 @@ struct Plan {
   // Free surfaces, in position order.
   int free_count = 0;
   int free_position[max_free] = {};
-  std::uint32_t early_visit_bits = 0;  // bits of k of the code-1 positions
 
   // Lanes: lane l carries the assignment bits lane_pattern[l]. With fewer
   // than three free surfaces the lanes beyond 2^free_count repeat lane 0's
@@ -94,8 +93,6 @@ struct Plan {
 
   // The assignment bits of group g (lane 0).
   std::uint32_t group_pattern(std::uint32_t g) const;
-  // The visit k that first meets assignment f.
-  std::uint32_t visit_of(std::uint32_t f) const;
   // The treatment code (5 or 6) and coefficient of free digit j under f.
   std::int32_t code_of(std::uint32_t f, int j) const { return (f >> j) & 1 ? code::digit1 : code::digit0; }
   float coeff_of(std::uint32_t f, int j) const { return (f >> j) & 1 ? coeff_digit1 : coeff_digit0; }

@@ -8,7 +8,6 @@
 namespace treatsel::search {
 namespace {
 
-constexpr std::uint64_t shown_above = std::uint64_t(1) << 24;
 constexpr int line_width = 72;
 
 void put(const char* text, int length) {
@@ -22,15 +21,16 @@ void put(const char* text, int length) {
 
 }  // namespace
 
-ProgressLine::ProgressLine(bool wanted, std::uint64_t total_visits)
-    : enabled_(wanted && total_visits > shown_above && ::isatty(2) == 1),
+ProgressLine::ProgressLine(bool wanted, std::uint64_t total_visits, const ProgressSettings& settings)
+    : enabled_(wanted && total_visits > settings.shown_above && ::isatty(2) == 1),
       total_(total_visits),
-      start_(std::chrono::steady_clock::now()),
+      now_(settings.now),
+      start_(now_()),
       next_(start_ + std::chrono::milliseconds(250)) {}
 
 void ProgressLine::update(std::uint64_t done) {
   if (!enabled_) return;
-  const auto now = std::chrono::steady_clock::now();
+  const auto now = now_();
   if (now < next_) return;
   next_ = now + std::chrono::milliseconds(250);
   const double seconds = std::chrono::duration<double>(now - start_).count();

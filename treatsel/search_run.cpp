@@ -131,7 +131,7 @@ Outcome run_pass(const Plan& plan, EnergyTables& tables, const RunInputs& inputs
   setup.chunk_digits = chunk_digits;
 
   std::vector<Outcome> results(static_cast<std::size_t>(threads), Outcome{});
-  ProgressLine progress(options.progress, plan.visit_count);
+  ProgressLine progress(options.progress, plan.visit_count, options.progress_settings);
   run_workers(sh, 0, threads, results, progress.shown() ? &progress : nullptr);
   progress.clear();
 

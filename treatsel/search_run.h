@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "treatsel/search_plan.h"
+#include "treatsel/search_progress.h"
 #include "treatsel/search_scan.h"
 #include "treatsel/search_tables.h"
 #include "treatsel/tables.h"
@@ -14,6 +15,7 @@ struct RunOptions {
   int threads = 0;            // 0: every hardware thread the work is worth
   bool vector_kernel = true;  // false: the scalar kernel even where AVX2 runs
   bool progress = true;       // the progress line on a terminal
+  ProgressSettings progress_settings;
 };
 
 struct RunInputs {

@@ -62,8 +62,10 @@ Scanner::Scanner(const ScanSetup& setup) : s_(setup), plan_(*setup.plan) {
           lane_term_[s][l] = st.term[(plan_.lane_pattern[l] >> st.digit) & 1];
       }
     for (int t = 0; t < plan_.group_digits; ++t)
-      if (plan_.group_digit[t] == st.digit)
-        role_[s] = t < s_.chunk_digits ? Role::low : Role::fixed, bit_[s] = t;
+      if (plan_.group_digit[t] == st.digit) {
+        role_[s] = t < s_.chunk_digits ? Role::low : Role::fixed;
+        bit_[s] = t;
+      }
     if (role_[s] != Role::fixed) varying_ |= std::uint32_t(1) << st.digit;
   }
   for (int l = 0; l < lane_count; ++l) partial_[0][l] = plan_.fixed_absorption;

@@ -5,7 +5,6 @@
 #include "treatsel/console.h"
 #include "treatsel/materials.h"
 #include "treatsel/refusal.h"
-#include "treatsel/revtime.h"
 #include "treatsel/rounding.h"
 
 namespace treatsel {
@@ -55,20 +54,17 @@ float fixed_element_absorption(const SurfaceTable& surfaces, const SurfaceReals&
 
 }  // namespace
 
-SearchStart begin_search(std::int32_t surface_count, float free_path, std::int32_t index20, float total_area,
-                         const ArrivalInts& reflection_count, const ReflectionSurfaces& reflection_surface,
-                         const SurfaceReals& areas, const MaterialTable& material_table,
-                         SurfaceReals& surface_coeff, SurfaceTable& surfaces, float target_time) {
-  refuse_search_beyond_limit(surface_count);
+SearchStart begin_search(const SearchItems& s) {
+  refuse_search_beyond_limit(s.surface_count);
   SearchStart start;
-  start.required_absorption = required_absorption(free_path, target_time, total_area);
+  start.required_absorption = required_absorption(s.free_path, s.target_time, s.total_area);
   console::line("Required Absorption    ", start.required_absorption);
 
-  mark_early_reflectors(index20, reflection_count, reflection_surface, surfaces);
-  fix_fixed_elements(surfaces);
+  mark_early_reflectors(s.index20, s.reflection_count, s.reflection_surface, s.surfaces);
+  fix_fixed_elements(s.surfaces);
   console::line("THIS FAR C");
 
-  start.fixed_absorption = fixed_element_absorption(surfaces, areas, material_table, surface_coeff);
+  start.fixed_absorption = fixed_element_absorption(s.surfaces, s.areas, s.material_table, s.surface_coeff);
   console::line("Absorption of fixed elements  ", start.fixed_absorption);
   return start;
 }

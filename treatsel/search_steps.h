@@ -6,9 +6,21 @@
 
 #include <cstdint>
 
+#include "treatsel/search_items.h"
 #include "treatsel/tables.h"
 
 namespace treatsel {
+
+// The relative tolerance of the absorption test.
+inline constexpr float absorption_tolerance = 0.1f;
+
+// A_req = ((l x 13.8) / (T x 340)) x S, Sabine's formula in its mean-free-path
+// form solved for the absorption.
+float required_absorption(float free_path, float target_time, float total_area);
+
+// |(A_req - A) / A_req| < 0.1, the deviation rounded to single precision
+// before the comparison. A requirement of zero accepts nothing.
+bool within_tolerance(float required, float absorption);
 
 struct SearchStart {
   float required_absorption = 0;  // A_req
@@ -19,10 +31,7 @@ struct SearchStart {
 // 4 of the search: prints "Required Absorption", marks the early reflectors
 // (code 1), codes the fixed elements, prints "THIS FAR C", sets their
 // coefficients and prints "Absorption of fixed elements".
-SearchStart begin_search(std::int32_t surface_count, float free_path, std::int32_t index20, float total_area,
-                         const ArrivalInts& reflection_count, const ReflectionSurfaces& reflection_surface,
-                         const SurfaceReals& areas, const MaterialTable& material_table,
-                         SurfaceReals& surface_coeff, SurfaceTable& surfaces, float target_time);
+SearchStart begin_search(const SearchItems& items);
 
 // 2^(surface_count - 4), or 0 when the power is negative.
 std::int32_t visit_count(std::int32_t surface_count);

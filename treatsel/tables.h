@@ -35,7 +35,6 @@ struct Table {
     if (i < 1 || i > N) std::abort();
     return slot[i - 1];
   }
-  static constexpr int size() { return N; }
 };
 
 // A table of R x C slots indexed (1..R, 1..C), first index the row.

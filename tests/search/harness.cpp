@@ -40,14 +40,6 @@ struct TempFile {
   }
 };
 
-template <class F>
-void call(SearchState& s, F search) {
-  search(s.surface_count, s.arrival_count, s.free_path, s.index20, s.index50, s.index80, s.total_area,
-         s.reflection_count, s.reflection_surface, s.areas, s.material_table, s.arrival_energy, s.definition,
-         s.surface_coeff, s.clarity, s.attenuated_energy, s.best_definition, s.best_definition_surfaces,
-         s.surfaces, s.target_time, s.best_clarity, s.best_clarity_surfaces);
-}
-
 // Where the child keeps what it hands back when its run ends.
 SearchState* child_state = nullptr;
 int child_state_fd = -1;
@@ -76,13 +68,11 @@ int wait_for(pid_t pid) {
 }  // namespace
 
 SearchCall reference_search() {
-  return [](SearchState& s) { call(s, treatsel::revtime_reference); };
+  return [](SearchState& s) { treatsel::revtime_reference_on(treatsel::search_items_of(s)); };
 }
 
 SearchCall fast_search(const treatsel::search::RunOptions& options) {
-  return [options](SearchState& s) {
-    call(s, [&](auto&... items) { treatsel::revtime_with(options, items...); });
-  };
+  return [options](SearchState& s) { treatsel::revtime_with(options, treatsel::search_items_of(s)); };
 }
 
 SearchRun run_here(const SearchState& input, const SearchCall& search) {

@@ -1,13 +1,15 @@
 // The fast search against the plain one, on a few hundred generated cases:
 // every item, the console and the error report must agree bit for bit, on
 // one thread and on many, with the scalar kernel and the vector one, with
-// the traps off and with the traps of a run.
+// the progress line on a terminal, with the traps off and with the traps of
+// a run.
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "harness.h"
 #include "search_case.h"
+#include "terminal.h"
 #include "treatsel/search_kernel.h"
 
 namespace search_test {
@@ -46,6 +48,19 @@ CaseParams sized(std::uint64_t seed, int free_lo, int free_hi, int arrivals_lo, 
   p.arrivals = pick(seed, 2, arrivals_max(arrivals_lo), arrivals_max(arrivals_hi));
   p.max_reflections = pick(seed, 3, 0, reflections);
   p.share = pick(seed, 4, 1, 4) / 4.0;
+  return p;
+}
+
+// At least 18 free surfaces, whatever the build: the chunks reach their cap
+// of low digits on one thread, the workers start as a tree, and the progress
+// line is updated chunk by chunk. Few arrivals keep the plain search short.
+CaseParams large(std::uint64_t seed) {
+  CaseParams p;
+  p.seed = seed;
+  p.surfaces = 4 + 18 + int(seed % 2);  // odd seeds: 19, past the cap on one thread
+  p.arrivals = pick(seed, 2, 3, 8);
+  p.max_reflections = pick(seed, 3, 1, 4);
+  p.share = pick(seed, 4, 1, 2) / 8.0;
   return p;
 }
 
@@ -126,8 +141,26 @@ const Family families[] = {
        p.tiny_required = true;
        return p;
      }},
+    {"Large", 3, false, large},
+    {"LargeWithEarlyReflectors", 2, false,
+     [](std::uint64_t s) {
+       CaseParams p = large(s);
+       p.early = 2;
+       p.surfaces += p.early;
+       return p;
+     }},
+    {"LargeVanishingEnergy", 3, true,
+     [](std::uint64_t s) {
+       CaseParams p = large(s);
+       p.arrivals = pick(s, 5, 2, 5);
+       p.max_reflections = 3;
+       p.energies = Energies::vanishing;
+       p.share = 1;
+       return p;
+     }},
 };
 
+// Threads and kernels, each without the progress line.
 std::vector<treatsel::search::RunOptions> variants() {
   std::vector<treatsel::search::RunOptions> v;
   treatsel::search::RunOptions o;
@@ -141,6 +174,28 @@ std::vector<treatsel::search::RunOptions> variants() {
   o.vector_kernel = true;
   v.push_back(o);  // every hardware thread
   return v;
+}
+
+// Every hardware thread with the progress line shown for any search, on a
+// clock that makes every update due.
+treatsel::search::RunOptions with_progress() {
+  treatsel::search::RunOptions o;
+  o.progress_settings.shown_above = 0;
+  o.progress_settings.now = stepping_clock;
+  return o;
+}
+
+// Any search with visits writes the line and leaves it blank at the end.
+void expect_progress_shown_and_cleared(const std::string& written, const SearchState& input,
+                                       const std::string& what) {
+  if (input.surface_count < 4) {
+    EXPECT_EQ(written, "") << what;
+    return;
+  }
+  const std::string cleared = "\r" + std::string(71, ' ') + "\r";
+  EXPECT_EQ(written.rfind("\rsearch: ", 0), 0u) << what;
+  ASSERT_GE(written.size(), cleared.size()) << what;
+  EXPECT_EQ(written.substr(written.size() - cleared.size()), cleared) << what;
 }
 
 void expect_same(const SearchRun& reference, const SearchRun& fast, const std::string& what) {
@@ -165,6 +220,12 @@ TEST_P(Differential, AgreesWithTheTrapsOff) {
                   "seed " + std::to_string(seed) + ", threads " + std::to_string(options.threads) +
                       (options.vector_kernel ? ", vector" : ", scalar"));
     }
+    TerminalOnStandardError terminal;
+    if (!terminal.opened()) continue;
+    const SearchRun fast = run_here(input, fast_search(with_progress()));
+    const std::string what = "seed " + std::to_string(seed) + ", progress line";
+    expect_progress_shown_and_cleared(terminal.finish(), input, what);
+    expect_same(reference, fast, what);
   }
 }
 

@@ -129,8 +129,8 @@ TEST_P(EndToEnd, FastAndPlainSearchesRunAlike) {
   const Hall& h = GetParam();
   ASSERT_EQ(raygen::check(h.params), "");
   const std::string text = raygen::generate(h.params);
-  const Result plain = run_in(text, treatsel::revtime_reference);
-  const Result fast = run_in(text, treatsel::revtime);
+  const Result plain = run_in(text, treatsel::revtime_reference_on);
+  const Result fast = run_in(text, treatsel::revtime_on);
   EXPECT_EQ(plain.run.status, h.status) << plain.run.err;
   EXPECT_EQ(fast.run.status, plain.run.status);
   EXPECT_EQ(fast.run.out, plain.run.out);

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "treatsel/revtime.h"
+#include "treatsel/search_steps.h"
 #include "treatsel/search_plan.h"
 
 namespace search_test {

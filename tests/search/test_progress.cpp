@@ -1,74 +1,94 @@
 // The progress line of a long search: on a terminal only, for more than
-// 2^24 visits, and cleared when the search ends.
+// 2^24 visits, at most every quarter of a second, and cleared when the
+// search ends. The line reads a clock the test sets, so nothing waits.
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <string>
-#include <thread>
 
+#include "terminal.h"
 #include "treatsel/search_progress.h"
 
 namespace search_test {
 namespace {
 
 using treatsel::search::ProgressLine;
+using treatsel::search::ProgressSettings;
+using namespace std::chrono_literals;
 
 constexpr std::uint64_t many = std::uint64_t(1) << 25;
 constexpr std::uint64_t few = std::uint64_t(1) << 24;
 
-// Points descriptor 2 at `fd` for the life of the object.
-class StandardErrorTo {
- public:
-  explicit StandardErrorTo(int fd) : saved_(::dup(2)) { ::dup2(fd, 2); }
-  ~StandardErrorTo() {
-    ::dup2(saved_, 2);
-    ::close(saved_);
-  }
+// The time the line reads, moved by the test.
+std::chrono::steady_clock::duration set_time{};
+std::chrono::steady_clock::time_point set_clock() { return std::chrono::steady_clock::time_point(set_time); }
 
- private:
-  int saved_;
-};
+ProgressSettings on_the_set_clock() {
+  set_time = {};
+  ProgressSettings settings;
+  settings.now = set_clock;
+  return settings;
+}
 
 TEST(Progress, NotShownWhenStandardErrorIsNoTerminal) {
   int pipe_fds[2];
   ASSERT_EQ(::pipe(pipe_fds), 0);
-  {
-    StandardErrorTo redirect(pipe_fds[1]);
-    ProgressLine line(true, many);
-    EXPECT_FALSE(line.shown());
-  }
+  const int saved = ::dup(2);
+  ::dup2(pipe_fds[1], 2);
+  const bool shown = ProgressLine(true, many).shown();
+  ::dup2(saved, 2);
+  ::close(saved);
   ::close(pipe_fds[0]);
   ::close(pipe_fds[1]);
+  EXPECT_FALSE(shown);
 }
 
-TEST(Progress, ShownOnATerminalForLongSearchesAndCleared) {
-  int master = -1, terminal = -1;
-  if (::openpty(&master, &terminal, nullptr, nullptr, nullptr) != 0) GTEST_SKIP() << "no pseudo-terminal";
-  std::string written;
+TEST(Progress, ShownOnATerminalForLongSearchesOnly) {
+  TerminalOnStandardError terminal;
+  if (!terminal.opened()) GTEST_SKIP() << "no pseudo-terminal";
+  EXPECT_FALSE(ProgressLine(true, few).shown());    // not more than 2^24 visits
+  EXPECT_FALSE(ProgressLine(false, many).shown());  // not wanted
+  EXPECT_TRUE(ProgressLine(true, many).shown());
+  ProgressSettings lower;
+  lower.shown_above = 10;
+  EXPECT_FALSE(ProgressLine(true, 10, lower).shown());
+  EXPECT_TRUE(ProgressLine(true, 11, lower).shown());
+  EXPECT_EQ(terminal.finish(), "");  // nothing written until an update is due
+}
+
+TEST(Progress, WritesAQuarterOfASecondApartAndClears) {
+  TerminalOnStandardError terminal;
+  if (!terminal.opened()) GTEST_SKIP() << "no pseudo-terminal";
   {
-    StandardErrorTo redirect(terminal);
-    EXPECT_FALSE(ProgressLine(true, few).shown());   // not more than 2^24 visits
-    EXPECT_FALSE(ProgressLine(false, many).shown()); // not wanted
-    ProgressLine line(true, many);
+    ProgressLine line(true, many, on_the_set_clock());
     ASSERT_TRUE(line.shown());
-    line.update(1000);  // too soon: the line waits a quarter of a second
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    line.update(2000);
+    set_time = 249ms;
+    line.update(1000);  // too soon
+    set_time = 250ms;
+    line.update(2000);  // 8000 visits a second: 33552432 left take 4194 s
+    set_time = 400ms;
+    line.update(3000);  // too soon after the last line
     line.clear();
   }
-  char buffer[512];
-  const ssize_t n = ::read(master, buffer, sizeof buffer);
-  ASSERT_GT(n, 0);
-  written.assign(buffer, std::size_t(n));
-  EXPECT_EQ(written.find("1000 of"), std::string::npos);
-  EXPECT_EQ(written.rfind("\rsearch: 2000 of 33554432 visits, ", 0), 0u) << written;
-  // Ends with the line blanked and the cursor back at its start.
-  EXPECT_EQ(written.back(), '\r');
-  EXPECT_EQ(written.find_first_not_of(" \r", written.rfind("left") + 4), std::string::npos);
-  ::close(master);
-  ::close(terminal);
+  const std::string written = terminal.finish();
+  const std::string shown = "\rsearch: 2000 of 33554432 visits, 0.0 M/s, 4194 s left";
+  ASSERT_EQ(written.size(), 72u + 73u) << written;
+  EXPECT_EQ(written.substr(0, 72), shown + std::string(72 - shown.size(), ' '));
+  // Blanked, with the cursor back at the start of the line.
+  EXPECT_EQ(written.substr(72), "\r" + std::string(71, ' ') + "\r");
+}
+
+TEST(Progress, ClearsNothingWhenNoLineWasWritten) {
+  TerminalOnStandardError terminal;
+  if (!terminal.opened()) GTEST_SKIP() << "no pseudo-terminal";
+  {
+    ProgressLine line(true, many, on_the_set_clock());
+    set_time = 100ms;
+    line.update(1000);
+    line.clear();
+  }
+  EXPECT_EQ(terminal.finish(), "");
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "support.h"
 #include "treatsel/materials.h"
 #include "treatsel/revtime.h"
+#include "treatsel/search_steps.h"
 
 namespace treatsel {
 namespace {
@@ -194,8 +196,8 @@ TEST(Tolerance, IsStrictAndTakenInSinglePrecision) {
 // 0.7, A = 65.28) pass against A_req = 61.79559. k = 6 sets both bests
 // (D 86.97291, C 8.760531); k = 5 improves only the definition (D 94.05694,
 // C 12.17245 is not lower); k = 2 and 1 repeat them exactly and replace
-// nothing. The copies come from different visits.
-TEST(Search, DefinitionAndClarityCanComeFromDifferentVisits) {
+// nothing.
+std::unique_ptr<Tables> small_hall() {
   auto t = std::make_unique<Tables>();
   materials(t->material_table);
   t->target_time = 1.6f;
@@ -222,6 +224,12 @@ TEST(Search, DefinitionAndClarityCanComeFromDifferentVisits) {
   t->index20 = 2;
   t->index50 = 3;
   t->index80 = 4;
+  return t;
+}
+
+// The copies of the two bests come from different visits.
+TEST(Search, DefinitionAndClarityCanComeFromDifferentVisits) {
+  auto t = small_hall();
   const auto outcome = run_captured([&] { search(*t); });
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(t->best_definition, 94.05693817138672f);
@@ -232,13 +240,65 @@ TEST(Search, DefinitionAndClarityCanComeFromDifferentVisits) {
   EXPECT_EQ(codes(t->surfaces), first_codes({2, 3, 4, 4, 5, 5, 1}));
 }
 
-TEST(Materials, PositionFourHoldsTheCoefficientsOfTheSearch) {
+// What the search leaves: its console and every item it writes.
+struct SearchResult {
+  std::string console;
+  float best_definition, best_clarity, definition, clarity;
+  std::vector<std::int32_t> definition_codes, clarity_codes, last_codes;
+  std::vector<float> coefficients;
+
+  friend bool operator==(const SearchResult&, const SearchResult&) = default;
+};
+
+SearchResult search_small_hall(const MaterialTable& table) {
+  auto t = small_hall();
+  t->material_table = table;
+  const auto outcome = run_captured([&] { search(*t); });
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  SearchResult r{outcome.out, t->best_definition, t->best_clarity, t->definition, t->clarity,
+                 codes(t->best_definition_surfaces), codes(t->best_clarity_surfaces), codes(t->surfaces), {}};
+  for (int p = 1; p <= max_surfaces; ++p) r.coefficients.push_back(t->surface_coeff(p));
+  return r;
+}
+
+MaterialTable filled() {
   MaterialTable table;
   materials(table);
-  const float by_code[7] = {0.0f, 0.05f, 0.56f, 0.13f, 0.2f, 0.7f, 0.2f};
-  for (int c = 1; c <= 6; ++c) EXPECT_EQ(absorption_of(table, c), by_code[c]) << c;
-  for (int p = 1; p <= material_positions; ++p) EXPECT_EQ(table(4, p), table(6, p)) << p;
-  EXPECT_EQ(table(10, 4), 0.1f);
+  return table;
+}
+
+// The search reads position 4 of records 1 to 6 and nothing else: with every
+// other coefficient of the table ruined, it leaves the same result.
+TEST(Materials, OnlyPositionFourOfTheCodesIsRead) {
+  MaterialTable ruined = filled();
+  for (int c = 1; c <= material_records; ++c)
+    for (int p = 1; p <= material_positions; ++p)
+      if (p != 4 || c > code::digit1) ruined(c, p) = std::nanf("");
+  EXPECT_EQ(search_small_hall(ruined), search_small_hall(filled()));
+}
+
+// Each code's coefficient at position 4 is what a surface of that code
+// absorbs: a change to any one of them changes the search's result.
+TEST(Materials, EachCodeAtPositionFourChangesTheSearch) {
+  const SearchResult plain = search_small_hall(filled());
+  for (int c = code::early_reflector; c <= code::digit1; ++c) {
+    MaterialTable changed = filled();
+    changed(c, 4) = 0.9f;
+    EXPECT_NE(search_small_hall(changed), plain) << "code " << c;
+  }
+}
+
+// The coefficients of codes 5 and 6 exchanged: the same assignments of
+// coefficients pass and score alike, but under the other codes.
+TEST(Materials, CodesFiveAndSixAreTheTwoTreatments) {
+  MaterialTable swapped = filled();
+  swapped(code::digit0, 4) = filled()(code::digit1, 4);
+  swapped(code::digit1, 4) = filled()(code::digit0, 4);
+  const SearchResult r = search_small_hall(swapped);
+  EXPECT_EQ(r.best_definition, 94.05693817138672f);
+  EXPECT_EQ(r.best_clarity, 8.760531425476074f);
+  EXPECT_EQ(r.definition_codes, first_codes({2, 3, 4, 4, 5, 6, 1}));
+  EXPECT_EQ(r.clarity_codes, first_codes({2, 3, 4, 4, 6, 5, 1}));
 }
 
 }  // namespace
