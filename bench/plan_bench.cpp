@@ -77,11 +77,7 @@ void Treatsel(benchmark::State& state) {
   for (auto _ : state) {
     t = loaded.seats[0]->tables;
     feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-    treatsel::revtime_with(options, t.surface_count, t.arrival_count, t.free_path, t.index20, t.index50, t.index80,
-                           t.total_area, t.reflection_count, t.reflection_surface, t.areas, t.material_table,
-                           t.arrival_energy, t.definition, t.surface_coeff, t.clarity, t.attenuated_energy,
-                           t.best_definition, t.best_definition_surfaces, t.surfaces, t.target_time,
-                           t.best_clarity, t.best_clarity_surfaces);
+    treatsel::revtime_with(options, treatsel::search_items_of(t));
     fedisableexcept(FE_ALL_EXCEPT);
     benchmark::DoNotOptimize(t.best_definition);
   }

@@ -5,7 +5,7 @@
 #include "record_io/record_io.h"
 #include "treatplan/scores.h"
 #include "treatsel/criteria.h"
-#include "treatsel/revtime.h"
+#include "treatsel/search_steps.h"
 
 namespace treatplan {
 

@@ -113,16 +113,16 @@ PlanResult result_of(const ScanOutcome& found, const SharedFront& front, const H
                      const std::vector<const Seat*>& seats, const treatsel::search::Plan& plan) {
   PlanResult result;
   if (found.fault_assignment >= 0) {
-    result.fault = {std::int64_t(plan.visit_of(std::uint32_t(found.fault_assignment))), found.fault_seat};
+    result.fault = {std::int64_t(visit_of(plan, std::uint32_t(found.fault_assignment))), found.fault_seat};
     return result;
   }
   // The starting values of the two winners, as treatsel's.
   if (found.definition.found && found.definition.value > 0.0f) {
-    const std::uint32_t k = plan.visit_of(found.definition.assignment);
+    const std::uint32_t k = visit_of(plan, found.definition.assignment);
     result.definition = Choice{k, found.definition.value, score_visit(hall, seats, k).worst_clarity};
   }
   if (found.clarity.found && found.clarity.value < 50.0f) {
-    const std::uint32_t k = plan.visit_of(found.clarity.assignment);
+    const std::uint32_t k = visit_of(plan, found.clarity.assignment);
     result.clarity = Choice{k, score_visit(hall, seats, k).worst_definition, found.clarity.value};
   }
   result.front = front.front().entries();

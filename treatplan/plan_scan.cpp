@@ -71,6 +71,16 @@ PlanScanner::PlanScanner(const ScanSetup& setup, FrontSink& sink)
   reset_bounds();
 }
 
+// The visit k that first meets assignment f: the digits of the code-1
+// positions all 1, those of the free surfaces f's.
+std::uint32_t visit_of(const treatsel::search::Plan& plan, std::uint32_t f) {
+  std::uint32_t k = 0;
+  for (int o = 5; o <= plan.surface_count; ++o)
+    if (plan.free_digit_of[o] < 0) k |= std::uint32_t(1) << (o - 5);
+  for (int j = 0; j < plan.free_count; ++j) k |= ((f >> j) & 1u) << (plan.free_position[j] - 5);
+  return k;
+}
+
 void PlanScanner::reset_bounds() {
   for (double& b : bound_) b = std::numeric_limits<double>::infinity();
 }
@@ -240,7 +250,7 @@ void PlanScanner::score_lane(std::size_t slot, std::uint32_t f) {
     outcome_.clarity = {worst_clarity, f, true};
     outcome_.clarity_ratio = worst_ratio;
   }
-  if (may_join_front) add_to_front({plan_.visit_of(f), worst_definition, worst_clarity}, worst_ratio);
+  if (may_join_front) add_to_front({visit_of(plan_, f), worst_definition, worst_clarity}, worst_ratio);
 }
 
 void PlanScanner::add_to_front(const Choice& c, double ratio) {

@@ -47,6 +47,10 @@ struct ScanOutcome {
   int fault_seat = -1;                 // where: -1 the tolerance test, else the seat
 };
 
+// The visit k that first meets assignment f (bit j of f the digit of free
+// surface j).
+std::uint32_t visit_of(const treatsel::search::Plan& plan, std::uint32_t f);
+
 // Merges `other` into `into`; the result does not depend on the order.
 void merge(ScanOutcome& into, const ScanOutcome& other);
 

@@ -46,9 +46,7 @@ void read_seat(Seat& seat) {
   totarea(t.nodes, t.surfaces, t.surface_count, t.total_area, t.areas);
   reflectogram(t.arrival_count, t.arrival_time, t.arrival_level, t.reflection_count, t.reflection_surface,
                t.arrival_energy, t.index20, t.index50, t.index80, t.surface_count, t.surfaces);
-  seat.start = begin_search(t.surface_count, t.free_path, t.index20, t.total_area, t.reflection_count,
-                            t.reflection_surface, t.areas, t.material_table, t.surface_coeff, t.surfaces,
-                            t.target_time);
+  seat.start = begin_search(search_items_of(t));
 }
 
 }  // namespace treatplan

@@ -5,7 +5,7 @@
 
 #include "treatsel/criteria.h"
 #include "treatsel/materials.h"
-#include "treatsel/revtime.h"
+#include "treatsel/search_steps.h"
 #include "treatsel/rounding.h"
 
 namespace treatplan_test {
