@@ -6,9 +6,7 @@
 //   plan_bench
 //   plan_bench --benchmark_filter=/24/     the smaller halls only
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <fenv.h>
-#include <unistd.h>
+#include <fenv.h>  // feenableexcept, a GNU extension, as in search_bench
 
 #include <cstdio>
 #include <map>

@@ -132,7 +132,7 @@ void fatal_math(int number) { report_math(number, false); }
 
 void set_math_fault_note(std::string_view note) {
   math_note_length = note.size() < sizeof math_note ? note.size() : sizeof math_note - 1;
-  std::memcpy(math_note, note.data(), math_note_length);
+  if (math_note_length > 0) std::memcpy(math_note, note.data(), math_note_length);
 }
 
 void set_exit_hook(ExitHook hook) { exit_hook = hook; }

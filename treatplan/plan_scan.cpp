@@ -1,6 +1,7 @@
 // Scanning chunks of visits for every seat at once.
 #include "treatplan/plan_scan.h"
 
+#include <bit>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -186,7 +187,7 @@ void PlanScanner::score_block() {
   for (std::size_t i = 0; i < s_.inputs.size(); ++i) sum_seat(i);
   for (int b = 0; b < block_count_; ++b)
     for (std::uint32_t m = block_lanes_[b]; m != 0; m &= m - 1) {
-      const int lane = __builtin_ctz(m);
+      const int lane = std::countr_zero(m);
       score_lane(std::size_t(b * lane_count + lane), block_pattern_[b] | plan_.lane_pattern[lane]);
     }
   block_count_ = 0;
@@ -202,7 +203,7 @@ void PlanScanner::sum_seat(std::size_t input) {
     for (int b = 0; b < batch_size && first + b < block_count_; ++b) {
       const treatsel::search::GroupSums& g = sums_[b];
       for (std::uint32_t m = block_lanes_[first + b]; m != 0; m &= m - 1) {
-        const int lane = __builtin_ctz(m);
+        const int lane = std::countr_zero(m);
         const std::size_t slot = std::size_t((first + b) * lane_count + lane);
         if (fault_seat_[slot] >= 0) continue;
         const float total = g.total[lane], late = g.late[lane], early80 = g.early80[lane];

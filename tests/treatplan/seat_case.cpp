@@ -1,8 +1,5 @@
 #include "seat_case.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <fstream>
 
 #include "record_io/record_io.h"
@@ -24,9 +21,7 @@ std::vector<std::string> write_seats(const std::filesystem::path& folder, raygen
 
 std::unique_ptr<LoadedHall> load_hall(const std::vector<std::string>& files) {
   auto loaded = std::make_unique<LoadedHall>();
-  const int nowhere = ::open("/dev/null", O_WRONLY);
   rio::reset_for_testing();
-  rio::set_output_fds(nowhere, nowhere);
   for (const std::string& file : files) {
     loaded->owned.push_back(std::make_unique<treatplan::Seat>());
     loaded->owned.back()->path = treatplan::seat_path(file);
@@ -35,8 +30,6 @@ std::unique_ptr<LoadedHall> load_hall(const std::vector<std::string>& files) {
   }
   rio::set_math_fault_note({});
   rio::reset_for_testing();
-  rio::set_output_fds(-1, -1);
-  ::close(nowhere);
   loaded->hall = treatplan::make_hall(loaded->seats);
   return loaded;
 }

@@ -24,8 +24,7 @@ struct LoadedHall {
   treatplan::Hall hall;
 };
 
-// Reads the files as treatplan does, with the record library's console and
-// error report going nowhere.
+// Reads the files as treatplan does (the stages' console lines held back).
 std::unique_ptr<LoadedHall> load_hall(const std::vector<std::string>& files);
 
 // The console lines after the search and plan.csv, for one result.
