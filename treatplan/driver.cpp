@@ -42,34 +42,36 @@ std::vector<std::string> seat_files(const Options& options) {
   return files;
 }
 
-// Reads every seat and checks that they are of one hall; a seat that is not
-// ends the run naming both files and the first difference.
-std::vector<std::unique_ptr<Seat>> read_seats(const std::vector<std::string>& files) {
-  std::vector<std::unique_ptr<Seat>> seats;
+}  // namespace
+
+void read_seats(const std::vector<std::string>& files, std::vector<std::unique_ptr<Seat>>& seats) {
+  seats.clear();
   for (const std::string& file : files) {
     seats.push_back(std::make_unique<Seat>());
     Seat& seat = *seats.back();
     seat.path = seat_path(file);
     read_seat(seat);
-    if (seats.size() > 1) {
+    if (seats.size() == 1) continue;
+    // The message in a fixed buffer: the report does not return.
+    char message[400];
+    {
       const std::string difference = first_difference(seats.front()->tables, seat.tables);
-      if (!difference.empty())
-        rio::fatal(rio::Statement::read, hallfiles::result_unit, rio::err::input_limit,
-                   "not a seat of the hall of " + seats.front()->path + ": " + difference);
+      if (difference.empty()) continue;
+      std::snprintf(message, sizeof message, "not a seat of the hall of %s: %s", seats.front()->path.c_str(),
+                    difference.c_str());
     }
+    rio::fatal(rio::Statement::read, hallfiles::result_unit, rio::err::input_limit, message);
   }
   rio::set_math_fault_note({});
-  return seats;
 }
-
-}  // namespace
 
 int run_treatplan(const Options& options) {
   const std::vector<std::string> files = seat_files(options);
   if (const std::string why = check_output_folder(options.dir); !why.empty()) stop(why);
 
   rio::start_run();
-  const std::vector<std::unique_ptr<Seat>> owned = read_seats(files);
+  std::vector<std::unique_ptr<Seat>> owned;
+  read_seats(files, owned);
   std::vector<const Seat*> seats;
   for (const auto& seat : owned) seats.push_back(seat.get());
 
