@@ -9,6 +9,10 @@ namespace treatplan {
 
 // The front holds at most this many entries.
 inline constexpr int front_capacity = 4096;
+// While the search runs, the fronts of the visits met so far can hold more
+// entries than the final front (a later visit beats earlier ones): the
+// workers' and the shared working fronts hold this many times the capacity.
+inline constexpr int working_front_factor = 16;
 
 // One accepted assignment, scored by its worst seat.
 struct Choice {
@@ -40,7 +44,7 @@ struct PlanResult {
   // distinct pair of worst values (the first visited), in descending worst
   // definition.
   std::vector<Choice> front;
-  bool front_overflow = false;  // the front outgrew front_capacity
+  bool front_overflow = false;  // the front outgrew its capacity; then nothing else is set
   Fault fault;
 
   friend bool operator==(const PlanResult&, const PlanResult&) = default;

@@ -30,7 +30,7 @@ int log2_ceil(int n) {
 // The front every worker hands its own to, when full and at the end.
 class SharedFront final : public FrontSink {
  public:
-  SharedFront() : front_(front_capacity) {}
+  explicit SharedFront(int capacity) : front_(capacity) {}
   bool take(const Front& front) override {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (!front_.merge(front)) overflow_ = true;
@@ -46,6 +46,7 @@ class SharedFront final : public FrontSink {
 };
 
 struct Shared {
+  explicit Shared(int working_capacity) : front(working_capacity) {}
   std::vector<std::unique_ptr<SeatSums>>* seats = nullptr;
   int total_arrivals = 0;
   ScanSetup setup;
@@ -109,7 +110,7 @@ int thread_count(const RunOptions& options, const treatsel::search::Plan& plan, 
   return int(std::min<std::uint64_t>(hardware, std::max<std::uint64_t>(1, work >> min_work_log2)));
 }
 
-PlanResult result_of(const ScanOutcome& found, const SharedFront& front, const Hall& hall,
+PlanResult result_of(const ScanOutcome& found, const SharedFront& front, int capacity, const Hall& hall,
                      const std::vector<const Seat*>& seats, const treatsel::search::Plan& plan) {
   PlanResult result;
   if (found.fault_assignment >= 0) {
@@ -126,7 +127,8 @@ PlanResult result_of(const ScanOutcome& found, const SharedFront& front, const H
     result.clarity = Choice{k, score_visit(hall, seats, k).worst_definition, found.clarity.value};
   }
   result.front = front.front().entries();
-  result.front_overflow = front.overflow();
+  // A front beyond its capacity leaves nothing else to tell.
+  if (front.overflow() || result.front.size() > std::size_t(capacity)) return {.front_overflow = true};
   return result;
 }
 
@@ -148,7 +150,8 @@ PlanResult plan_treatments(const Hall& hall, const std::vector<const Seat*>& sea
   }
   const treatsel::search::Plan& plan = sums.front()->plan;
 
-  Shared sh;
+  const int working_capacity = options.front_capacity * working_front_factor;
+  Shared sh(working_capacity);
   sh.seats = &sums;
   sh.total_arrivals = total_arrivals;
   int threads = thread_count(options, plan, total_arrivals);
@@ -162,6 +165,7 @@ PlanResult plan_treatments(const Hall& hall, const std::vector<const Seat*>& sea
   setup.plan = &plan;
   setup.kernel = treatsel::search::pick_kernel(options.vector_kernel);
   setup.chunk_digits = chunk_digits;
+  setup.front_capacity = working_capacity;
   for (std::size_t s = 0; s < sums.size(); ++s)
     if (sums[s]->scores) {
       setup.inputs.push_back(kernel_input(*sums[s]));
@@ -180,7 +184,7 @@ PlanResult plan_treatments(const Hall& hall, const std::vector<const Seat*>& sea
 
   ScanOutcome all;
   for (const ScanOutcome& r : results) merge(all, r);
-  return result_of(all, sh.front, hall, seats, plan);
+  return result_of(all, sh.front, options.front_capacity, hall, seats, plan);
 }
 
 }  // namespace treatplan

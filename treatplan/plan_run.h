@@ -13,6 +13,7 @@ struct RunOptions {
   int threads = 0;            // 0: every hardware thread the work is worth
   bool vector_kernel = true;  // false: the search's scalar kernel
   bool progress = true;       // the progress line on a terminal
+  int front_capacity = treatplan::front_capacity;  // of the final front; smaller in the tests
 };
 
 // Every accepted assignment of the hall's free surfaces, scored at every seat

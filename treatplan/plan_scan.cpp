@@ -50,7 +50,7 @@ PlanScanner::PlanScanner(const ScanSetup& setup, FrontSink& sink)
       plan_(*setup.plan),
       sink_(sink),
       ratio_(std::size_t(block_groups) * lane_count * setup.inputs.size()),
-      front_(front_capacity),
+      front_(setup.front_capacity),
       bound_(bound_buckets) {
   for (int s = 0; s < plan_.step_count; ++s) {
     const treatsel::search::AbsorptionStep& st = plan_.steps[s];

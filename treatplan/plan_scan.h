@@ -31,6 +31,7 @@ struct ScanSetup {
   std::vector<int> seat_of_input;                     // their seat numbers, 0-based
   treatsel::search::SumKernel kernel = nullptr;
   int chunk_digits = 0;  // low group digits per chunk
+  int front_capacity = treatplan::front_capacity * working_front_factor;  // of each worker's front
 };
 
 struct Best {

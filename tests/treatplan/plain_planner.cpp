@@ -33,7 +33,7 @@ void add_to_front(std::vector<Choice>& front, const Choice& c) {
 
 }  // namespace
 
-PlanResult plan_plainly(const Hall& hall, const std::vector<const Seat*>& seats) {
+PlanResult plan_plainly(const Hall& hall, const std::vector<const Seat*>& seats, int front_capacity) {
   const Tables& first = seats.front()->tables;
   const MaterialTable& materials = first.material_table;
   const std::int32_t n = hall.surface_count;
@@ -90,8 +90,8 @@ PlanResult plan_plainly(const Hall& hall, const std::vector<const Seat*>& seats)
   }
   std::sort(front.begin(), front.end(),
             [](const Choice& a, const Choice& b) { return a.worst_definition > b.worst_definition; });
-  result.front_overflow = front.size() > std::size_t(front_capacity);
-  if (!result.front_overflow) result.front = front;
+  if (front.size() > std::size_t(front_capacity)) return {.front_overflow = true};
+  result.front = front;
   return result;
 }
 

@@ -15,6 +15,8 @@ namespace treatplan_test {
 // the winners by strict improvement from 0.0 and 50.0, and a place in the
 // front unless an entry beats it or has its pair of values. Faults are not
 // looked for (run it with the traps off on inputs without any).
-treatplan::PlanResult plan_plainly(const treatplan::Hall& hall, const std::vector<const treatplan::Seat*>& seats);
+// A front beyond `front_capacity` entries is an overflow.
+treatplan::PlanResult plan_plainly(const treatplan::Hall& hall, const std::vector<const treatplan::Seat*>& seats,
+                                   int front_capacity = treatplan::front_capacity);
 
 }  // namespace treatplan_test

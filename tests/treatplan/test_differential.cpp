@@ -70,6 +70,24 @@ TEST_P(Differential, FastEqualsPlain) {
     }
 }
 
+// A front beyond its capacity is an overflow for both planners, and one that
+// fits exactly is not.
+TEST(Differential, AFrontBeyondItsCapacityOverflows) {
+  hall_test::ScratchFolder folder;
+  const auto loaded = load_hall(write_seats(folder.path(), hall(21, 10, 0, 80, 6, 0.6), 3));
+  const auto size = int(plan_plainly(loaded->hall, loaded->seats).front.size());
+  ASSERT_GE(size, 3);
+  EXPECT_FALSE(plan_plainly(loaded->hall, loaded->seats, size).front_overflow);
+  EXPECT_TRUE(plan_plainly(loaded->hall, loaded->seats, size - 1).front_overflow);
+  for (const int threads : {1, 4})
+    for (const int capacity : {size, size - 1, 1}) {
+      const treatplan::RunOptions options{threads, true, false, capacity};
+      EXPECT_EQ(plan_treatments(loaded->hall, loaded->seats, options),
+                plan_plainly(loaded->hall, loaded->seats, capacity))
+          << threads << " threads, capacity " << capacity;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Halls, Differential, ::testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
