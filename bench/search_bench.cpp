@@ -24,6 +24,7 @@
 #include "hallfiles/paths.h"
 #include "raygen/raygen.h"
 #include "record_io/record_io.h"
+#include "record_io/testing.h"
 #include "treatsel/driver.h"
 #include "treatsel/revtime_reference.h"
 #include "treatsel/search.h"

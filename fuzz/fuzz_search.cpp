@@ -17,6 +17,7 @@
 
 #include "harness.h"
 #include "record_io/record_io.h"
+#include "record_io/testing.h"
 #include "treatsel/driver.h"
 #include "treatsel/materials.h"
 #include "treatsel/revtime_reference.h"

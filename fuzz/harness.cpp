@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "record_io/record_io.h"
+#include "record_io/testing.h"
 
 namespace fuzz {
 

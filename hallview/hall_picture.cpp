@@ -20,13 +20,19 @@ Box bounds_of(const std::vector<HallRow>& rows) {
   for (const HallRow& row : rows)
     for (const DrawnPanel& p : row.panels)
       for (Vec3 v : p.outline) {
-        if (first) b.lo = b.hi = v, first = false;
+        if (first) {
+          b.lo = b.hi = v;
+          first = false;
+        }
         b.lo = {std::min(b.lo.x, v.x), std::min(b.lo.y, v.y), std::min(b.lo.z, v.z)};
         b.hi = {std::max(b.hi.x, v.x), std::max(b.hi.y, v.y), std::max(b.hi.z, v.z)};
       }
   // A flat model still gets a view of some height.
   for (double Vec3::*axis : {&Vec3::x, &Vec3::y, &Vec3::z})
-    if (b.hi.*axis - b.lo.*axis < 1e-9) b.lo.*axis -= 0.5, b.hi.*axis += 0.5;
+    if (b.hi.*axis - b.lo.*axis < 1e-9) {
+      b.lo.*axis -= 0.5;
+      b.hi.*axis += 0.5;
+    }
   return b;
 }
 

@@ -1,8 +1,9 @@
 // Free-form records: a blank in column 1, integers right-aligned in 11
 // columns and reals in 15, one blank between numeric fields, text as
 // passed, and at most 80 columns to a record.
+#include "record_io/freeform_writer.h"
+
 #include "record_io/number_text.h"
-#include "record_io/statement.h"
 
 namespace rio::detail {
 namespace {

@@ -1,5 +1,5 @@
 // Parsing a layout string once, before the first item of its statement.
-#include "record_io/layout.h"
+#include "record_io/layout_prepare.h"
 
 namespace rio::detail {
 namespace {

@@ -1,9 +1,10 @@
 // Records written under a prepared layout: the elements are followed from
 // the left, each data descriptor laying out one item.
+#include "record_io/layout_writer.h"
+
 #include "record_io/message.h"
 #include "record_io/number_text.h"
 #include "record_io/report.h"
-#include "record_io/statement.h"
 
 namespace rio::detail {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "record_io/connection.h"
+#include "record_io/units.h"
 #include "record_io/record_io.h"
 
 namespace rio {

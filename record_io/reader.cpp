@@ -1,11 +1,9 @@
 // The free-form reader: values separated by blanks, tabs, commas and record
 // ends, with null values, r*value repeats and the slash.
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "record_io/message.h"
+#include "record_io/platform.h"
 #include "record_io/report.h"
 #include "record_io/statement.h"
 #include "record_io/value_conversion.h"
@@ -25,13 +23,10 @@ bool fill(Connection& c) {
   c.in_offset += c.in_length;
   c.in_length = 0;
   c.in_next = 0;
-  for (;;) {
-    ssize_t n = ::read(c.fd, c.in, sizeof c.in);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fail_read(c, errno);
-    c.in_length = static_cast<int>(n);
-    return n > 0;
-  }
+  platform::Transferred t = platform::calls().read_some(c.fd, c.in, sizeof c.in);
+  if (t.error != 0) fail_read(c, t.error);
+  c.in_length = static_cast<int>(t.bytes);
+  return t.bytes > 0;
 }
 
 // The next character, record_end at a CR or LF (and at the end of a last

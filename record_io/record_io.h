@@ -146,21 +146,7 @@ void set_math_fault_note(std::string_view note);
 // 0 when nothing has been read yet.
 std::int64_t last_record_number(std::int32_t unit);
 
-// ---- hooks for tests and fuzzing ----------------------------------------
-
-// Replaces the process exit at the end of a fatal error report. The function
-// is called with the exit status (1) after end_run() and must not return: a
-// fuzz harness or a test throws or jumps back. nullptr restores the exit.
-using ExitHook = void (*)(int status);
-void set_exit_hook(ExitHook hook);
-
-// Sends console records and the fatal error report to other descriptors (a
-// test's pipe or file); -1 restores standard output / standard error.
-void set_output_fds(int console_fd, int error_fd);
-
-// Forgets every connection without writing anything out and clears the
-// console state, so that one process can run many runs (tests, fuzzing).
-void reset_for_testing();
+// ---- paths ------------------------------------------------------------
 
 // The host path that stands for a path of the system: the drive letter and
 // its colon are dropped and backslashes become slashes, so the working

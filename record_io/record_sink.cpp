@@ -1,9 +1,6 @@
 #include "record_io/record_sink.h"
 
-#include <unistd.h>
-
-#include <cstring>
-
+#include "record_io/platform.h"
 #include "record_io/report.h"
 
 namespace rio::detail {
@@ -99,8 +96,8 @@ void RecordSink::abandon() {
     if (record_open_ && f.connected && !f.write_failed) {
       if (record_start_ >= f.out_offset) {
         f.out_length = static_cast<int>(record_start_ - f.out_offset);
-      } else if (ftruncate(f.fd, record_start_) == 0 &&
-                 lseek(f.fd, record_start_, SEEK_SET) == record_start_) {
+      } else if (platform::calls().truncate_at(f.fd, record_start_) == 0 &&
+                 platform::calls().seek_to(f.fd, record_start_) == 0) {
         // The record was longer than the buffer and partly written already.
         f.out_offset = record_start_;
         f.out_length = 0;

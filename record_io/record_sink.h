@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "record_io/connection.h"
+#include "record_io/units.h"
 
 namespace rio::detail {
 

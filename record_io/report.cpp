@@ -1,6 +1,5 @@
 #include "record_io/report.h"
 
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -12,7 +11,6 @@
 namespace rio {
 namespace {
 
-ExitHook exit_hook = nullptr;
 volatile bool in_report = false;
 
 // Read by the trap handler: a fixed buffer, written only outside it.
@@ -44,15 +42,15 @@ void write_report(char letter, int number, std::string_view context, std::string
 [[noreturn]] void end_after_report(bool from_signal) {
   detail::close_all(/*reporting=*/true);
   in_report = false;
-  if (exit_hook != nullptr) exit_hook(1);
-  if (from_signal) _exit(1);
+  if (ExitHook hook = detail::exit_hook()) hook(1);
+  if (from_signal) std::_Exit(1);
   std::exit(1);
 }
 
 // A second error while a report is under way (which close_all avoids by
 // passing over failures) must not start another one.
 void guard_against_recursion() {
-  if (in_report) _exit(1);
+  if (in_report) std::_Exit(1);
   in_report = true;
 }
 
@@ -72,6 +70,11 @@ void guard_against_recursion() {
 }  // namespace
 
 namespace detail {
+
+ExitHook& exit_hook() {
+  static ExitHook hook = nullptr;
+  return hook;
+}
 
 bool reporting() { return in_report; }
 
@@ -133,13 +136,6 @@ void fatal_math(int number) { report_math(number, false); }
 void set_math_fault_note(std::string_view note) {
   math_note_length = note.size() < sizeof math_note ? note.size() : sizeof math_note - 1;
   if (math_note_length > 0) std::memcpy(math_note, note.data(), math_note_length);
-}
-
-void set_exit_hook(ExitHook hook) { exit_hook = hook; }
-
-void set_output_fds(int console_fd, int error_fd) {
-  detail::units().console.fd = console_fd >= 0 ? console_fd : 1;
-  detail::units().error_fd = error_fd >= 0 ? error_fd : 2;
 }
 
 }  // namespace rio

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "record_io/connection.h"
+#include "record_io/units.h"
+#include "record_io/testing.h"
 
 namespace rio::detail {
 
@@ -22,11 +23,14 @@ namespace rio::detail {
 // The system's reason for an errno, as a short text.
 std::string_view reason(int error);
 
+// What ends the process after a report: nullptr for the exit (testing.h).
+ExitHook& exit_hook();
+
 // True from the start of a report until the run has ended.
 bool reporting();
 
 // The trap handler's report: the same as fatal_math, but it ends the process
-// with _exit, the only exit allowed in a signal handler.
+// with std::_Exit, which a signal handler may call.
 [[noreturn]] void fatal_math_from_signal(int number);
 
 }  // namespace rio::detail

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "record_io/connection.h"
-#include "record_io/layout.h"
+#include "record_io/units.h"
+#include "record_io/layout_prepare.h"
 #include "record_io/record_sink.h"
 
 namespace rio::detail {
@@ -59,18 +59,5 @@ void end_open_statement();
 
 // The connection of `unit` for a statement, or fatal with err::unit_not_open.
 Connection* connection_for(Statement statement, std::int32_t unit);
-
-// ---- the writers, on the statement in progress ------------------------------
-void free_begin(StatementContext& s);
-void free_integer(StatementContext& s, std::int32_t value);
-void free_real(StatementContext& s, float value);
-void free_text(StatementContext& s, std::string_view text);
-void free_end(StatementContext& s);
-
-void layout_begin(StatementContext& s);
-void layout_integer(StatementContext& s, std::int32_t value);
-void layout_real(StatementContext& s, float value);
-void layout_text(StatementContext& s, std::string_view text);
-void layout_end(StatementContext& s);
 
 }  // namespace rio::detail

@@ -1,11 +1,11 @@
-// The start and the normal end of a run, and the floating-point traps.
+#include "record_io/traps.h"
+
 #include <fenv.h>
 #include <signal.h>
 
-#include "record_io/record_io.h"
 #include "record_io/report.h"
 
-namespace rio {
+namespace rio::detail {
 namespace {
 
 int fault_number(int si_code) {
@@ -20,12 +20,12 @@ int fault_number(int si_code) {
 void on_floating_point_trap(int, siginfo_t* info, void*) {
   // Returning would repeat the faulting instruction: the run ends here.
   fedisableexcept(FE_ALL_EXCEPT);
-  detail::fatal_math_from_signal(fault_number(info != nullptr ? info->si_code : 0));
+  fatal_math_from_signal(fault_number(info != nullptr ? info->si_code : 0));
 }
 
 }  // namespace
 
-void start_run() {
+void set_up_traps() {
   // A file grown past the size limit, or output to a reader that has gone,
   // gives a failing write and the fatal error report instead of a silent end.
   signal(SIGXFSZ, SIG_IGN);
@@ -40,10 +40,4 @@ void start_run() {
   feclearexcept(FE_ALL_EXCEPT);
   feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
 }
-
-int finish_run() {
-  end_run();
-  return 0;
-}
-
-}  // namespace rio
+}  // namespace rio::detail

@@ -1,16 +1,13 @@
 // The unit table: connecting, cutting, writing out and closing files.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 
-#include "record_io/connection.h"
+#include "record_io/units.h"
 #include "record_io/message.h"
+#include "record_io/platform.h"
+#include "record_io/record_sink.h"
 #include "record_io/report.h"
-#include "record_io/statement.h"
 
 namespace rio {
 namespace detail {
@@ -39,17 +36,16 @@ int write_all(int fd, const char* data, std::int64_t size, std::int64_t* written
   std::int64_t done = 0;
   int error = 0;
   while (done < size) {
-    ssize_t n = ::write(fd, data + done, static_cast<std::size_t>(size - done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
+    platform::Transferred t = platform::calls().write_some(fd, data + done, size - done);
+    if (t.error != 0) {
+      error = t.error;
       break;
     }
-    if (n == 0) {
+    if (t.bytes <= 0) {
       error = EIO;
       break;
     }
-    done += n;
+    done += t.bytes;
   }
   if (written != nullptr) *written = done;
   return error;
@@ -60,9 +56,10 @@ namespace {
 // The end of the last whole record among the first `length` bytes of the
 // buffer, as a file offset; the previous end when none ends there.
 std::int64_t records_end_within(const Connection& c, std::int64_t length) {
-  const void* lf = length > 0 ? ::memrchr(c.out, '\n', static_cast<std::size_t>(length)) : nullptr;
-  if (lf == nullptr) return c.whole_records_end;
-  return c.out_offset + (static_cast<const char*>(lf) - c.out) + 1;
+  std::string_view written(c.out, static_cast<std::size_t>(length));
+  std::size_t lf = written.rfind('\n');
+  if (lf == std::string_view::npos) return c.whole_records_end;
+  return c.out_offset + static_cast<std::int64_t>(lf) + 1;
 }
 
 }  // namespace
@@ -77,7 +74,8 @@ int flush_output(Connection& c) {
   } else if (c.whole_records_end < c.out_offset + written) {
     // A full disk or a size limit took part of a record: cut it off again.
     // Shrinking needs no room; if even that fails the part stays.
-    if (::ftruncate(c.fd, c.whole_records_end) == 0) ::lseek(c.fd, c.whole_records_end, SEEK_SET);
+    const platform::Calls& sys = platform::calls();
+    if (sys.truncate_at(c.fd, c.whole_records_end) == 0) sys.seek_to(c.fd, c.whole_records_end);
   }
   c.out_length = 0;
   return error;
@@ -90,11 +88,6 @@ void forget_input(Connection& c, std::int64_t offset) {
   c.in_length = 0;
   c.in_next = 0;
   c.record_column = 0;
-}
-
-bool is_regular_file(int fd) {
-  struct stat st;
-  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 [[noreturn]] void fail_cut(Connection& c, std::int64_t offset, int error) {
@@ -113,10 +106,16 @@ void prepare_for_write(Connection& c) {
   if (c.last_was_write) return;
   // The first write after the open or after reading: everything from the
   // read position on is discarded, so the file ends with this run's records.
+  // Only a regular file is cut (not a device such as /dev/null). When the
+  // system cannot say what the file is, nothing is written: without the cut
+  // the old records past the new ones would stay.
   std::int64_t offset = c.read_offset();
-  if (is_regular_file(c.fd)) {
-    if (ftruncate(c.fd, offset) != 0) fail_cut(c, offset, errno);
-    if (lseek(c.fd, offset, SEEK_SET) != offset) fail_cut(c, offset, errno);
+  const platform::Calls& sys = platform::calls();
+  platform::Kind kind = sys.kind_of(c.fd);
+  if (kind.error != 0) fail_cut(c, offset, kind.error);
+  if (kind.kind == platform::FileKind::regular) {
+    if (int error = sys.truncate_at(c.fd, offset)) fail_cut(c, offset, error);
+    if (int error = sys.seek_to(c.fd, offset)) fail_cut(c, offset, error);
   }
   c.out_offset = offset;
   c.out_length = 0;
@@ -148,7 +147,7 @@ struct ReleaseErrors {
 ReleaseErrors release(Connection& c) {
   ReleaseErrors errors;
   errors.write = flush_output(c);
-  if (::close(c.fd) != 0 && errno != EINTR) errors.close = errno;
+  errors.close = platform::calls().close_file(c.fd);
   c.connected = false;
   c.fd = -1;
   return errors;
@@ -201,41 +200,53 @@ std::string_view folder_of(std::string_view path) {
   fatal_at(Statement::open, path, number, m.view());
 }
 
+// Whether an open that failed with `error` was refused that access mode (or
+// met a folder, which opens for reading only), so that another mode may do.
+// Any other failure, such as a fault of the device, ends the open with its
+// own reason.
+bool mode_refused(int error) {
+  return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY || error == EISDIR;
+}
+
 // Opens an existing file read-write, else read-only, else write-only, or
-// creates a missing one. Returns the descriptor; fatal when nothing works.
-int open_file(std::string_view path, const char* host, Access& access, bool& created) {
-  constexpr int common = O_CLOEXEC | O_NOCTTY;
+// creates a missing one. Returns the handle; fatal when nothing works.
+platform::Handle open_file(std::string_view path, const char* host, Access& access, bool& created) {
+  using platform::OpenMode;
+  const platform::Calls& sys = platform::calls();
   created = false;
   access = Access::read_write;
-  int fd = ::open(host, O_RDWR | common);
-  if (fd >= 0) return fd;
-  int first_error = errno;
+  platform::Opened o = sys.open_file(host, OpenMode::read_write);
+  if (o.error == 0) return o.handle;
+  int first_error = o.error;
   if (first_error == ENOENT) {
-    fd = ::open(host, O_RDWR | O_CREAT | O_EXCL | common, 0666);
-    if (fd >= 0) {
+    o = sys.open_file(host, OpenMode::create_exclusive);
+    if (o.error == 0) {
       created = true;
-      return fd;
+      return o.handle;
     }
-    int error = errno;
-    if (error == ENOENT && !folder_of(path).empty()) {
+    if (o.error == ENOENT && !folder_of(path).empty()) {
       Message m;
       m.add("cannot create the file: the folder ").quoted(folder_of(path)).add(" does not exist");
       fatal_at(Statement::open, path, err::cannot_open, m.view());
     }
-    if (error != EEXIST) fail_open(path, err::cannot_open, "cannot create the file", error);
+    if (o.error != EEXIST) fail_open(path, err::cannot_open, "cannot create the file", o.error);
     // Someone else created it meanwhile (or it is a dangling link): try as
     // for an existing file.
+  } else if (!mode_refused(first_error)) {
+    fail_open(path, err::cannot_open, "cannot open the file", first_error);
   }
-  fd = ::open(host, O_RDONLY | common);
-  if (fd >= 0) {
+  o = sys.open_file(host, OpenMode::read_only);
+  if (o.error == 0) {
     access = Access::read_only;
-    return fd;
+    return o.handle;
   }
-  fd = ::open(host, O_WRONLY | common);
-  if (fd >= 0) {
+  if (!mode_refused(o.error) && o.error != ENOENT) fail_open(path, err::cannot_open, "cannot open the file", o.error);
+  o = sys.open_file(host, OpenMode::write_only);
+  if (o.error == 0) {
     access = Access::write_only;
-    return fd;
+    return o.handle;
   }
+  if (!mode_refused(o.error) && o.error != ENOENT) fail_open(path, err::cannot_open, "cannot open the file", o.error);
   fail_open(path, err::cannot_open, "cannot open the file for reading or writing", first_error);
 }
 
@@ -283,10 +294,10 @@ void open_unit(std::int32_t unit, std::string_view path) {
   }
   Access access;
   bool created;
-  int fd = open_file(path, host, access, created);
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
+  platform::Handle fd = open_file(path, host, access, created);
+  platform::Kind kind = platform::calls().kind_of(fd);
+  if (kind.error == 0 && kind.kind == platform::FileKind::folder) {
+    platform::calls().close_file(fd);
     fatal_at(Statement::open, path, err::cannot_open, "cannot open the file: it is a folder");
   }
   Connection& c = *slot;
@@ -324,31 +335,9 @@ void close_unit(std::int32_t unit) {
   }
 }
 
-void end_run() {
-  if (reporting()) {
-    close_all(true);
-    return;
-  }
-  StatementContext& s = statement();
-  if (s.kind == StatementKind::read) end_read();
-  if (s.kind == StatementKind::free_write || s.kind == StatementKind::layout_write) end_write();
-  close_all(false);
-}
-
 std::int64_t last_record_number(std::int32_t unit) {
   Connection* c = find_connection(unit);
   return c == nullptr ? 0 : c->last_value_record;
-}
-
-void reset_for_testing() {
-  for (Connection& c : units().files) {
-    if (c.connected) ::close(c.fd);
-    c.connected = false;
-    c.fd = -1;
-  }
-  units().console.out_length = 0;
-  units().console.line_pending = false;
-  statement().kind = StatementKind::none;
 }
 
 }  // namespace rio

@@ -1,43 +1,13 @@
 // Write statements: the start, the items and the end, handed to the
 // free-form writer or the layout writer.
+#include "record_io/freeform_writer.h"
+#include "record_io/layout_writer.h"
 #include "record_io/message.h"
 #include "record_io/report.h"
 #include "record_io/statement.h"
 
 namespace rio {
 namespace detail {
-
-StatementContext& statement() {
-  static StatementContext context;
-  return context;
-}
-
-void abandon_statement() {
-  StatementContext& s = statement();
-  if (s.kind == StatementKind::free_write || s.kind == StatementKind::layout_write) s.sink.abandon();
-  s.kind = StatementKind::none;
-}
-
-void end_open_statement() {
-  switch (statement().kind) {
-    case StatementKind::read: end_read(); break;
-    case StatementKind::free_write:
-    case StatementKind::layout_write: end_write(); break;
-    case StatementKind::none: break;
-  }
-}
-
-Connection* connection_for(Statement st, std::int32_t unit) {
-  if (unit == console_unit) return nullptr;
-  Connection* c = find_connection(unit);
-  if (c == nullptr) {
-    char scratch[32];
-    Message m;
-    m.add("unit ").add(std::int64_t{unit}).add(" is not connected to a file");
-    fatal_at(st, report_path(unit, scratch), err::unit_not_open, m.view());
-  }
-  return c;
-}
 
 namespace {
 

@@ -50,4 +50,11 @@ struct PlanResult {
   friend bool operator==(const PlanResult&, const PlanResult&) = default;
 };
 
+// The result of a search whose front outgrew its capacity.
+inline PlanResult front_overflowed() {
+  PlanResult result;
+  result.front_overflow = true;
+  return result;
+}
+
 }  // namespace treatplan

@@ -128,7 +128,7 @@ PlanResult result_of(const ScanOutcome& found, const SharedFront& front, int cap
   }
   result.front = front.front().entries();
   // A front beyond its capacity leaves nothing else to tell.
-  if (front.overflow() || result.front.size() > std::size_t(capacity)) return {.front_overflow = true};
+  if (front.overflow() || result.front.size() > std::size_t(capacity)) return front_overflowed();
   return result;
 }
 

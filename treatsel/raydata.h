@@ -7,8 +7,8 @@
 
 namespace treatsel {
 
-// Opens the ray-trace result file on its unit and reads section 1 (surfaces)
-// and section 2 (nodes). Leaves the unit open at the first room parameter.
+// Opens the ray-trace result file on its unit and reads its surface records
+// and then its node records. Leaves the unit open at the first room parameter.
 // Refuses more than 50 surfaces or 50 nodes before reading any of them.
 void raydata(std::int32_t& surface_count, SurfaceInts& file_seq, SurfaceInts& file_label,
              SurfaceTable& surfaces, std::int32_t& node_count, CornerLabels& corner_labels,

@@ -6,7 +6,7 @@
 
 namespace treatsel {
 
-// Reads section 4 of the ray-trace result file: `arrival_count` arrivals,
+// Reads the reflectogram of the ray-trace result file: `arrival_count` arrivals,
 // each an arrival record, an arrival tail and its reflection records. Every
 // reflected-surface label is shown on the console as read and becomes the
 // position of the first surface that carries it. Refuses more than 10

@@ -27,8 +27,8 @@ struct SearchStart {
   float fixed_absorption = 0;     // A_fix
 };
 
-// Refuses more than 34 surfaces before anything is printed; then steps 1 to
-// 4 of the search: prints "Required Absorption", marks the early reflectors
+// Refuses more than 34 surfaces before anything is printed; then what the
+// search does before its visits: prints "Required Absorption", marks the early reflectors
 // (code 1), codes the fixed elements, prints "THIS FAR C", sets their
 // coefficients and prints "Absorption of fixed elements".
 SearchStart begin_search(const SearchItems& items);

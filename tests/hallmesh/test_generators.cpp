@@ -9,6 +9,7 @@
 #include "hallmesh/nodse2sub.h"
 #include "hallmesh/nodse3sub.h"
 #include "record_io/record_io.h"
+#include "record_io/testing.h"
 
 namespace hallmesh_test {
 namespace {

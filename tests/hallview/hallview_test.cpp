@@ -106,7 +106,7 @@ TEST(HallviewRun, BadInputEndsWithTheFramedReportAndNoPicture) {
       {"arrival list with text", shoebox_mesh, "0.0 1.0\r\n3.5 loud\r\n", "", "READ(c:\\ampmod)", "loud"},
       {"silent first arrival", shoebox_mesh, "0.0 0.0\r\n3.5 1.0\r\n", "", "READ(c:\\ampmod)", "first arrival"},
       {"result file cut short", shoebox_mesh, "", "2\r\n1 63 60.0 111 112 122 121\r\n", "READ(c:\\sonwi\\sonw11.txt)",
-       ""},
+       "end of file after record 2"},
   };
   for (const Case& c : cases) {
     ScratchFolder folder;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "items.h"
-#include "record_io/layout.h"
+#include "record_io/layout_prepare.h"
 #include "record_io/message.h"
 #include "record_io/record_io.h"
 #include "run_fixture.h"

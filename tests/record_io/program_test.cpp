@@ -11,6 +11,7 @@
 
 #include "record_io/program.h"
 #include "record_io/record_io.h"
+#include "record_io/testing.h"
 #include "run_fixture.h"
 
 namespace rio_test {

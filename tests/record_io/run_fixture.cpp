@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "record_io/record_io.h"
+#include "record_io/testing.h"
 
 namespace rio_test {
 namespace {

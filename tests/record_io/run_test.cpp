@@ -16,6 +16,7 @@
 
 #include "record_io/number_text.h"
 #include "record_io/record_io.h"
+#include "record_io/testing.h"
 #include "record_io/value_conversion.h"
 #include "run_fixture.h"
 

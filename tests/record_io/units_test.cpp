@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
+#include "record_io/platform.h"
 #include "record_io/record_io.h"
+#include "record_io/testing.h"
 #include "run_fixture.h"
 
 namespace rio_test {
@@ -293,6 +296,56 @@ TEST_F(Units, StatementLeftOpenIsEnded) {
   rio::put_integer(2);
   rio::end_run();
   EXPECT_EQ(read_file("open.txt"), "           1\r\n  2\r\n");
+}
+
+}  // namespace
+}  // namespace rio_test
+
+namespace rio_test {
+namespace {
+
+// System calls of the host, except that every call of one kind fails with
+// EIO: the faults that the fault-injection runs of both programs found.
+using rio::platform::Calls;
+const Calls& host = rio::platform::native_calls();
+
+rio::platform::Opened open_fails(const char*, rio::platform::OpenMode) { return {rio::platform::no_handle, EIO}; }
+rio::platform::Kind kind_fails(rio::platform::Handle) { return {rio::platform::FileKind::other, EIO}; }
+
+class FailingCalls : public Units {
+ protected:
+  void TearDown() override {
+    rio::set_system_calls(nullptr);
+    Units::TearDown();
+  }
+};
+
+// A fault of the device on the read-write open is the open's error: it used
+// to fall back to read-only, and the first write then blamed the access.
+TEST_F(FailingCalls, OpenFaultIsReportedAsItselfNotAsReadOnlyAccess) {
+  write_file("ampmod", "old record\r\n");
+  static const Calls calls{open_fails, host.read_some, host.write_some, host.truncate_at,
+                           host.seek_to, host.close_file, host.kind_of};
+  rio::set_system_calls(&calls);
+  EXPECT_EQ(fatal_status([] { rio::open_unit(11, "c:\\ampmod"); }), 1);
+  EXPECT_EQ(errors(), "\r\nrun-time error F6401: OPEN(c:\\ampmod)\r\n"
+                      "- cannot open the file: input/output error of the device\r\n");
+  EXPECT_EQ(read_file("ampmod"), "old record\r\n");
+}
+
+// When the system cannot say what the file is, the first write does not go
+// ahead without the cut: it used to write over the start of the old records
+// and leave the rest of them after the new ones.
+TEST_F(FailingCalls, FileThatCannotBeCutIsNotWritten) {
+  write_file("ampmod", records(50, "old record "));
+  rio::open_unit(11, "c:\\ampmod");
+  static const Calls calls{host.open_file, host.read_some, host.write_some, host.truncate_at,
+                           host.seek_to, host.close_file, kind_fails};
+  rio::set_system_calls(&calls);
+  EXPECT_EQ(fatal_status([] { write_integers(11, 3); }), 1);
+  EXPECT_EQ(errors(), "\r\nrun-time error F6501: WRITE(c:\\ampmod)\r\n"
+                      "- cannot cut the file at byte 0 before writing: input/output error of the device\r\n");
+  EXPECT_EQ(read_file("ampmod"), records(50, "old record "));
 }
 
 }  // namespace

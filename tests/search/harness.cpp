@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "record_io/record_io.h"
+#include "record_io/testing.h"
 #include "treatsel/revtime_reference.h"
 #include "treatsel/search.h"
 

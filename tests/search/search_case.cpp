@@ -39,7 +39,10 @@ double required_for_share(const std::vector<double>& a, double share) {
     const auto lo = std::upper_bound(a.begin(), a.end(), 0.9 * r),
                hi = std::lower_bound(a.begin(), a.end(), 1.1 * r);
     const double got = hi > lo ? double(hi - lo) / double(a.size()) : 0.0;
-    if (std::fabs(got - share) < gap) gap = std::fabs(got - share), best = r;
+    if (std::fabs(got - share) < gap) {
+      gap = std::fabs(got - share);
+      best = r;
+    }
   }
   return best;
 }

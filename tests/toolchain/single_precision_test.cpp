@@ -3,24 +3,32 @@
 // also where it handles two of them side by side.
 #include <gtest/gtest.h>
 
-namespace {
+// Kept apart from their callers, so that no constant reaches them and the
+// roundings are compiled as the programs compile theirs: g++ has noipa for
+// that; clang++ has no such attribute, and propagates nothing into a function
+// of external linkage that it does not inline.
+#if defined(__clang__)
+#define KEPT_APART __attribute__((noinline))
+#else
+#define KEPT_APART __attribute__((noipa))
+#endif
 
 struct Pair {
   double x, y;
 };
 
-// Kept apart from their callers, so that no constant reaches them and the
-// roundings are compiled as the programs compile theirs.
-__attribute__((noipa)) Pair stored_in_single(Pair p) {
+KEPT_APART Pair stored_in_single(Pair p) {
   return {static_cast<float>(p.x), static_cast<float>(p.y)};
 }
 
-__attribute__((noipa)) void scaled_after_storing(const double* in, double* out) {
+KEPT_APART void scaled_after_storing(const double* in, double* out) {
   const float x = static_cast<float>(in[0] * 1.1);
   const float y = static_cast<float>(in[1] * 1.1);
   out[0] = double(x) * 3.0;
   out[1] = double(y) * 3.0;
 }
+
+namespace {
 
 TEST(SinglePrecision, PairsOfRoundingsSurviveOptimisation) {
   const Pair p = stored_in_single({0.1, 0.2});

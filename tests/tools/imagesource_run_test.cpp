@@ -9,6 +9,7 @@
 #include "hallfiles/result_file.h"
 #include "hallmodel/geometry.h"
 #include "record_io/record_io.h"
+#include "record_io/testing.h"
 #include "support/command.h"
 
 namespace {

@@ -90,7 +90,7 @@ PlanResult plan_plainly(const Hall& hall, const std::vector<const Seat*>& seats,
   }
   std::sort(front.begin(), front.end(),
             [](const Choice& a, const Choice& b) { return a.worst_definition > b.worst_definition; });
-  if (front.size() > std::size_t(front_capacity)) return {.front_overflow = true};
+  if (front.size() > std::size_t(front_capacity)) return front_overflowed();
   result.front = front;
   return result;
 }

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "record_io/record_io.h"
+#include "record_io/testing.h"
 #include "treatplan/seat_files.h"
 
 namespace treatplan_test {

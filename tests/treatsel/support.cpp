@@ -12,6 +12,7 @@
 #include "hallfiles/input_files.h"
 #include "hallfiles/paths.h"
 #include "record_io/record_io.h"
+#include "record_io/testing.h"
 
 namespace treatsel::testing {
 

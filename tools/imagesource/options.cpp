@@ -40,8 +40,10 @@ CommandLine parse_command_line(int argc, char** argv) {
   };
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
-    if (arg == "--help") return line.action = Action::help, line;
-    if (arg == "--version") return line.action = Action::version, line;
+    if (arg == "--help" || arg == "--version") {
+      line.action = arg == "--help" ? Action::help : Action::version;
+      return line;
+    }
     std::string_view value;
     const auto eq = arg.find('=');
     std::string_view name = arg.substr(0, eq);

@@ -34,7 +34,10 @@ double model_size(const std::vector<SurfaceShape>& surfaces) {
   Vec3 lo, hi;
   for (const auto& s : surfaces)
     for (Vec3 p : s.outline) {
-      if (first) lo = hi = p, first = false;
+      if (first) {
+        lo = hi = p;
+        first = false;
+      }
       lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
       hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
     }
@@ -86,8 +89,14 @@ Prepared prepare(const std::vector<SurfaceShape>& surfaces) {
     Vec3 n = plane.normal;
     double d = plane.offset;
     const bool two_sided = surfaces[s].facing == Facing::both_sides;
-    if (surfaces[s].facing == Facing::against_normal) n = -1.0 * n, d = -d;
-    if (two_sided && (n.x < 0 || (n.x == 0 && (n.y < 0 || (n.y == 0 && n.z < 0))))) n = -1.0 * n, d = -d;
+    // A one-sided panel faces its own way; a two-sided one takes the normal
+    // whose first non-zero component is positive, so that its two faces are one plane.
+    const bool flipped = surfaces[s].facing == Facing::against_normal ||
+                         (two_sided && (n.x < 0 || (n.x == 0 && (n.y < 0 || (n.y == 0 && n.z < 0)))));
+    if (flipped) {
+      n = -1.0 * n;
+      d = -d;
+    }
     int found = -1;
     for (std::size_t r = 0; r < p.reflectors.size(); ++r) {
       const Reflector& f = p.reflectors[r];

@@ -204,7 +204,10 @@ double choose_required(const std::vector<double>& a, double wanted, double* got)
   for (int i = 0; i <= steps; ++i) {
     const double r = lo * std::pow(hi / lo, double(i) / steps);
     const double gap = std::fabs(share_within(a, r) - wanted);
-    if (gap < best_gap) best_gap = gap, best = r;
+    if (gap < best_gap) {
+      best_gap = gap;
+      best = r;
+    }
   }
   *got = share_within(a, best);
   return best;

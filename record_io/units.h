@@ -2,7 +2,7 @@
 //
 // Every buffer lives in the table itself, so no statement allocates, and the
 // fatal error report (possibly from the floating-point trap handler) can
-// write out and close every unit with write() and close() alone.
+// write out and close every unit with the platform's write and close alone.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,67 @@
+// The system calls under the unit table: opening, reading, writing, cutting,
+// positioning and closing a file, and what kind of file a handle is.
+//
+// The library makes every such call through calls(), a table of functions:
+// native_calls() of the host (platform_posix.cpp; another host gets an
+// implementation file of its own), or a test's table that fails chosen calls
+// (set_system_calls in testing.h). Errors are errno values (<cerrno>), which
+// every host's C library defines.
+#pragma once
+
+#include <cstdint>
+
+namespace rio::platform {
+
+// An open file, the console or the error output: the host's descriptor.
+using Handle = int;
+inline constexpr Handle no_handle = -1;
+
+enum class OpenMode : std::uint8_t {
+  read_write,       // an existing file
+  read_only,        // an existing file
+  write_only,       // an existing file
+  create_exclusive  // a new empty file, read-write; EEXIST when there is one
+};
+
+enum class FileKind : std::uint8_t { regular, folder, other };
+
+struct Opened {
+  Handle handle = no_handle;  // no_handle when error is set
+  int error = 0;
+};
+
+struct Transferred {
+  std::int64_t bytes = 0;  // may be fewer than asked; 0 from read_some at the end of the file
+  int error = 0;
+};
+
+struct Kind {
+  FileKind kind = FileKind::other;
+  int error = 0;
+};
+
+struct Calls {
+  Opened (*open_file)(const char* host_path, OpenMode mode);
+  // Both go on from the handle's position; an interrupted call is retried
+  // inside, so error is never EINTR.
+  Transferred (*read_some)(Handle handle, char* data, std::int64_t size);
+  Transferred (*write_some)(Handle handle, const char* data, std::int64_t size);
+  // Cuts the file to `size` bytes. 0 or an errno.
+  int (*truncate_at)(Handle handle, std::int64_t size);
+  // Moves the position to `offset` from the start. 0 or an errno.
+  int (*seek_to)(Handle handle, std::int64_t offset);
+  // 0 or an errno; the handle is released either way.
+  int (*close_file)(Handle handle);
+  Kind (*kind_of)(Handle handle);
+};
+
+// The host's own calls.
+const Calls& native_calls();
+
+// The calls the library makes: the host's, or those a test put in their place.
+const Calls& calls();
+
+// Puts `replacement` in the place of the host's calls; nullptr restores them.
+void replace_calls(const Calls* replacement);
+
+}  // namespace rio::platform

@@ -1,0 +1,78 @@
+// The system calls of a POSIX host.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "record_io/platform.h"
+
+namespace rio::platform {
+namespace {
+
+int flags_of(OpenMode mode) {
+  constexpr int common = O_CLOEXEC | O_NOCTTY;
+  switch (mode) {
+    case OpenMode::read_write: return O_RDWR | common;
+    case OpenMode::read_only: return O_RDONLY | common;
+    case OpenMode::write_only: return O_WRONLY | common;
+    case OpenMode::create_exclusive: return O_RDWR | O_CREAT | O_EXCL | common;
+  }
+  return O_RDONLY | common;
+}
+
+Opened posix_open(const char* host_path, OpenMode mode) {
+  int fd = ::open(host_path, flags_of(mode), 0666);
+  if (fd < 0) return {no_handle, errno};
+  return {fd, 0};
+}
+
+Transferred posix_read(Handle handle, char* data, std::int64_t size) {
+  for (;;) {
+    ssize_t n = ::read(handle, data, static_cast<std::size_t>(size));
+    if (n >= 0) return {n, 0};
+    if (errno != EINTR) return {0, errno};
+  }
+}
+
+Transferred posix_write(Handle handle, const char* data, std::int64_t size) {
+  for (;;) {
+    ssize_t n = ::write(handle, data, static_cast<std::size_t>(size));
+    if (n >= 0) return {n, 0};
+    if (errno != EINTR) return {0, errno};
+  }
+}
+
+int posix_truncate(Handle handle, std::int64_t size) {
+  return ::ftruncate(handle, static_cast<off_t>(size)) == 0 ? 0 : errno;
+}
+
+int posix_seek(Handle handle, std::int64_t offset) {
+  off_t at = ::lseek(handle, static_cast<off_t>(offset), SEEK_SET);
+  if (at == static_cast<off_t>(offset)) return 0;
+  return at < 0 ? errno : EIO;
+}
+
+int posix_close(Handle handle) {
+  // After EINTR the descriptor is gone on this host all the same, and what
+  // was written reached the file: not a failure.
+  if (::close(handle) == 0 || errno == EINTR) return 0;
+  return errno;
+}
+
+Kind posix_kind(Handle handle) {
+  struct stat st;
+  if (::fstat(handle, &st) != 0) return {FileKind::other, errno};
+  if (S_ISREG(st.st_mode)) return {FileKind::regular, 0};
+  if (S_ISDIR(st.st_mode)) return {FileKind::folder, 0};
+  return {FileKind::other, 0};
+}
+
+constexpr Calls posix_calls{posix_open, posix_read, posix_write, posix_truncate,
+                            posix_seek, posix_close, posix_kind};
+
+}  // namespace
+
+const Calls& native_calls() { return posix_calls; }
+
+}  // namespace rio::platform

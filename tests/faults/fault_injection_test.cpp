@@ -1,0 +1,251 @@
+// Whole runs of treatsel (on a small hall) and hallmesh (on the bundled
+// example) with one system call failed at a time, for every call of the run:
+// each run must end exactly as the run without a fault, or with the framed
+// report naming the fault and exit status 1, every file holding its old
+// content or whole records of what the run without a fault writes there, and
+// no other file touched. Standard output is a stream that cannot be taken
+// back: it holds what the run without a fault shows, up to the failed write.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "faulty_calls.h"
+#include "hallfiles/input_files.h"
+#include "hallfiles/paths.h"
+#include "hallmesh/driver.h"
+#include "record_io/record_io.h"
+#include "record_io/testing.h"
+#include "support/process.h"
+#include "treatsel/driver.h"
+
+namespace fault_test {
+namespace {
+
+namespace fs = std::filesystem;
+using Files = std::map<std::string, std::string>;  // host path -> content
+
+struct Program {
+  const char* name;
+  void (*body)();
+  Files inputs;
+  std::vector<std::string> outputs;
+};
+
+void treatsel_body() {
+  auto tables = std::make_unique<treatsel::Tables>();
+  treatsel::run_treatsel(*tables);
+}
+
+void hallmesh_body() {
+  auto hall = std::make_unique<hallmesh::Hall>();
+  hallmesh::run_hallmesh(*hall);
+}
+
+Program treatsel_program() {
+  using namespace hallfiles;
+  return {"treatsel", treatsel_body, {{host_path_of(result_path), hall_test::read_file(TREATSEL_FIXTURE)}},
+          {host_path_of(arrival_list_path)}};
+}
+
+Program hallmesh_program() {
+  using namespace hallfiles;
+  return {"hallmesh", hallmesh_body, {{host_path_of(description_path), hall_test::read_file(HALL_DESCRIPTION)}},
+          {host_path_of(macro_path), host_path_of(mesh_path)}};
+}
+
+// Old records longer than anything the programs write, so that a file that
+// was written without being cut first keeps some of them at its end.
+std::string stale_records() {
+  std::string text;
+  while (text.size() < 16 * 1024) text += "a stale record of an earlier run\r\n";
+  return text;
+}
+
+Files folder_files(const fs::path& folder) {
+  Files files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) {
+      files[fs::relative(entry.path(), folder).generic_string()] = hall_test::read_file(entry.path());
+    }
+  }
+  return files;
+}
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+  Files files;
+  std::int64_t calls = 0;
+  bool hit = false;
+  std::string kinds;  // of the calls made, as call_kinds() gives them
+};
+
+// Where a child leaves what the parent needs after it has gone.
+struct Capture {
+  hall_test::ScratchFolder folder;
+  std::string path(const char* name) const { return (folder.path() / name).string(); }
+};
+
+const Capture* child_capture = nullptr;
+
+void leave_count_and_exit(int status) {
+  std::string facts = std::to_string(calls_made()) + " " + (fault_hit() ? "1 " : "0 ") + call_kinds();
+  hall_test::write_file(child_capture->path("facts"), facts);
+  std::_Exit(status);
+}
+
+// One run in a child process of its own, so that nothing of it (the traps,
+// the library's state, the working folder) outlives it.
+Outcome run(const Program& program, const Files& start, const Injection& injection) {
+  hall_test::ScratchFolder work;
+  for (const auto& [path, content] : start) hall_test::write_file(work / path, content);
+  Capture capture;
+  child_capture = &capture;
+  pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    if (::chdir(work.path().c_str()) != 0) std::_Exit(125);
+    hall_test::write_file(capture.path("out"), "");
+    hall_test::write_file(capture.path("err"), "");
+    int out = ::open(capture.path("out").c_str(), O_WRONLY | O_APPEND);
+    int err = ::open(capture.path("err").c_str(), O_WRONLY | O_APPEND);
+    rio::reset_for_testing();
+    rio::set_output_fds(out, err);
+    rio::set_exit_hook(leave_count_and_exit);
+    Injection with_report = injection;
+    with_report.report_fd = err;
+    rio::set_system_calls(&faulty_calls(with_report));
+    rio::start_run();
+    program.body();
+    leave_count_and_exit(rio::finish_run());
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  Outcome o;
+  if (WIFEXITED(status)) o.status = WEXITSTATUS(status);
+  o.out = hall_test::read_file(capture.path("out"));
+  o.err = hall_test::read_file(capture.path("err"));
+  std::string facts = hall_test::read_file(capture.path("facts"));
+  std::size_t blank = facts.find(' ');
+  o.calls = std::stoll(facts.substr(0, blank));
+  o.hit = facts[blank + 1] == '1';
+  o.kinds = facts.substr(blank + 3);
+  o.files = folder_files(work.path());
+  return o;
+}
+
+// CR LF, "run-time error F6nnn: STATEMENT(path)" CR LF, "- message" CR LF.
+bool is_framed_report(const std::string& err) {
+  const std::string start = "\r\nrun-time error F6";
+  if (!err.starts_with(start) || err.size() < start.size() + 5 || !err.ends_with("\r\n")) return false;
+  for (std::size_t i = start.size(); i < start.size() + 3; ++i) {
+    if (err[i] < '0' || err[i] > '9') return false;
+  }
+  const std::string rest = err.substr(start.size() + 3);
+  const std::size_t first_end = rest.find("\r\n");
+  const std::string heading = rest.substr(0, first_end);
+  const std::string message = rest.substr(first_end + 2, rest.size() - first_end - 4);
+  bool statement = false;
+  for (const char* s : {": OPEN(", ": CLOSE(", ": WRITE(", ": READ("}) statement = statement || heading.starts_with(s);
+  return statement && heading.ends_with(")") && message.starts_with("- ") && message.size() > 2 &&
+         message.find_first_of("\r\n") == std::string::npos;
+}
+
+// `text` is the first whole records of `whole` (possibly none).
+bool whole_record_prefix(const std::string& text, const std::string& whole) {
+  if (whole.compare(0, text.size(), text) != 0 || text.size() > whole.size()) return false;
+  return text.empty() || text.ends_with("\r\n");
+}
+
+std::string reason_text(Fault fault) {
+  return fault == Fault::io_error ? "input/output error of the device" : "no space left on the device";
+}
+
+// What is wrong with `got` beside the run without a fault; empty when nothing.
+std::string judge(const Outcome& got, const Outcome& clean, const Files& start, Fault fault) {
+  const bool as_clean = got.status == 0 && got.out == clean.out && got.err.empty() && got.files == clean.files;
+  if (as_clean) return {};
+  if (fault == Fault::short_write) return "a short write that the retry completes changed the run";
+  if (got.status == 0) return "a clean end with other output or files than the run without a fault";
+  if (got.status != 1) return "exit status " + std::to_string(got.status);
+  if (!is_framed_report(got.err)) return "no framed report: " + got.err;
+  if (got.err.find(reason_text(fault)) == std::string::npos) return "the report does not name the fault: " + got.err;
+  if (!clean.out.starts_with(got.out)) return "the console is not a prefix of the run without a fault";
+  for (const auto& [path, content] : got.files) {
+    auto old = start.find(path);
+    if (old != start.end() && old->second == content) continue;
+    auto written = clean.files.find(path);
+    if (written == clean.files.end()) return "a file the run does not write: " + path;
+    if (!whole_record_prefix(content, written->second)) return path + " holds neither its old content nor whole records";
+  }
+  for (const auto& [path, content] : start) {
+    if (!got.files.contains(path)) return path + " is gone";
+  }
+  return {};
+}
+
+const char* fault_name(Fault f) {
+  switch (f) {
+    case Fault::none: return "none";
+    case Fault::io_error: return "EIO";
+    case Fault::disk_full: return "ENOSPC";
+    case Fault::short_write: return "short write";
+    case Fault::short_then_full: return "short write, then a full disk";
+  }
+  return "?";
+}
+
+struct Case {
+  const char* name;
+  Program (*program)();
+  bool stale_outputs;  // the outputs exist with old records, else they are missing
+};
+
+class FaultInjection : public ::testing::TestWithParam<Case> {};
+
+TEST_P(FaultInjection, EveryCallFailedInTurnEndsCleanOrWithTheReport) {
+  const Program program = GetParam().program();
+  Files start = program.inputs;
+  if (GetParam().stale_outputs) {
+    for (const std::string& path : program.outputs) start[path] = stale_records();
+  }
+  const Outcome clean = run(program, start, {});
+  ASSERT_EQ(clean.status, 0) << clean.err;
+  ASSERT_GT(clean.calls, 0);
+  for (const std::string& path : program.outputs) {
+    ASSERT_LT(clean.files.at(path).size(), stale_records().size()) << path << ": the stale records must reach past it";
+  }
+  int failures = 0;
+  for (Fault fault : {Fault::io_error, Fault::disk_full, Fault::short_write, Fault::short_then_full}) {
+    const bool writes_only = fault == Fault::short_write || fault == Fault::short_then_full;
+    for (std::int64_t n = 1; n <= clean.calls; ++n) {
+      if (writes_only && clean.kinds[static_cast<std::size_t>(n - 1)] != 'w') continue;
+      const Outcome got = run(program, start, {fault, n, -1});
+      if (!got.hit) continue;  // not a write, for the short ones
+      std::string wrong = judge(got, clean, start, fault);
+      if (wrong.empty()) continue;
+      ADD_FAILURE() << program.name << ", " << fault_name(fault) << " at call " << n << " of "
+                    << clean.calls << ": " << wrong;
+      if (++failures == 8) return;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, FaultInjection,
+    ::testing::Values(Case{"treatsel_fresh", treatsel_program, false},
+                      Case{"treatsel_stale", treatsel_program, true},
+                      Case{"hallmesh_fresh", hallmesh_program, false},
+                      Case{"hallmesh_stale", hallmesh_program, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace fault_test

@@ -1,0 +1,39 @@
+// System calls that fail one chosen call of a run: the n-th call through the
+// library's platform table (writes of the error report not counted, since a
+// report that cannot be written cannot be checked).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "record_io/platform.h"
+
+namespace fault_test {
+
+enum class Fault {
+  none,             // nothing fails; the calls are counted
+  io_error,         // call n fails with EIO
+  disk_full,        // call n fails with ENOSPC
+  short_write,      // write n takes half its bytes; the rest goes on retry
+  short_then_full,  // write n takes half its bytes; later writes to that file fail with ENOSPC
+};
+
+struct Injection {
+  Fault fault = Fault::none;
+  std::int64_t call = 0;  // the call to fail, from 1
+  int report_fd = -1;     // the error report's descriptor, never failed or counted
+};
+
+// The calls, failing as `injection` says. Counting restarts.
+const rio::platform::Calls& faulty_calls(const Injection& injection);
+
+// Calls made since faulty_calls().
+std::int64_t calls_made();
+
+// Whether the injected fault hit a call (a short write needs a write at n).
+bool fault_hit();
+
+// One letter per call made, in order: 'w' for a write, '.' for the others.
+const std::string& call_kinds();
+
+}  // namespace fault_test
