@@ -202,6 +202,14 @@ void PlanScanner::sum_seat(std::size_t input) {
     s_.kernel(s_.inputs[input], block_group_ + first, sums_);
     for (int b = 0; b < batch_size && first + b < block_count_; ++b) {
       const treatsel::search::GroupSums& g = sums_[b];
+      // Every lane at once (the traps are masked: lanes that carry no
+      // accepted visit may divide by zero); the accepted ones are kept.
+      float definition[lane_count];
+      double ratio[lane_count];
+      for (int lane = 0; lane < lane_count; ++lane) {
+        definition[lane] = f32(double(g.early50[lane]) / double(g.total[lane]) * 100.0);
+        ratio[lane] = double(g.early80[lane]) / double(g.late[lane]);
+      }
       for (std::uint32_t m = block_lanes_[first + b]; m != 0; m &= m - 1) {
         const int lane = std::countr_zero(m);
         const std::size_t slot = std::size_t((first + b) * lane_count + lane);
@@ -212,9 +220,8 @@ void PlanScanner::sum_seat(std::size_t input) {
           fault_seat_[slot] = s_.seat_of_input[input];
           continue;
         }
-        const float definition = f32(double(g.early50[lane]) / double(total) * 100.0);
-        if (definition < worst_definition_[slot]) worst_definition_[slot] = definition;
-        ratio_[slot * seats + input] = double(early80) / double(late);
+        if (definition[lane] < worst_definition_[slot]) worst_definition_[slot] = definition[lane];
+        ratio_[slot * seats + input] = ratio[lane];
       }
     }
   }
@@ -235,7 +242,9 @@ void PlanScanner::score_lane(std::size_t slot, std::uint32_t f) {
   if (higher_first(worst_definition, f, outcome_.definition)) outcome_.definition = {worst_definition, f, true};
 
   const bool may_be_clearest = !outcome_.clarity.found || worst_ratio <= outcome_.clarity_ratio * clarity_margin;
-  int bucket = int(double(worst_definition) / bucket_width);
+  // floor(D / width), or one more (which only takes fewer entries).
+  int bucket = int(double(worst_definition) * (1 / bucket_width));
+  if ((bucket + 1) * bucket_width < double(worst_definition)) ++bucket;
   if (bucket >= bound_buckets) bucket = bound_buckets - 1;
   const bool may_join_front = worst_ratio <= bound_[std::size_t(bucket)] * clarity_margin;
   if (!may_be_clearest && !may_join_front) return;
