@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 
+#include "raygen/raygen.h"
 #include "treatplan/front.h"
 #include "treatplan/seat_files.h"
 
@@ -76,6 +77,32 @@ TEST(SeatFiles, NaturalOrder) {
   // Equal numbers: the plain order of the names decides.
   EXPECT_EQ(names, (std::vector<std::string>{"sonw011.txt", "sonw11.txt", "sonw12.txt", "sonw19.txt", "sonw100.txt",
                                              "sonw110.txt", "sonw1010.txt"}));
+}
+
+// raygen --seats: seat 1 is the file without it; every seat has the first
+// one's surfaces, nodes and room parameters and a reflectogram of its own.
+TEST(RaygenSeats, OneHallAReflectogramEach) {
+  raygen::Params p;
+  p.seed = 3;
+  p.free_surfaces = 22;  // the mean free path from a sample of assignments
+  p.arrivals = 50;
+  p.seat_early = 2;
+  const std::string alone = raygen::generate(p);
+  std::vector<std::string> seats;
+  for (int s = 1; s <= 3; ++s) {
+    p.seat = s;
+    seats.push_back(raygen::generate(p));
+  }
+  // The surfaces, nodes and room parameters come before the reflectogram's
+  // first arrival record, which starts "1 5.0".
+  auto hall_part = [](const std::string& text) { return text.substr(0, text.find("\r\n1 5.0 ")); };
+  EXPECT_EQ(seats[0], alone);
+  for (int s = 1; s < 3; ++s) {
+    EXPECT_EQ(hall_part(seats[std::size_t(s)]), hall_part(seats[0])) << "seat " << s + 1;
+    EXPECT_NE(seats[std::size_t(s)], seats[0]) << "seat " << s + 1;
+  }
+  EXPECT_NE(seats[1], seats[2]);
+  EXPECT_LT(hall_part(seats[0]).size(), seats[0].size() / 2);
 }
 
 }  // namespace
