@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 #include <fenv.h>  // feenableexcept, a GNU extension, as in search_bench
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -52,71 +54,88 @@ const treatplan_test::LoadedHall& hall_of(int free, int seats) {
   return *slot;
 }
 
-void Treatplan(benchmark::State& state) {
-  const auto& loaded = hall_of(int(state.range(0)), int(state.range(1)));
+std::uint64_t plan_once(const treatplan_test::LoadedHall& loaded) {
   treatplan::RunOptions options;
   options.progress = false;
-  for (auto _ : state) {
-    feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);  // as in a run
-    const treatplan::PlanResult result = treatplan::plan_treatments(loaded.hall, loaded.seats, options);
-    fedisableexcept(FE_ALL_EXCEPT);
-    benchmark::DoNotOptimize(result.front.size());
-  }
-  state.counters["visits"] = double(loaded.hall.visit_count);
+  feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);  // as in a run
+  const treatplan::PlanResult result = treatplan::plan_treatments(loaded.hall, loaded.seats, options);
+  fedisableexcept(FE_ALL_EXCEPT);
+  return result.front.size();
 }
 
 // treatsel's search on the hall's first seat, as treatsel runs it.
-void Treatsel(benchmark::State& state) {
-  const auto& loaded = hall_of(int(state.range(0)), 1);
+float treatsel_once(const treatplan_test::LoadedHall& loaded) {
   static treatsel::Tables t;
   treatsel::search::RunOptions options;
   options.progress = false;
+  t = loaded.seats[0]->tables;
   treatsel::console::shown = false;
-  for (auto _ : state) {
-    t = loaded.seats[0]->tables;
-    feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-    treatsel::revtime_with(options, treatsel::search_items_of(t));
-    fedisableexcept(FE_ALL_EXCEPT);
-    benchmark::DoNotOptimize(t.best_definition);
-  }
+  feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+  treatsel::revtime_with(options, treatsel::search_items_of(t));
+  fedisableexcept(FE_ALL_EXCEPT);
   treatsel::console::shown = true;
+  return t.best_definition;
 }
 
-BENCHMARK(Treatsel)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(Treatplan)->ArgsProduct({{24}, {1, 4, 16}})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(Treatsel)->Arg(28)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(Treatplan)->ArgsProduct({{28}, {1, 4, 16}})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+double seconds_of(auto&& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
-// The times per benchmark, for the table.
+// Per iteration, S runs of treatsel's search on the first seat and one run
+// of treatplan's on S seats, back to back, so that both meet the same load
+// of the machine; the counters keep the fastest of each.
+void Plan(benchmark::State& state) {
+  const int free = int(state.range(0)), seats = int(state.range(1));
+  const auto& one = hall_of(free, 1);
+  const auto& all = hall_of(free, seats);
+  double best_plan = 1e30, best_treatsel = 1e30;
+  for (auto _ : state) {
+    const double t = seconds_of([&] {
+      for (int s = 0; s < seats; ++s) benchmark::DoNotOptimize(treatsel_once(one));
+    });
+    const double p = seconds_of([&] { benchmark::DoNotOptimize(plan_once(all)); });
+    best_treatsel = std::min(best_treatsel, t / seats);
+    best_plan = std::min(best_plan, p);
+  }
+  state.counters["treatsel_s"] = best_treatsel;
+  state.counters["treatplan_s"] = best_plan;
+  state.counters["ratio"] = best_plan / (seats * best_treatsel);
+  state.counters["visits"] = double(all.hall.visit_count);
+}
+
+BENCHMARK(Plan)->ArgsProduct({{24}, {1, 4, 16}})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(Plan)->ArgsProduct({{28}, {1, 4}})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(Plan)->ArgsProduct({{28}, {16}})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The counters of every run, for the table.
 class Reporter : public benchmark::ConsoleReporter {
  public:
-  std::map<std::string, double> seconds;  // "Treatplan/24/4" -> real time per iteration
+  struct Row {
+    double treatplan = 0, treatsel = 0;
+  };
+  std::map<std::pair<int, int>, Row> rows;  // (F, S)
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
-        const std::string name = r.run_name.function_name + "/" + r.run_name.args;
-        const double t = r.GetAdjustedRealTime() / 1e3;
-        if (!seconds.count(name) || t < seconds[name]) seconds[name] = t;
-      }
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+      int free = 0, seats = 0;
+      if (std::sscanf(r.run_name.args.c_str(), "%d/%d", &free, &seats) != 2) continue;
+      Row& row = rows[{free, seats}];
+      const double p = r.counters.at("treatplan_s"), t = r.counters.at("treatsel_s");
+      if (row.treatplan == 0 || p < row.treatplan) row.treatplan = p;
+      if (row.treatsel == 0 || t < row.treatsel) row.treatsel = t;
+    }
   }
 };
 
 void print_ratios(const Reporter& rep) {
-  auto at = [&](const std::string& name) {
-    const auto it = rep.seconds.find(name);
-    return it == rep.seconds.end() ? 0.0 : it->second;
-  };
   std::printf("\n%u hardware threads\n", std::thread::hardware_concurrency());
-  std::printf("%-4s %-6s %12s %14s %20s\n", "F", "seats", "treatplan s", "treatsel 1 s", "plan / (S x treatsel)");
-  for (const int f : {24, 28}) {
-    const double one = at("Treatsel/" + std::to_string(f));
-    for (const int s : {1, 4, 16}) {
-      const double plan = at("Treatplan/" + std::to_string(f) + "/" + std::to_string(s));
-      if (plan == 0 || one == 0) continue;
-      std::printf("%-4d %-6d %12.4f %14.4f %20.2f\n", f, s, plan, one, plan / (s * one));
-    }
-  }
+  std::printf("%-4s %-6s %12s %14s %22s\n", "F", "seats", "treatplan s", "treatsel 1 s", "plan / (S x treatsel)");
+  for (const auto& [key, row] : rep.rows)
+    std::printf("%-4d %-6d %12.4f %14.4f %22.2f\n", key.first, key.second, row.treatplan, row.treatsel,
+                row.treatplan / (key.second * row.treatsel));
 }
 
 }  // namespace
