@@ -1,6 +1,7 @@
 // Scanning chunks of visits for every seat at once.
 #include "treatplan/plan_scan.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <initializer_list>
@@ -180,80 +181,109 @@ void PlanScanner::score_block() {
     block_group_[b] = block_group_[0];
     block_lanes_[b] = 0;
   }
-  for (int slot = 0; slot < block_count_ * lane_count; ++slot) {
+  for (int slot = 0; slot < block_count_ * lane_count; ++slot) {  // every lane, accepted or not
     worst_definition_[slot] = std::numeric_limits<float>::infinity();
     fault_seat_[slot] = -1;
   }
   for (std::size_t i = 0; i < s_.inputs.size(); ++i) sum_seat(i);
-  for (int b = 0; b < block_count_; ++b)
-    for (std::uint32_t m = block_lanes_[b]; m != 0; m &= m - 1) {
+  for (int b = 0; b < block_count_; ++b) {
+    double worst_ratio[lane_count];
+    const std::uint32_t lanes = block_lanes_[b] & lanes_that_may_matter(b * lane_count, worst_ratio);
+    for (std::uint32_t m = lanes; m != 0; m &= m - 1) {
       const int lane = std::countr_zero(m);
-      score_lane(std::size_t(b * lane_count + lane), block_pattern_[b] | plan_.lane_pattern[lane]);
+      score_lane(std::size_t(b * lane_count + lane), block_pattern_[b] | plan_.lane_pattern[lane], worst_ratio[lane]);
     }
+  }
   block_count_ = 0;
 }
 
-// One seat's sums of every accepted lane of the block: its definition joins
-// the lowest so far, its ratio is kept, and a sum the criteria would fault on
-// marks the lane with the seat (the first in input order).
+int PlanScanner::bucket_of(float definition) const {
+  // floor(D / width), or one more (which only takes fewer entries); a lane
+  // that carries no visit may hold anything.
+  const double x = double(definition) * (1 / bucket_width);
+  int bucket = x >= 0 && x < bound_buckets ? int(x) : bound_buckets - 1;
+  if (bucket + 1 < bound_buckets && (bucket + 1) * bucket_width < double(definition)) ++bucket;
+  return bucket;
+}
+
+// The lanes of the group at `slot` that can change anything: a fault, a
+// definition not below the best, a ratio near the best clarity's or not
+// clearly above the front's bound. Every other is beaten for certain. Each
+// lane's highest ratio over the seats goes into `worst_ratio`.
+std::uint32_t PlanScanner::lanes_that_may_matter(int slot, double* worst_ratio) const {
+  const std::size_t seats = s_.inputs.size(), stride = std::size_t(block_groups * lane_count);
+  const float definition_floor =
+      outcome_.definition.found ? outcome_.definition.value : -std::numeric_limits<float>::infinity();
+  const double clarity_ceiling = outcome_.clarity.found ? outcome_.clarity_ratio * clarity_margin
+                                                        : std::numeric_limits<double>::infinity();
+  std::uint32_t matters = 0;
+  for (int lane = 0; lane < lane_count; ++lane) {
+    double r = 0;
+    for (std::size_t i = 0; i < seats; ++i) r = std::max(r, ratio_[i * stride + std::size_t(slot + lane)]);
+    worst_ratio[lane] = r;
+    const float d = worst_definition_[slot + lane];
+    const bool may = d >= definition_floor || r <= clarity_ceiling ||
+                     r <= bound_[std::size_t(bucket_of(d))] * clarity_margin || fault_seat_[slot + lane] >= 0;
+    matters |= std::uint32_t(may) << lane;
+  }
+  return matters;
+}
+
+// One seat's sums of every lane of the block: its definition joins the
+// lowest so far, its ratio is kept, and a sum the criteria would fault on
+// marks an accepted lane with the seat (the first in input order). The lanes
+// go eight at a time without a branch (the traps are masked: lanes that carry
+// no accepted visit may divide by zero, and count for nothing).
 void PlanScanner::sum_seat(std::size_t input) {
-  const std::size_t seats = s_.inputs.size();
+  double* const ratios = &ratio_[input * std::size_t(block_groups * lane_count)];
   for (int first = 0; first < block_count_; first += batch_size) {
     s_.kernel(s_.inputs[input], block_group_ + first, sums_);
     for (int b = 0; b < batch_size && first + b < block_count_; ++b) {
       const treatsel::search::GroupSums& g = sums_[b];
-      // Every lane at once (the traps are masked: lanes that carry no
-      // accepted visit may divide by zero); the accepted ones are kept.
-      float definition[lane_count];
-      double ratio[lane_count];
+      const int slot = (first + b) * lane_count;
+      bool faults[lane_count];
+      bool any_fault = false;
       for (int lane = 0; lane < lane_count; ++lane) {
-        definition[lane] = f32(double(g.early50[lane]) / double(g.total[lane]) * 100.0);
-        ratio[lane] = double(g.early80[lane]) / double(g.late[lane]);
+        const float total = g.total[lane], late = g.late[lane], early80 = g.early80[lane];
+        const float definition = f32(double(g.early50[lane]) / double(total) * 100.0);
+        float& worst = worst_definition_[slot + lane];
+        worst = definition < worst ? definition : worst;
+        ratios[slot + lane] = double(early80) / double(late);
+        // An overflowing sum, 0/0 or x/0, or the logarithm of zero.
+        faults[lane] = !std::isfinite(total) | !std::isfinite(late) | (total == 0) | (late == 0) | (early80 == 0);
+        any_fault |= faults[lane];
       }
+      if (!any_fault) continue;
       for (std::uint32_t m = block_lanes_[first + b]; m != 0; m &= m - 1) {
         const int lane = std::countr_zero(m);
-        const std::size_t slot = std::size_t((first + b) * lane_count + lane);
-        if (fault_seat_[slot] >= 0) continue;
-        const float total = g.total[lane], late = g.late[lane], early80 = g.early80[lane];
-        // An overflowing sum, 0/0 or x/0, or the logarithm of zero.
-        if (!std::isfinite(total) || !std::isfinite(late) || total == 0 || late == 0 || early80 == 0) {
-          fault_seat_[slot] = s_.seat_of_input[input];
-          continue;
-        }
-        if (definition[lane] < worst_definition_[slot]) worst_definition_[slot] = definition[lane];
-        ratio_[slot * seats + input] = ratio[lane];
+        if (faults[lane] && fault_seat_[slot + lane] < 0) fault_seat_[slot + lane] = s_.seat_of_input[input];
       }
     }
   }
 }
 
 // The visit of one lane, scored by its worst seat.
-void PlanScanner::score_lane(std::size_t slot, std::uint32_t f) {
+void PlanScanner::score_lane(std::size_t slot, std::uint32_t f, double worst_ratio) {
   if (fault_seat_[slot] >= 0) {
     keep_fault(f, fault_seat_[slot]);
     return;
   }
   const std::size_t seats = s_.inputs.size();
-  const double* ratio = &ratio_[slot * seats];
+  const std::size_t stride = std::size_t(block_groups * lane_count);
+  const double* const ratio = &ratio_[slot];  // seat i at ratio[i * stride]
   const float worst_definition = worst_definition_[slot];
-  double worst_ratio = 0;
-  for (std::size_t i = 0; i < seats; ++i)
-    if (ratio[i] > worst_ratio) worst_ratio = ratio[i];
   if (higher_first(worst_definition, f, outcome_.definition)) outcome_.definition = {worst_definition, f, true};
 
   const bool may_be_clearest = !outcome_.clarity.found || worst_ratio <= outcome_.clarity_ratio * clarity_margin;
-  // floor(D / width), or one more (which only takes fewer entries).
-  int bucket = int(double(worst_definition) * (1 / bucket_width));
-  if ((bucket + 1) * bucket_width < double(worst_definition)) ++bucket;
-  if (bucket >= bound_buckets) bucket = bound_buckets - 1;
-  const bool may_join_front = worst_ratio <= bound_[std::size_t(bucket)] * clarity_margin;
+  const bool may_join_front = worst_ratio <= bound_[std::size_t(bucket_of(worst_definition))] * clarity_margin;
   if (!may_be_clearest && !may_join_front) return;
 
   // The highest clarity is that of a seat whose ratio is near the highest.
   float worst_clarity = -std::numeric_limits<float>::infinity();
   for (std::size_t i = 0; i < seats; ++i) {
-    if (ratio[i] * clarity_margin < worst_ratio) continue;
-    const float clarity = f32(10.0 * std::log10(ratio[i]));
+    const double r = ratio[i * stride];
+    if (r * clarity_margin < worst_ratio) continue;
+    const float clarity = f32(10.0 * std::log10(r));
     if (clarity > worst_clarity) worst_clarity = clarity;
   }
   if (lower_first(worst_clarity, f, outcome_.clarity)) {

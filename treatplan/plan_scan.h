@@ -81,7 +81,9 @@ class PlanScanner {
   void push(std::uint32_t group, std::uint32_t pattern, std::uint32_t lanes);
   void score_block();
   void sum_seat(std::size_t input);
-  void score_lane(std::size_t slot, std::uint32_t f);
+  std::uint32_t lanes_that_may_matter(int slot, double* worst_ratio) const;
+  int bucket_of(float definition) const;
+  void score_lane(std::size_t slot, std::uint32_t f, double worst_ratio);
   void keep_fault(std::uint32_t f, int seat);
   void add_to_front(const Choice& c, double ratio);
   void reset_bounds();
@@ -104,9 +106,9 @@ class PlanScanner {
   std::uint32_t block_group_[block_groups] = {};
   std::uint32_t block_pattern_[block_groups] = {};
   std::uint32_t block_lanes_[block_groups] = {};
-  // Per lane of the block (group x 8 + lane): the lowest definition so far,
-  // the first seat whose criteria fault, and every seat's ratio of early to
-  // late energy ([slot x seats + input]).
+  // Per lane of the block (slot = group x 8 + lane): the lowest definition so
+  // far, the first seat whose criteria fault, and every seat's ratio of early
+  // to late energy ([input x block lanes + slot]).
   float worst_definition_[block_groups * treatsel::search::lane_count] = {};
   int fault_seat_[block_groups * treatsel::search::lane_count] = {};
   std::vector<double> ratio_;
