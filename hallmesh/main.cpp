@@ -21,9 +21,13 @@ constexpr const char* help =
     "  writes  c:\\model4.cmd    the command macro\n"
     "          c:\\model.fre     the mesh file\n"
     "\n"
+#ifdef _WIN32
+    "The paths are those on drive C:, wherever hallmesh is started.\n"
+#else
     "On this host the working directory stands for the root of the drive: the\n"
     "drive letter is dropped and backslashes become slashes, so the files are\n"
     "rec.txt, model4.cmd and model.fre in the folder hallmesh is run in.\n"
+#endif
     "A missing rec.txt is created empty; existing outputs are replaced.\n";
 
 }  // namespace

@@ -49,9 +49,13 @@ constexpr const char* help_text =
     "c:\\sonwi\\sonw11.txt and the arrival list c:\\ampmod (written by treatsel).\n"
     "Writes c:\\hall.svg, the hall to scale in a long section and a plan with every\n"
     "panel numbered (and, with the result file, its surfaces as treatsel labels\n"
+#ifdef _WIN32
+    "them), and c:\\echogram.svg when the arrival list is there, all on drive C:.";
+#else
     "them), and c:\\echogram.svg when the arrival list is there. On this host the\n"
     "working folder stands for c:\\, so the files are model.fre, sonwi/sonw11.txt,\n"
     "ampmod, hall.svg and echogram.svg in the folder it runs in.";
+#endif
 
 void say(const std::string& line) {
   rio::begin_write(rio::console_unit);

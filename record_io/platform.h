@@ -58,6 +58,10 @@ struct Calls {
 // The host's own calls.
 const Calls& native_calls();
 
+// Whether the handle is a terminal someone watches (a console on Windows),
+// for a progress line; never replaced by a test's calls.
+bool is_terminal(Handle handle);
+
 // The calls the library makes: the host's, or those a test put in their place.
 const Calls& calls();
 

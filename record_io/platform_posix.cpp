@@ -75,4 +75,6 @@ constexpr Calls posix_calls{posix_open, posix_read, posix_write, posix_truncate,
 
 const Calls& native_calls() { return posix_calls; }
 
+bool is_terminal(Handle handle) { return ::isatty(handle) == 1; }
+
 }  // namespace rio::platform

@@ -87,6 +87,30 @@ void end_run();
 // and overflow, and catches them to give the fatal error report.
 void start_run();
 
+// Standard error for a progress line that a long computation keeps up to
+// date: whether it is a terminal, and text shown there as it is (no record;
+// a failure is passed over, as a line nobody can see is worth no error).
+bool error_output_is_terminal();
+void show_on_error_output(std::string_view text);
+
+// Which of the traps of a run (FE_INVALID, FE_DIVBYZERO, FE_OVERFLOW) are
+// enabled in the calling thread.
+int enabled_traps();
+
+// While it lives, every floating-point trap of the calling thread is masked
+// (faults give infinities and NaNs) and the exception flags start clear; its
+// end puts the thread's traps back as they were.
+class MaskedTraps {
+ public:
+  MaskedTraps();
+  ~MaskedTraps();
+  MaskedTraps(const MaskedTraps&) = delete;
+  MaskedTraps& operator=(const MaskedTraps&) = delete;
+
+ private:
+  alignas(16) unsigned char saved_[128];  // the host's floating-point environment
+};
+
 // Ends a normal run: end_run(), then returns the exit status 0 for main.
 int finish_run();
 
@@ -148,10 +172,11 @@ std::int64_t last_record_number(std::int32_t unit);
 
 // ---- paths ------------------------------------------------------------
 
-// The host path that stands for a path of the system: the drive letter and
-// its colon are dropped and backslashes become slashes, so the working
-// directory stands for the root of the drive ("c:\sonwi\sonw11.txt" is
-// "sonwi/sonw11.txt"). Case is kept. Returns the number of characters written
+// The host path that stands for a path of the system. On Windows it is the
+// path as written: "c:\sonwi\sonw11.txt" is that file on drive C:. On POSIX
+// hosts the drive letter and its colon are dropped and backslashes become
+// slashes, so the working directory stands for the root of the drive
+// ("c:\sonwi\sonw11.txt" is "sonwi/sonw11.txt"). Case is kept. Returns the number of characters written
 // to `out` (at most `capacity` - 1, and terminated), or -1 when it does not fit.
 int host_path(std::string_view path, char* out, int capacity);
 

@@ -24,4 +24,9 @@ void reset_for_testing();
 // that fails chosen calls); nullptr restores the host's.
 void set_system_calls(const platform::Calls* calls);
 
+// Makes host_path map paths as on POSIX hosts on Windows too, so that tests
+// that run stages in process, each in a scratch folder, do not share drive
+// C:. Does nothing on POSIX hosts.
+void map_drives_to_working_folder_for_testing(bool on);
+
 }  // namespace rio

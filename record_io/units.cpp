@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "record_io/units.h"
+#include "record_io/testing.h"
 #include "record_io/message.h"
 #include "record_io/platform.h"
 #include "record_io/record_sink.h"
@@ -252,8 +253,29 @@ platform::Handle open_file(std::string_view path, const char* host, Access& acce
 
 }  // namespace
 
+namespace {
+#ifdef _WIN32
+bool drives_at_working_folder = false;
+#else
+constexpr bool drives_at_working_folder = true;
+#endif
+}  // namespace
+
+void map_drives_to_working_folder_for_testing([[maybe_unused]] bool on) {
+#ifdef _WIN32
+  drives_at_working_folder = on;
+#endif
+}
+
 int host_path(std::string_view path, char* out, int capacity) {
   if (capacity < 1) return -1;
+  if (!drives_at_working_folder) {
+    // The drives are real: the path is the host's as written.
+    if (path.size() >= static_cast<std::size_t>(capacity) || path.find('\0') != std::string_view::npos) return -1;
+    std::memcpy(out, path.data(), path.size());
+    out[path.size()] = '\0';
+    return static_cast<int>(path.size());
+  }
   std::size_t i = 0;
   if (path.size() >= 2 && is_letter(path[0]) && path[1] == ':') i = 2;
   // The working directory stands for the root of the drive.

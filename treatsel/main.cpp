@@ -24,9 +24,13 @@ constexpr const char* help =
     "  reads   c:\\sonwi\\sonw11.txt   the ray-trace results\n"
     "  writes  c:\\ampmod             one record per arrival: time (ms), energy\n"
     "\n"
+#ifdef _WIN32
+    "The paths are those on drive C:, wherever treatsel is started.\n"
+#else
     "On this host the working directory stands for the root of the drive: the\n"
     "drive letter is dropped and backslashes become slashes, so treatsel reads\n"
     "sonwi/sonw11.txt and writes ampmod in the folder it is run in.\n"
+#endif
     "\n"
     "Progress and results go to standard output. A file that cannot be read,\n"
     "or holds more than the program can take, ends the run with an error\n"

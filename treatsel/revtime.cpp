@@ -13,8 +13,6 @@
 // that the same trap ends the run with the same report.
 #include "treatsel/revtime.h"
 
-#include <fenv.h>  // fegetexcept (a GNU extension) tells which traps are on
-
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
@@ -22,6 +20,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "record_io/record_io.h"
 #include "treatsel/criteria.h"
 #include "treatsel/materials.h"
 #include "treatsel/rounding.h"
@@ -50,7 +49,7 @@ void check_inputs(const SearchItems& s) {
   const ReflectionSurfaces& reflection_surface = s.reflection_surface;
   const SurfaceReals& areas = s.areas;
   const ArrivalReals& arrival_energy = s.arrival_energy;
-  const int traps = fegetexcept() & traps_of_the_run;
+  const int traps = rio::enabled_traps() & traps_of_the_run;
   if (traps != 0 && traps != traps_of_the_run) outside_the_search("some of the floating-point traps");
   // Counts of zero or less read nothing and visit or score nothing.
   if (m > max_arrivals) outside_the_search("an arrival count beyond its table");
@@ -109,14 +108,14 @@ void revtime_with(const search::RunOptions& options, const SearchItems& s) {
 
   const SearchStart start = begin_search(s);
   check_inputs(s);
-  const bool traps = (fegetexcept() & traps_of_the_run) != 0;
+  const bool traps = (rio::enabled_traps() & traps_of_the_run) != 0;
 
   auto plan = std::make_unique<search::Plan>();
-  std::fenv_t caller;
-  std::feholdexcept(&caller);
-  search::make_plan(*plan, surface_count, arrival_count, index50, index80, areas, s.material_table, surfaces,
-                    start.fixed_absorption, start.required_absorption);
-  std::fesetenv(&caller);
+  {
+    const rio::MaskedTraps masked;
+    search::make_plan(*plan, surface_count, arrival_count, index50, index80, areas, s.material_table, surfaces,
+                      start.fixed_absorption, start.required_absorption);
+  }
 
   search::Outcome found, before_fault;
   if (plan->visit_count > 0) {

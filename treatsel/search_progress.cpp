@@ -1,28 +1,22 @@
 // Progress line on standard error.
 #include "treatsel/search_progress.h"
 
-#include <unistd.h>
-
 #include <cstdio>
+#include <string_view>
+
+#include "record_io/record_io.h"
 
 namespace treatsel::search {
 namespace {
 
 constexpr int line_width = 72;
 
-void put(const char* text, int length) {
-  while (length > 0) {
-    const ssize_t n = ::write(2, text, std::size_t(length));
-    if (n <= 0) return;  // a terminal that refuses the line is not worth an error
-    text += n;
-    length -= int(n);
-  }
-}
+void put(const char* text, int length) { rio::show_on_error_output(std::string_view(text, std::size_t(length))); }
 
 }  // namespace
 
 ProgressLine::ProgressLine(bool wanted, std::uint64_t total_visits, const ProgressSettings& settings)
-    : enabled_(wanted && total_visits > settings.shown_above && ::isatty(2) == 1),
+    : enabled_(wanted && total_visits > settings.shown_above && rio::error_output_is_terminal()),
       total_(total_visits),
       now_(settings.now),
       start_(now_()),

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cfenv>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "record_io/record_io.h"
 #include "treatsel/search_progress.h"
 
 namespace treatsel::search {
@@ -36,6 +38,11 @@ struct Shared {
   std::uint64_t visits_per_chunk;
   std::atomic<int> next_arrival{0};
   std::atomic<int> filled{0};  // arrivals whose tables are complete
+  // Waiting for the last table: a condition variable, not filled.wait().
+  // Where the system has no futex (Windows), g++ 12's atomic wait can miss
+  // the notification and sleep for ever.
+  std::mutex filled_mutex;
+  std::condition_variable all_filled;
   std::atomic<std::uint32_t> next_chunk{0};
   std::atomic<std::int64_t> known_fault{-1};
   std::atomic<std::uint64_t> visits_done{0};
@@ -55,15 +62,20 @@ void fill_tables(Shared& sh) {
   for (int i; (i = sh.next_arrival.fetch_add(1)) < m; ++done)
     fill_table(*sh.tables, *sh.plan, i + 1, *sh.inputs.reflection_count, *sh.inputs.reflection_surface,
                *sh.inputs.arrival_energy);
-  if (done > 0 && sh.filled.fetch_add(done, std::memory_order_release) + done == m) sh.filled.notify_all();
-  for (int now; (now = sh.filled.load(std::memory_order_acquire)) < m;) sh.filled.wait(now, std::memory_order_acquire);
+  if (done > 0 && sh.filled.fetch_add(done, std::memory_order_release) + done == m) {
+    const std::lock_guard lock(sh.filled_mutex);
+    sh.all_filled.notify_all();
+  }
+  if (sh.filled.load(std::memory_order_acquire) < m) {
+    std::unique_lock lock(sh.filled_mutex);
+    sh.all_filled.wait(lock, [&] { return sh.filled.load(std::memory_order_acquire) >= m; });
+  }
 }
 
 // One worker: its share of the tables, then chunks until none is left. The
 // calling thread is a worker too, and keeps the progress line.
 void work(Shared& sh, Outcome& result, ProgressLine* progress) {
-  std::fenv_t caller;
-  std::feholdexcept(&caller);  // masks every trap in this thread
+  const rio::MaskedTraps masked;  // every trap of this thread, until the work is done
   if (sh.fill) fill_tables(sh);
   Scanner scanner(sh.setup);
   for (std::uint32_t n; (n = sh.next_chunk.fetch_add(1)) < sh.chunk_count;) {
@@ -77,7 +89,6 @@ void work(Shared& sh, Outcome& result, ProgressLine* progress) {
   scanner.finish();
   result = scanner.outcome();
   raise_known_fault(sh, result.first_fault);
-  std::fesetenv(&caller);
 }
 
 // Worker `index` of `count`: starts workers 2 index + 1 and 2 index + 2 (a

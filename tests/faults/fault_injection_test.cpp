@@ -7,8 +7,10 @@
 // back: it holds what the run without a fault shows, up to the failed write.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -94,6 +96,56 @@ struct Capture {
   std::string path(const char* name) const { return (folder.path() / name).string(); }
 };
 
+#ifdef _WIN32
+// Windows has no fork: the run happens in this process, and the exit hook
+// throws its end back to here. reset_for_testing clears what the library
+// kept, the working folder is put back; the traps of a run stay off in the
+// test process, and no call failed here raises a floating-point fault.
+struct RunEnd {
+  int status;
+};
+
+[[noreturn]] void throw_run_end(int status) { throw RunEnd{status}; }
+
+Outcome run(const Program& program, const Files& start, const Injection& injection) {
+  hall_test::ScratchFolder work;
+  for (const auto& [path, content] : start) hall_test::write_file(work / path, content);
+  Capture capture;
+  hall_test::write_file(capture.path("out"), "");
+  hall_test::write_file(capture.path("err"), "");
+  int out = ::open(capture.path("out").c_str(), O_WRONLY | O_APPEND | O_BINARY);
+  int err = ::open(capture.path("err").c_str(), O_WRONLY | O_APPEND | O_BINARY);
+  const fs::path previous = fs::current_path();
+  fs::current_path(work.path());
+  rio::reset_for_testing();
+  rio::set_output_fds(out, err);
+  rio::set_exit_hook(throw_run_end);
+  Injection with_report = injection;
+  with_report.report_fd = err;
+  rio::set_system_calls(&faulty_calls(with_report));
+  Outcome o;
+  try {
+    program.body();
+    o.status = rio::finish_run();
+  } catch (const RunEnd& end) {
+    o.status = end.status;
+  }
+  o.calls = calls_made();
+  o.hit = fault_hit();
+  o.kinds = call_kinds();
+  rio::set_system_calls(nullptr);
+  rio::set_exit_hook(nullptr);
+  rio::set_output_fds(-1, -1);
+  rio::reset_for_testing();
+  ::close(out);
+  ::close(err);
+  fs::current_path(previous);
+  o.out = hall_test::read_file(capture.path("out"));
+  o.err = hall_test::read_file(capture.path("err"));
+  o.files = folder_files(work.path());
+  return o;
+}
+#else
 const Capture* child_capture = nullptr;
 
 void leave_count_and_exit(int status) {
@@ -141,6 +193,8 @@ Outcome run(const Program& program, const Files& start, const Injection& injecti
   o.files = folder_files(work.path());
   return o;
 }
+
+#endif
 
 // CR LF, "run-time error F6nnn: STATEMENT(path)" CR LF, "- message" CR LF.
 bool is_framed_report(const std::string& err) {

@@ -10,15 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "support/process.h"
+#include "support/temp_folder.h"
 
 namespace hallmesh_test {
 
 namespace fs = std::filesystem;
 
 Scratch::Scratch() {
-  std::string pattern = (fs::temp_directory_path() / "hallmesh-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  path_ = hall_test::make_temp_folder("hallmesh-test");
 }
 
 Scratch::~Scratch() {

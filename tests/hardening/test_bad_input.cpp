@@ -31,7 +31,7 @@ std::string report(const BadInput& c, const std::string& context) {
 std::set<std::string> files_in(const fs::path& folder) {
   std::set<std::string> names;
   for (auto& e : fs::recursive_directory_iterator(folder)) {
-    names.insert(fs::relative(e.path(), folder).string());
+    names.insert(fs::relative(e.path(), folder).generic_string());
   }
   return names;
 }

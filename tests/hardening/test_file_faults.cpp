@@ -24,7 +24,7 @@ using Files = std::map<std::string, std::string>;
 Files contents_of(const fs::path& folder) {
   Files files;
   for (auto& e : fs::recursive_directory_iterator(folder)) {
-    auto name = fs::relative(e.path(), folder).string();
+    auto name = fs::relative(e.path(), folder).generic_string();
     try {
       files[name] = e.is_directory() ? "<folder>" : read_file(e.path());
     } catch (const std::exception&) {
@@ -34,7 +34,7 @@ Files contents_of(const fs::path& folder) {
   return files;
 }
 
-void make_read_only(const fs::path& path) { ::chmod(path.c_str(), 0444); }
+void make_read_only(const fs::path& path) { ::chmod(path.string().c_str(), 0444); }
 
 struct Program {
   const char* path;
@@ -77,14 +77,15 @@ class FileFault : public ::testing::TestWithParam<Fault> {};
 TEST_P(FileFault, EndsWithTheReportAndLosesNoRecord) {
   const Fault& f = GetParam();
   const Program& program = *f.program;
+  const RunOptions options{.unprivileged = true, .file_size_limit = f.file_size_limit};
+  if (const char* why = cannot_run_here(options)) GTEST_SKIP() << why;
   const Files& clean = clean_run(program);
 
   ScratchFolder folder;
   write_file(folder / program.input_name, program.input);
   f.arrange(folder.path());
   const Files before = contents_of(folder.path());
-  RunResult r = run_program(program.path, folder.path(),
-                            {.unprivileged = true, .file_size_limit = f.file_size_limit});
+  RunResult r = run_program(program.path, folder.path(), options);
 
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.err, "\r\nrun-time error " + f.statement + "\r\n- " + f.message + "\r\n");
@@ -104,7 +105,7 @@ TEST_P(FileFault, EndsWithTheReportAndLosesNoRecord) {
 }
 
 const auto unreadable = [](const fs::path& input) {
-  return [input](const fs::path& folder) { ::chmod((folder / input).c_str(), 0); };
+  return [input](const fs::path& folder) { ::chmod((folder / input).string().c_str(), 0); };
 };
 const auto existing_read_only = [](const std::string& name) {
   return [name](const fs::path& folder) {
@@ -112,7 +113,7 @@ const auto existing_read_only = [](const std::string& name) {
     make_read_only(folder / name);
   };
 };
-const auto folder_read_only = [](const fs::path& folder) { ::chmod(folder.c_str(), 0555); };
+const auto folder_read_only = [](const fs::path& folder) { ::chmod(folder.string().c_str(), 0555); };
 const auto folder_in_the_way = [](const std::string& name) {
   return [name](const fs::path& folder) { fs::create_directory(folder / name); };
 };

@@ -133,6 +133,10 @@ class Generator {
 };
 
 TEST(RealConversion, AgreesWithStrtofOnAMillionDecimalStrings) {
+#ifdef _WIN32
+  GTEST_SKIP() << "mingw-w64's strtof is no reference: it rounds decimal strings in the lowest subnormals "
+                  "wrong (2.1019477e-45 gives FLT_MIN)";
+#endif
   Generator generator;
   int mismatches = 0;
   int overflows = 0;

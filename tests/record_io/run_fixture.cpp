@@ -1,10 +1,8 @@
 #include "run_fixture.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,38 +10,48 @@
 
 #include "record_io/record_io.h"
 #include "record_io/testing.h"
+#include "support/temp_folder.h"
 
 namespace rio_test {
 namespace {
 
 [[noreturn]] void throw_exit(int status) { throw FatalExit{status}; }
 
-std::string contents_of_fd(int fd) {
-  std::string text;
-  char buf[4096];
-  off_t at = 0;
-  for (;;) {
-    ssize_t n = pread(fd, buf, sizeof buf, at);
-    if (n <= 0) break;
-    text.append(buf, static_cast<std::size_t>(n));
-    at += n;
+std::string contents_of(const std::string& path) { return RunFixture::read_file(path); }
+
+#ifdef _WIN32
+// A death test's child is the test program started anew, which runs the
+// test again up to the statement: it must find the folder of its parent. The
+// folder is named after the test, which ctest runs once at a time.
+bool in_death_test_child() { return !GTEST_FLAG_GET(internal_run_death_test).empty(); }
+
+std::string folder_for_this_test() {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(test->test_suite_name()) + "." + test->name();
+  for (char& c : name)
+    if (c == '/') c = '.';
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("record_io_test-" + name);
+  if (!in_death_test_child()) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directory(folder);
   }
-  return text;
+  return folder.string();
 }
+#else
+bool in_death_test_child() { return false; }
+std::string folder_for_this_test() { return hall_test::make_temp_folder("record_io_test").string(); }
+#endif
 
 }  // namespace
 
 void RunFixture::SetUp() {
-  char cwd[PATH_MAX];
-  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-  previous_cwd_ = cwd;
-  std::string pattern = (std::filesystem::temp_directory_path() / "record_io_test_XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  folder_ = pattern;
-  ASSERT_EQ(chdir(folder_.c_str()), 0);
+  previous_cwd_ = std::filesystem::current_path().string();
+  folder_ = folder_for_this_test();
+  std::filesystem::current_path(folder_);
   // Outside the drive's root, so that no test file meets them.
-  console_fd_ = open((folder_ + ".console").c_str(), O_RDWR | O_CREAT | O_TRUNC | O_APPEND, 0600);
-  error_fd_ = open((folder_ + ".errors").c_str(), O_RDWR | O_CREAT | O_TRUNC | O_APPEND, 0600);
+  const int keep = in_death_test_child() ? 0 : O_TRUNC;
+  console_fd_ = open((folder_ + ".console").c_str(), O_RDWR | O_CREAT | keep | O_APPEND, 0600);
+  error_fd_ = open((folder_ + ".errors").c_str(), O_RDWR | O_CREAT | keep | O_APPEND, 0600);
   ASSERT_GE(console_fd_, 0);
   ASSERT_GE(error_fd_, 0);
   rio::reset_for_testing();
@@ -59,14 +67,14 @@ void RunFixture::TearDown() {
   close(error_fd_);
   std::filesystem::remove(folder_ + ".console");
   std::filesystem::remove(folder_ + ".errors");
-  chdir(previous_cwd_.c_str());
   std::error_code ignored;
+  std::filesystem::current_path(previous_cwd_, ignored);
   std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, ignored);
   std::filesystem::remove_all(folder_, ignored);
 }
 
-std::string RunFixture::console() const { return contents_of_fd(console_fd_); }
-std::string RunFixture::errors() const { return contents_of_fd(error_fd_); }
+std::string RunFixture::console() const { return contents_of(folder_ + ".console"); }
+std::string RunFixture::errors() const { return contents_of(folder_ + ".errors"); }
 
 std::string RunFixture::read_file(const std::string& host) {
   std::ifstream in(host, std::ios::binary);

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#ifndef _WIN32
 #include <grp.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <cfloat>
 #include <cmath>
@@ -175,6 +177,9 @@ TEST_F(WholeRun, LibraryRaisesNoTrapOnLegalInput) {
 // off again. (The limit holds for the test's capture of standard error too:
 // the report fits.)
 TEST_F(WholeRun, FileSizeLimitEndsTheRunWithAWriteReport) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no file-size limit for a process";
+#else
   EXPECT_EXIT(
       {
         as_a_program();
@@ -197,6 +202,7 @@ TEST_F(WholeRun, FileSizeLimitEndsTheRunWithAWriteReport) {
   const std::string kept = read_file("big.txt");
   EXPECT_EQ(kept.size(), 142u * 14u);
   EXPECT_TRUE(kept.ends_with("         141\r\n"));
+#endif
 }
 
 // Standard output closed by its reader: a report, not a silent death.
@@ -205,7 +211,11 @@ TEST_F(WholeRun, ConsoleWithoutReaderEndsTheRunWithAReport) {
       {
         rio::set_exit_hook(nullptr);
         int ends[2];
+#ifdef _WIN32
+        if (_pipe(ends, 4096, _O_BINARY) != 0) std::exit(5);
+#else
         if (pipe(ends) != 0) std::exit(5);
+#endif
         close(ends[0]);
         rio::set_output_fds(ends[1], -1);
         rio::start_run();
@@ -221,6 +231,9 @@ TEST_F(WholeRun, ConsoleWithoutReaderEndsTheRunWithAReport) {
 // An error while the report closes the units (a full device) is passed
 // over: one report, and the other units still get their records.
 TEST_F(WholeRun, ErrorWhileClosingAfterAReportIsPassedOver) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no full device (/dev/full) to link a file to";
+#else
   if (!exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
   ASSERT_EQ(symlink("/dev/full", "full"), 0);
   write_file("rec.txt", "x\n");
@@ -241,8 +254,10 @@ TEST_F(WholeRun, ErrorWhileClosingAfterAReportIsPassedOver) {
             1);
   EXPECT_EQ(errors(), "\r\nrun-time error F6602: READ(C:\\rec.txt)\r\n- record 1: \"x\" is not an integer\r\n");
   EXPECT_EQ(read_file("other.txt"), "           2\r\n");
+#endif
 }
 
+#ifndef _WIN32
 // Permission bits do not stop root: a child that is root runs as nobody.
 bool can_run_as_ordinary_user() {
   if (geteuid() != 0) return true;
@@ -257,6 +272,7 @@ void become_ordinary_user() {
   if (geteuid() != 0) return;
   if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) std::exit(6);
 }
+#endif
 
 struct AccessCase {
   const char* name;
@@ -268,6 +284,9 @@ struct AccessCase {
 class RestrictedFile : public RunFixture, public ::testing::WithParamInterface<AccessCase> {};
 
 TEST_P(RestrictedFile, EndsTheRunAndKeepsTheFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "permissions: wine runs as the Linux user, and root is not bound by them";
+#else
   if (!can_run_as_ordinary_user()) GTEST_SKIP() << "cannot leave root to test permissions";
   write_file("data.txt", "1 2 3\r\n");
   chmod(folder_.c_str(), 0777);
@@ -283,6 +302,7 @@ TEST_P(RestrictedFile, EndsTheRunAndKeepsTheFile) {
       ::testing::ExitedWithCode(1), GetParam().report);
   chmod("data.txt", 0644);
   EXPECT_EQ(read_file("data.txt"), "1 2 3\r\n");
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(

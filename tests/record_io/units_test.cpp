@@ -45,6 +45,21 @@ TEST(HostPathLimits, RefusesWhatDoesNotFit) {
   EXPECT_EQ(rio::host_path(std::string_view("a\0b", 3), out, sizeof out), -1);
 }
 
+#ifdef _WIN32
+// On Windows the drives are real: "c:\sonwi\sonw11.txt" is that file on
+// drive C:, and the path reaches the system as written.
+TEST(HostPathOnWindows, IsThePathAsWritten) {
+  rio::map_drives_to_working_folder_for_testing(false);
+  char out[64];
+  const int n = rio::host_path("c:\\sonwi\\sonw11.txt", out, sizeof out);
+  const int cut = rio::host_path("c:\\abcdefgh", out + 32, 8);
+  rio::map_drives_to_working_folder_for_testing(true);
+  ASSERT_EQ(n, 19);
+  EXPECT_STREQ(out, "c:\\sonwi\\sonw11.txt");
+  EXPECT_EQ(cut, -1);
+}
+#endif
+
 using Units = RunFixture;
 
 std::string records(int count, const char* stem) {
@@ -247,16 +262,24 @@ TEST_F(Units, UnfinishedLongRecordIsDropped) {
 
 // The file is written as far as the device allows; the report names it.
 TEST_F(Units, FullDeviceEndsTheRunWithAWriteReport) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no full device (/dev/full) to link a file to";
+#else
   if (!exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
   ASSERT_EQ(symlink("/dev/full", "full"), 0);
+#endif
   rio::open_unit(7, "c:\\full");
   EXPECT_EQ(fatal_status([] { write_integers(7, 100); }), 1);
   EXPECT_EQ(errors(), "\r\nrun-time error F6501: WRITE(c:\\full)\r\n- cannot write the file: no space left on the device\r\n");
 }
 
 TEST_F(Units, FullDeviceAtTheEndOfTheRun) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no full device (/dev/full) to link a file to";
+#else
   if (!exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
   ASSERT_EQ(symlink("/dev/full", "full"), 0);
+#endif
   rio::open_unit(7, "c:\\full");
   rio::open_unit(8, "c:\\other.txt");
   write_integers(7, 1);

@@ -1,8 +1,10 @@
 #include "terminal.h"
 
+#include <unistd.h>
+#ifndef _WIN32
 #include <pty.h>
 #include <termios.h>
-#include <unistd.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -13,6 +15,9 @@ constexpr char end_mark = '\0';
 }
 
 TerminalOnStandardError::TerminalOnStandardError() {
+#ifdef _WIN32
+  // No pseudo-terminal to open on Windows: opened() is false.
+#else
   if (::openpty(&master_, &terminal_, nullptr, nullptr, nullptr) != 0) {
     master_ = terminal_ = -1;
     return;
@@ -34,6 +39,7 @@ TerminalOnStandardError::TerminalOnStandardError() {
   });
   saved_ = ::dup(2);
   ::dup2(terminal_, 2);
+#endif
 }
 
 std::string TerminalOnStandardError::finish() {

@@ -13,6 +13,7 @@
 #include "hallfiles/paths.h"
 #include "harness.h"
 #include "raygen/raygen.h"
+#include "support/temp_folder.h"
 #include "treatsel/driver.h"
 #include "treatsel/revtime_reference.h"
 
@@ -83,9 +84,7 @@ const Hall halls[] = {
 class Folder {
  public:
   explicit Folder(const std::string& text) {
-    std::string pattern = (fs::temp_directory_path() / "search-e2e-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    path_ = hall_test::make_temp_folder("search-e2e");
     const fs::path file = path_ / hallfiles::host_path_of(hallfiles::result_path);
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;

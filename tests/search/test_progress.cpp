@@ -3,6 +3,9 @@
 // search ends. The line reads a clock the test sets, so nothing waits.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#endif
 
 #include <chrono>
 #include <string>
@@ -33,7 +36,11 @@ ProgressSettings on_the_set_clock() {
 
 TEST(Progress, NotShownWhenStandardErrorIsNoTerminal) {
   int pipe_fds[2];
+#ifdef _WIN32
+  ASSERT_EQ(::_pipe(pipe_fds, 4096, _O_BINARY), 0);
+#else
   ASSERT_EQ(::pipe(pipe_fds), 0);
+#endif
   const int saved = ::dup(2);
   ::dup2(pipe_fds[1], 2);
   const bool shown = ProgressLine(true, many).shown();

@@ -16,14 +16,20 @@ struct RunOptions {
   long long file_size_limit = -1;
 };
 
+// Why `options` cannot be honoured on this host, or nullptr; a test skips
+// with the reason rather than run.
+const char* cannot_run_here(const RunOptions& options);
+
 struct RunResult {
   int exit_status = -1;  // -1 when the program did not exit normally
-  int signal = 0;        // the signal that ended it, if any
+  int signal = 0;        // the signal that ended it, if any (on Windows: the exception code)
   std::string out;       // standard output
   std::string err;       // standard error
 };
 
 // Runs `program` with `folder` as its working directory and no standard input.
+// On Windows the folder stands for drive C:'s root while the program runs
+// (the runs take turns), and the program's working directory is C:\.
 RunResult run_program(const std::filesystem::path& program, const std::filesystem::path& folder,
                       const RunOptions& options = {});
 

@@ -13,6 +13,7 @@
 #include "hallfiles/paths.h"
 #include "record_io/record_io.h"
 #include "record_io/testing.h"
+#include "support/temp_folder.h"
 
 namespace treatsel::testing {
 
@@ -20,9 +21,7 @@ namespace fs = std::filesystem;
 
 WorkFolder::WorkFolder() {
   previous_ = fs::current_path().string();
-  std::string templ = (fs::temp_directory_path() / "treatsel-XXXXXX").string();
-  if (::mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = templ;
+  path_ = hall_test::make_temp_folder("treatsel").string();
   fs::current_path(path_);
 }
 
@@ -71,10 +70,17 @@ std::string last_line(const std::string& text) {
 
 namespace {
 
+#ifdef O_BINARY
+constexpr int binary = O_BINARY;
+#else
+constexpr int binary = 0;
+#endif
+
+// A file in a folder of its own, which goes with it.
 int open_capture_file(std::string& path) {
-  path = (fs::temp_directory_path() / "treatsel-capture-XXXXXX").string();
-  const int fd = ::mkstemp(path.data());
-  if (fd < 0) throw std::runtime_error("mkstemp failed");
+  path = (hall_test::make_temp_folder("treatsel-capture") / "capture").string();
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | binary, 0600);
+  if (fd < 0) throw std::runtime_error("cannot create " + path);
   return fd;
 }
 
@@ -95,8 +101,9 @@ Capture::~Capture() {
   rio::reset_for_testing();
   ::close(out_fd_);
   ::close(err_fd_);
-  ::unlink(out_path_.c_str());
-  ::unlink(err_path_.c_str());
+  std::error_code ignored;
+  fs::remove_all(fs::path(out_path_).parent_path(), ignored);
+  fs::remove_all(fs::path(err_path_).parent_path(), ignored);
 }
 
 Outcome Capture::finish(int status) {

@@ -134,7 +134,7 @@ TEST_P(Arguments, AnswerWithoutTouchingAnyFile) {
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, Arguments,
     ::testing::Values(
-        ArgumentCase{"Help", {"--help"}, 0, "sonwi/sonw11.txt and writes ampmod", ""},
+        ArgumentCase{"Help", {"--help"}, 0, "reads   c:\\sonwi\\sonw11.txt   the ray-trace results", ""},
         ArgumentCase{"Version", {"--version"}, 0, "treatsel 1.0.0\n", ""},
         ArgumentCase{"UnknownArgument", {"-x"}, 2, nullptr,
                      "usage: treatsel [--help | --version]\n"},

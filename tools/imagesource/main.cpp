@@ -36,8 +36,13 @@ constexpr const char* help_text =
     "usage: imagesource [options]\n"
     "\n"
     "Reads the mesh file c:\\model.fre that hallmesh writes and writes the ray-trace\n"
+#ifdef _WIN32
+    "result file c:\\sonwi\\sonw11.txt that treatsel reads, both on drive C:\n"
+    "(c:\\sonwi is created when missing).\n"
+#else
     "result file c:\\sonwi\\sonw11.txt that treatsel reads (on this host model.fre and\n"
     "sonwi/sonw11.txt in the working folder; sonwi is created when missing).\n"
+#endif
     "\n"
     "It models specular reflection only: image sources on the panels, every\n"
     "reflection point inside its panel and every stretch of a path clear of the\n"

@@ -1,8 +1,10 @@
+// The floating-point traps on POSIX hosts: SIGFPE and the fe*except calls.
 #include "record_io/traps.h"
 
 #include <fenv.h>
 #include <signal.h>
 
+#include "record_io/record_io.h"
 #include "record_io/report.h"
 
 namespace rio::detail {
@@ -41,3 +43,14 @@ void set_up_traps() {
   feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
 }
 }  // namespace rio::detail
+
+namespace rio {
+
+static_assert(sizeof(fenv_t) <= 128, "MaskedTraps keeps a fenv_t");
+
+MaskedTraps::MaskedTraps() { feholdexcept(reinterpret_cast<fenv_t*>(saved_)); }
+MaskedTraps::~MaskedTraps() { fesetenv(reinterpret_cast<const fenv_t*>(saved_)); }
+
+int enabled_traps() { return fegetexcept() & (FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW); }
+
+}  // namespace rio
