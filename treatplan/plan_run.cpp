@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cfenv>
 #include <memory>
 #include <mutex>
 #include <thread>
 
+#include "record_io/record_io.h"
 #include "treatplan/plan_scan.h"
 #include "treatplan/scores.h"
 #include "treatplan/seat_sums.h"
@@ -86,8 +86,7 @@ void raise_known_fault(Shared& sh, std::int64_t fault) {
 }
 
 void work(Shared& sh, ScanOutcome& result, treatsel::search::ProgressLine* progress) {
-  std::fenv_t caller;
-  std::feholdexcept(&caller);  // masks every trap in this thread
+  const rio::MaskedTraps masked;  // every trap of this thread, until the work is done
   fill_tables(sh);
   PlanScanner scanner(sh.setup, sh.front);
   for (std::uint32_t n; (n = sh.next_chunk.fetch_add(1)) < sh.chunk_count;) {
@@ -100,7 +99,6 @@ void work(Shared& sh, ScanOutcome& result, treatsel::search::ProgressLine* progr
   }
   scanner.finish();
   result = scanner.outcome();
-  std::fesetenv(&caller);
 }
 
 int thread_count(const RunOptions& options, const treatsel::search::Plan& plan, int total_arrivals) {
@@ -139,14 +137,12 @@ PlanResult plan_treatments(const Hall& hall, const std::vector<const Seat*>& sea
   std::vector<std::unique_ptr<SeatSums>> sums;
   int total_arrivals = 0;
   {
-    std::fenv_t caller;
-    std::feholdexcept(&caller);
+    const rio::MaskedTraps masked;
     for (const Seat* seat : seats) {
       sums.push_back(std::make_unique<SeatSums>());
       prepare_seat_sums(*sums.back(), seat->tables, hall.surfaces, hall.fixed_absorption, hall.required_absorption);
       total_arrivals += std::max(0, sums.back()->plan.arrival_count);
     }
-    std::fesetenv(&caller);
   }
   const treatsel::search::Plan& plan = sums.front()->plan;
 

@@ -71,7 +71,7 @@ std::string seat_path(const std::string& file) {
   return error ? file : relative.generic_string();
 }
 
-std::string plan_file_path(const std::string& dir) { return (fs::path(dir) / "plan.csv").string(); }
+std::string plan_file_path(const std::string& dir) { return (fs::path(dir) / "plan.csv").generic_string(); }
 
 std::string check_output_folder(const std::string& dir) {
   std::error_code error;

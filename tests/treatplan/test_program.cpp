@@ -105,17 +105,29 @@ TEST(Program, ReportsAndWritesThePlanOfTenSeats) {
 
 TEST(Program, NamedFilesAndAnOutputFolder) {
   ScratchFolder folder;
-  const auto files = write_seats(folder / "in", small_hall(), 2);
+  write_seats(folder / "in", small_hall(), 2);
   fs::create_directories(folder / "out");
   const RunResult run =
-      run_program(TREATPLAN_BINARY, folder.path(), {{"-o", "out", files[1], "in/sonw11.txt"}});
+      run_program(TREATPLAN_BINARY, folder.path(), {{"-o", "out", "in/sonw12.txt", "in/sonw11.txt"}});
   ASSERT_EQ(run.exit_status, 0) << run.err;
-  // An absolute path is named relative to the working folder.
   EXPECT_NE(run.out.find("seat 1: in/sonw12.txt"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("seat 2: in/sonw11.txt"), std::string::npos);
-  EXPECT_TRUE(fs::exists(folder / "out" / "plan.csv"));
+  EXPECT_NE(run.out.find("wrote out/plan.csv"), std::string::npos);
   expect_only(folder / "out", {"plan.csv"});
   expect_only(folder.path(), {"in", "out"});
+}
+
+TEST(Program, AnAbsolutePathIsNamedFromTheWorkingFolder) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows runs move the scratch folder's files to C:\\ and run there, so a path into "
+                  "the scratch folder names nothing while the program runs";
+#endif
+  ScratchFolder folder;
+  const auto files = write_seats(folder / "in", small_hall(), 2);
+  const RunResult run = run_program(TREATPLAN_BINARY, folder.path(), {{fs::absolute(files[1]).string(), files[0]}});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_NE(run.out.find("seat 1: in/sonw12.txt"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("seat 2: in/sonw11.txt"), std::string::npos) << run.out;
 }
 
 TEST(Program, SeatsOfTwoHallsAreRefused) {
@@ -177,21 +189,29 @@ TEST(Program, NoFileAtAll) {
   expect_only(folder.path(), {});
 }
 
-TEST(Program, AnUnwritableFolderWritesNothing) {
+TEST(Program, AMissingOutputFolderWritesNothing) {
   ScratchFolder folder;
   write_seats(folder / "sonwi", small_hall(), 2);
-  RunResult run = run_program(TREATPLAN_BINARY, folder.path(), {{"-o", "absent"}});
+  const RunResult run = run_program(TREATPLAN_BINARY, folder.path(), {{"-o", "absent"}});
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_NE(run.err.find("the output folder absent is not a folder"), std::string::npos) << run.err;
   EXPECT_EQ(run.out, "");
+  expect_only(folder.path(), {"sonwi"});
+}
 
+TEST(Program, AFolderNobodyMayWriteWritesNothing) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no other user to run as under wine (permissions do not bind it)";
+#endif
+  ScratchFolder folder;
+  write_seats(folder / "sonwi", small_hall(), 2);
   fs::create_directories(folder / "locked");
   fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   fs::permissions(folder.path(), fs::perms::all);
   fs::permissions(folder / "sonwi", fs::perms::all);
   for (const auto& e : fs::directory_iterator(folder / "sonwi")) fs::permissions(e.path(), fs::perms::all);
-  run = run_program(TREATPLAN_BINARY, folder.path(), {{"-o", "locked"}, true});
+  const RunResult run = run_program(TREATPLAN_BINARY, folder.path(), {{"-o", "locked"}, true});
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_NE(run.err.find("cannot write in the output folder locked"), std::string::npos) << run.err;
   EXPECT_EQ(run.out, "");
