@@ -250,7 +250,7 @@ void PlanScanner::sum_seat(std::size_t input) {
         worst = definition < worst ? definition : worst;
         ratios[slot + lane] = double(early80) / double(late);
         // An overflowing sum, 0/0 or x/0, or the logarithm of zero.
-        faults[lane] = !std::isfinite(total) | !std::isfinite(late) | (total == 0) | (late == 0) | (early80 == 0);
+        faults[lane] = !std::isfinite(total) || !std::isfinite(late) || total == 0 || late == 0 || early80 == 0;
         any_fault |= faults[lane];
       }
       if (!any_fault) continue;
