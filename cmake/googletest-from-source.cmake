@@ -4,3 +4,6 @@
 # targets as find_package(GTest) does (GTest::gtest, GTest::gtest_main).
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(${HALL_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+# Its own code is not held to this project's warnings.
+target_compile_options(gtest PRIVATE -Wno-error)
+target_compile_options(gtest_main PRIVATE -Wno-error)

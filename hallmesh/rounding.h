@@ -7,8 +7,15 @@
 // precision to the compiler.
 #pragma once
 
+#include "record_io/float_faults.h"
+
 namespace hallmesh {
 
-inline float f32(double value) { return static_cast<float>(value); }
+// Where the processor cannot trap, a fault of the arithmetic that gave the
+// value is found here, where it would have trapped.
+inline float f32(double value) {
+  if (rio::checks_flags()) [[unlikely]] return rio::rounded_and_checked(value);
+  return static_cast<float>(value);
+}
 
 }  // namespace hallmesh

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "record_io/message.h"
+#include "record_io/float_faults.h"
 #include "record_io/platform.h"
 #include "record_io/report.h"
 #include "record_io/statement.h"
@@ -199,6 +200,7 @@ Taken take_value(StatementContext& s) {
 }
 
 StatementContext& read_statement() {
+  check_float_faults();
   StatementContext& s = statement();
   if (s.kind != StatementKind::read) {
     fatal_at(Statement::read, "no unit", err::no_statement,

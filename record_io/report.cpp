@@ -1,4 +1,5 @@
 #include "record_io/report.h"
+#include "record_io/float_faults.h"
 
 
 #include <cerrno>
@@ -79,6 +80,8 @@ ExitHook& exit_hook() {
 bool reporting() { return in_report; }
 
 void fatal_at(Statement statement, std::string_view path, int number, std::string_view message) {
+  // A fault the flags show came before this error.
+  if (!in_report) check_float_faults();
   guard_against_recursion();
   abandon_statement();
   write_report('F', number, statement_name(statement), path, true, message);

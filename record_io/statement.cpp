@@ -1,6 +1,7 @@
 // The one statement in progress, whichever kind: its context, the end of one
 // still open when the next begins, its end after a fatal error, and the
 // connection a statement names.
+#include "record_io/float_faults.h"
 #include "record_io/statement.h"
 
 #include "record_io/message.h"
@@ -20,6 +21,7 @@ void abandon_statement() {
 }
 
 void end_open_statement() {
+  check_float_faults();
   switch (statement().kind) {
     case StatementKind::read: end_read(); break;
     case StatementKind::free_write:

@@ -24,6 +24,11 @@ void reset_for_testing();
 // that fails chosen calls); nullptr restores the host's.
 void set_system_calls(const platform::Calls* calls);
 
+// With `off`, start_run leaves the floating-point traps off and checks the
+// exception flags instead, as on a processor that cannot trap
+// (float_faults.h).
+void leave_traps_off_for_testing(bool off);
+
 // Makes host_path map paths as on POSIX hosts on Windows too, so that tests
 // that run stages in process, each in a scratch folder, do not share drive
 // C:. Does nothing on POSIX hosts.

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include "record_io/record_io.h"
+#include "record_io/float_faults.h"
 #include "record_io/report.h"
 
 namespace rio::detail {
@@ -39,8 +40,14 @@ void set_up_traps() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGFPE, &action, nullptr);
 
+  // Where the traps cannot be enabled (most ARM processors), the run checks
+  // the exception flags instead (float_faults.h).
   feclearexcept(FE_ALL_EXCEPT);
-  feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+  constexpr int run_faults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+  const bool trapping = !traps_refused_for_testing() && feenableexcept(run_faults) != -1 &&
+                        (fegetexcept() & run_faults) == run_faults;
+  if (!trapping) fedisableexcept(FE_ALL_EXCEPT);
+  check_flags_instead(!trapping);
 }
 }  // namespace rio::detail
 

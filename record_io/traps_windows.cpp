@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "record_io/record_io.h"
+#include "record_io/float_faults.h"
 #include "record_io/report.h"
 #include "record_io/traps.h"
 
@@ -64,8 +65,12 @@ void detail::set_up_traps() {
   (void)handler;
   std::feclearexcept(FE_ALL_EXCEPT);
   _clearfp();
+  // A test's untrapped mode: the run checks the exception flags instead
+  // (float_faults.h), as where the processor cannot trap.
+  const bool trapping = !traps_refused_for_testing();
   unsigned int ignored;
-  _controlfp_s(&ignored, _MCW_EM & ~trap_masks, _MCW_EM);
+  _controlfp_s(&ignored, trapping ? _MCW_EM & ~trap_masks : _MCW_EM, _MCW_EM);
+  check_flags_instead(!trapping);
 }
 
 // The C runtime's feholdexcept clears the SSE flags but leaves the SSE traps

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "record_io/float_faults.h"
 #include "record_io/units.h"
 #include "record_io/testing.h"
 #include "record_io/message.h"
@@ -292,6 +293,7 @@ int host_path(std::string_view path, char* out, int capacity) {
 // Opening a unit that is already connected closes the old connection first,
 // with all its records, as close_unit does; then the unit is connected anew.
 void open_unit(std::int32_t unit, std::string_view path) {
+  check_float_faults();
   if (unit == console_unit) {
     fatal_at(Statement::open, "CON", err::cannot_open, "the console is always connected and cannot be opened");
   }
@@ -340,6 +342,7 @@ void open_unit(std::int32_t unit, std::string_view path) {
 }
 
 void close_unit(std::int32_t unit) {
+  check_float_faults();
   Connection* c = find_connection(unit);
   if (c == nullptr) return;
   ReleaseErrors errors = release(*c);

@@ -3,6 +3,7 @@
 #include "record_io/freeform_writer.h"
 #include "record_io/layout_writer.h"
 #include "record_io/message.h"
+#include "record_io/float_faults.h"
 #include "record_io/report.h"
 #include "record_io/statement.h"
 
@@ -23,6 +24,7 @@ void start_write(std::int32_t unit, StatementKind kind) {
 }
 
 StatementContext& write_statement() {
+  check_float_faults();
   StatementContext& s = statement();
   if (s.kind != StatementKind::free_write && s.kind != StatementKind::layout_write) {
     fatal_at(Statement::write, "no unit", err::no_statement,
@@ -86,6 +88,7 @@ void put_text(std::string_view text) {
 }
 
 void end_write() {
+  check_float_faults();
   StatementContext& s = statement();
   if (s.kind == StatementKind::free_write) {
     free_end(s);

@@ -20,7 +20,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "record_io/record_io.h"
+#include "record_io/float_faults.h"
 #include "treatsel/criteria.h"
 #include "treatsel/materials.h"
 #include "treatsel/rounding.h"
@@ -108,11 +108,14 @@ void revtime_with(const search::RunOptions& options, const SearchItems& s) {
 
   const SearchStart start = begin_search(s);
   check_inputs(s);
-  const bool traps = (rio::enabled_traps() & traps_of_the_run) != 0;
+  // Whether a fault ends the run: by a trap, or where the processor cannot
+  // trap, at the check of the exception flags after the value it gives is
+  // stored (record_io/float_faults.h); either way at the same visit.
+  const bool traps = rio::faults_end_run();
 
   auto plan = std::make_unique<search::Plan>();
   {
-    const rio::MaskedTraps masked;
+    const rio::MaskedFaults masked;
     search::make_plan(*plan, surface_count, arrival_count, index50, index80, areas, s.material_table, surfaces,
                       start.fixed_absorption, start.required_absorption);
   }

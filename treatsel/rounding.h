@@ -8,9 +8,16 @@
 // compiler's choice of precision.
 #pragma once
 
+#include "record_io/float_faults.h"
+
 namespace treatsel {
 
 // Rounds a double intermediate to the single-precision value that is stored.
-inline float f32(double value) { return static_cast<float>(value); }
+// Where the processor cannot trap, a fault of the arithmetic that gave it is
+// found here, where it would have trapped.
+inline float f32(double value) {
+  if (rio::checks_flags()) [[unlikely]] return rio::rounded_and_checked(value);
+  return static_cast<float>(value);
+}
 
 }  // namespace treatsel

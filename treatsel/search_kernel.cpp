@@ -1,30 +1,33 @@
-// Energy sums of a batch of groups: the scalar reference and the AVX2 twin.
+// Energy sums of a batch of pairs of groups: the scalar reference, the
+// vector twins, and the kernel the search used before.
 #include "treatsel/search_kernel.h"
-
-#include <immintrin.h>
+#include "treatsel/search_kernel_pairs.h"
 
 #include <algorithm>
 #include <cstddef>
 
 namespace treatsel::search {
-namespace {
 
-// The arrivals at which a sum starts or a prefix is taken, as counts of
-// arrivals done: the late sum starts with arrival index80 (after index80 - 1
-// are done); s50 and s80 are taken after index50 and index80.
-struct Cuts {
-  int at[5];
-  int count = 0;
-};
-
-Cuts cuts_of(const KernelInput& in) {
-  Cuts c;
-  int raw[5] = {0, in.index50, in.index80 - 1, in.index80, in.arrival_count};
-  std::sort(raw, raw + 5);
-  for (int v : raw)
-    if (c.count == 0 || c.at[c.count - 1] != v) c.at[c.count++] = v;
-  return c;
+int split_stretches(const KernelInput& in, const std::size_t* table_bytes, std::size_t max_bytes, Stretch* out) {
+  int cut[5] = {0, in.index50, in.index80 - 1, in.index80, in.arrival_count};
+  std::sort(cut, cut + 5);
+  int n = 0;
+  for (int c = 0; c + 1 < 5; ++c) {
+    std::size_t bytes = 0;
+    int begin = cut[c];
+    for (int i = cut[c]; i < cut[c + 1]; ++i) {
+      if (max_bytes > 0 && i > begin && bytes + table_bytes[i] > max_bytes) {
+        out[n++] = {begin, i};
+        begin = i, bytes = 0;
+      }
+      bytes += table_bytes[i];
+    }
+    if (cut[c + 1] > begin) out[n++] = {begin, cut[c + 1]};
+  }
+  return n;
 }
+
+namespace {
 
 std::uint32_t pext_plain(std::uint32_t value, std::uint32_t mask) {
   std::uint32_t out = 0;
@@ -40,41 +43,47 @@ const float* entry_plain(const KernelInput& in, int i, std::uint32_t group) {
   return reinterpret_cast<const float*>(table + pext_plain(group << entry_shift, std::uint32_t(lookup)));
 }
 
+void sums_scalar_group(const KernelInput& in, Stretch st, std::uint32_t group, GroupSums& o) {
+  float total[lane_count] = {}, late[lane_count] = {};
+  if (st.begin > 0)
+    for (int l = 0; l < lane_count; ++l) total[l] = o.total[l], late[l] = o.late[l];
+  const bool in_late = st.begin >= in.index80 - 1;
+  for (int i = st.begin; i < st.end; ++i) {
+    const float* e = entry_plain(in, i, group);
+    for (int l = 0; l < lane_count; ++l) total[l] = total[l] + e[l];
+    if (in_late)
+      for (int l = 0; l < lane_count; ++l) late[l] = late[l] + e[l];
+  }
+  for (int l = 0; l < lane_count; ++l) {
+    if (st.end == in.index50) o.early50[l] = total[l];
+    if (st.end == in.index80) o.early80[l] = total[l];
+    o.total[l] = total[l];
+    o.late[l] = late[l];
+  }
+}
+
 }  // namespace
 
 // ---- scalar reference ---------------------------------------------------
 
-void sums_scalar(const KernelInput& in, const std::uint32_t* groups, GroupSums* out) {
-  const Cuts cuts = cuts_of(in);
-  for (int b = 0; b < batch_size; ++b) {
-    float total[lane_count] = {}, late[lane_count] = {};
-    GroupSums& o = out[b];
-    for (int c = 0; c + 1 < cuts.count; ++c) {
-      const bool in_late = cuts.at[c] >= in.index80 - 1;
-      for (int i = cuts.at[c]; i < cuts.at[c + 1]; ++i) {
-        const float* e = entry_plain(in, i, groups[b]);
-        for (int l = 0; l < lane_count; ++l) total[l] = total[l] + e[l];
-        if (in_late)
-          for (int l = 0; l < lane_count; ++l) late[l] = late[l] + e[l];
-      }
-      const int done = cuts.at[c + 1];
-      for (int l = 0; l < lane_count; ++l) {
-        if (done == in.index50) o.early50[l] = total[l];
-        if (done == in.index80) o.early80[l] = total[l];
-      }
-    }
-    for (int l = 0; l < lane_count; ++l) {
-      o.total[l] = total[l];
-      o.late[l] = late[l];
-    }
-  }
+void sums_scalar(const KernelInput& in, const Batch& batch, Stretch stretch, GroupSums* sums) {
+  for (int p = 0; p < batch_pairs; ++p)
+    for (std::uint32_t half = 0; half < 2; ++half)
+      sums_scalar_group(in, stretch, batch.group[p] | half, sums[2 * p + half]);
 }
 
-// ---- AVX2 ---------------------------------------------------------------
+// ---- vector twins ---------------------------------------------------------
+
+void sums_vector(const KernelInput& in, const Batch& batch, Stretch stretch, GroupSums* sums) {
+  pairs::sums<pairs::PlainAdd>(in, batch, stretch, sums);
+}
+
+#if defined(__x86_64__)
+
+// ---- the kernel before, on AVX2 and BMI2 ----------------------------------
 //
-// The four groups run together: their total sums, and from index80 on their
-// late sums too, in eight registers. Each table entry is loaded into a
-// register once and added to every sum that takes it.
+// Four groups at a time, each entry found with PEXT from the arrival's
+// lookup word.
 
 namespace {
 
@@ -82,15 +91,15 @@ typedef float v8 __attribute__((vector_size(32)));
 
 // The entry of `group` (shifted by entry_shift) for the arrival whose lookup
 // word is `lookup`.
-#define ENTRY(group) (*reinterpret_cast<const v8*>(table + _pext_u64((group), lookup)))
-
-// Keeps a loaded entry in a register of its own rather than folded into the
-// addition as a memory operand, which runs faster here.
+#define ENTRY(group) (*reinterpret_cast<const v8*>(table + __builtin_ia32_pext_di((group), lookup)))
 #define IN_REGISTER(x) asm("" : "+x"(x))
 
+inline constexpr int pext_groups = 4;
+static_assert(batch_size % pext_groups == 0);
+
 struct Sums {
-  v8 total[batch_size];
-  v8 late[batch_size];
+  v8 total[pext_groups];
+  v8 late[pext_groups];
 };
 
 template <bool Late>
@@ -122,39 +131,79 @@ __attribute__((target("avx2"), always_inline)) inline void store(float* to, v8 v
   *reinterpret_cast<v8*>(to) = value;
 }
 
-}  // namespace
-
-__attribute__((target("avx2,bmi2"))) void sums_avx2(const KernelInput& in, const std::uint32_t* groups,
-                                                    GroupSums* out) {
-  static_assert(batch_size == 4, "the AVX2 kernel sums four groups");
-  const Cuts cuts = cuts_of(in);
-  std::uint64_t g[batch_size];
-  for (int b = 0; b < batch_size; ++b) g[b] = std::uint64_t(groups[b]) << entry_shift;
+__attribute__((target("avx2,bmi2"))) void sums_pext_four(const KernelInput& in, Stretch st,
+                                                         const std::uint32_t* groups, GroupSums* out) {
+  std::uint64_t g[pext_groups];
+  for (int b = 0; b < pext_groups; ++b) g[b] = std::uint64_t(groups[b]) << entry_shift;
   Sums sums{};
-  for (int c = 0; c + 1 < cuts.count; ++c) {
-    if (cuts.at[c] >= in.index80 - 1)
-      sum_range<true>(in, cuts.at[c], cuts.at[c + 1], g, sums);
-    else
-      sum_range<false>(in, cuts.at[c], cuts.at[c + 1], g, sums);
-    const int done = cuts.at[c + 1];
-    for (int b = 0; b < batch_size; ++b) {
-      if (done == in.index50) store(out[b].early50, sums.total[b]);
-      if (done == in.index80) store(out[b].early80, sums.total[b]);
+  if (st.begin > 0)
+    for (int b = 0; b < pext_groups; ++b) {
+      sums.total[b] = *reinterpret_cast<const v8*>(out[b].total);
+      sums.late[b] = *reinterpret_cast<const v8*>(out[b].late);
     }
-  }
-  for (int b = 0; b < batch_size; ++b) {
+  if (st.begin >= in.index80 - 1)
+    sum_range<true>(in, st.begin, st.end, g, sums);
+  else
+    sum_range<false>(in, st.begin, st.end, g, sums);
+  for (int b = 0; b < pext_groups; ++b) {
+    if (st.end == in.index50) store(out[b].early50, sums.total[b]);
+    if (st.end == in.index80) store(out[b].early80, sums.total[b]);
     store(out[b].total, sums.total[b]);
     store(out[b].late, sums.late[b]);
   }
 }
 
-bool avx2_available() {
+bool has_avx2_fma() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}
+bool has_avx2_bmi2() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
 }
 
-SumKernel pick_kernel(bool allow_vector) {
-  return allow_vector && avx2_available() ? sums_avx2 : sums_scalar;
+// PEXT is microcoded, some hundred cycles, on AMD processors before Zen 3.
+bool pext_is_slow() {
+  __builtin_cpu_init();
+  return __builtin_cpu_is("amd") &&
+         (__builtin_cpu_is("znver1") || __builtin_cpu_is("znver2") || __builtin_cpu_is("bdver4"));
 }
+
+}  // namespace
+
+void sums_pext(const KernelInput& in, const Batch& batch, Stretch stretch, GroupSums* sums) {
+  std::uint32_t groups[batch_size];
+  for (int p = 0; p < batch_pairs; ++p) groups[2 * p] = batch.group[p], groups[2 * p + 1] = batch.group[p] | 1;
+  for (int b = 0; b < batch_size; b += pext_groups) sums_pext_four(in, stretch, groups + b, sums + b);
+}
+
+int kernels_here(NamedKernel (&out)[4]) {
+  int n = 0;
+  out[n++] = {"scalar", sums_scalar};
+  out[n++] = {"vector", sums_vector};
+  if (has_avx2_fma()) out[n++] = {"avx2", sums_avx2};
+  if (has_avx2_bmi2()) out[n++] = {"pext", sums_pext};
+  return n;
+}
+
+// Where PEXT is fast, its kernel is still the faster one on all threads (on
+// one thread the pairs kernel is; see the README's benchmark).
+SumKernel pick_kernel(bool allow_vector) {
+  if (!allow_vector) return sums_scalar;
+  if (has_avx2_bmi2() && !pext_is_slow()) return sums_pext;
+  return has_avx2_fma() ? sums_avx2 : sums_vector;
+}
+
+#else
+
+int kernels_here(NamedKernel (&out)[4]) {
+  out[0] = {"scalar", sums_scalar};
+  out[1] = {"vector", sums_vector};
+  return 2;
+}
+
+SumKernel pick_kernel(bool allow_vector) { return allow_vector ? sums_vector : sums_scalar; }
+
+#endif
 
 }  // namespace treatsel::search

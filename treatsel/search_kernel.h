@@ -6,19 +6,25 @@
 // early sums, and the late sum, from 0 over arrivals index80..m. Lanes and
 // groups are independent, so they run side by side.
 //
-// Two versions: a plain scalar one, the reference, and one for processors
-// with AVX2 and BMI2, chosen at run time. Both must give the same bits. Run
-// them with the floating-point traps masked: lanes that carry no visit, or a
-// visit the tolerance test rejected, must not trap.
+// A batch holds pairs of groups that differ only in group bit 0 (the pair
+// digit): a pair's two entries for an arrival lie at one byte offset and
+// pair_step later (32 bytes, or 0 where the arrival does not depend on the
+// pair digit), in one cache line. That offset is a sum of two parts
+// per arrival, one for the digits its chunk fixes and one for the digits the
+// chunk varies, both worked out before (see search_scan.h), so the vector
+// kernels only add.
+//
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "treatsel/search_plan.h"
 
 namespace treatsel::search {
 
-inline constexpr int batch_size = 4;  // groups summed together
+inline constexpr int batch_pairs = 6;                // pairs of groups summed together
+inline constexpr int batch_size = 2 * batch_pairs;  // groups summed together
 
 // An entry of lane_count reals is 2^entry_shift bytes.
 inline constexpr int entry_shift = 5;
@@ -26,15 +32,25 @@ static_assert(lane_count * sizeof(float) == 1u << entry_shift);
 
 struct KernelInput {
   const float* values = nullptr;  // energy tables (see search_tables.h)
-  // Per arrival: in the low half its group bits shifted up by entry_shift,
-  // below them entry_shift ones; in the high half the byte offset of its
-  // table from `values`. So pext(g << entry_shift, lookup) is the byte
-  // offset of group g's entry within the table: the ones pick the zeros
-  // shifted in, which multiplies the entry index by the entry size.
+  // Per arrival: in the low half its table's group bits shifted up by
+  // entry_shift, below them entry_shift ones; in the high half the byte
+  // offset of its table from `values`. So pext(g << entry_shift, lookup) is
+  // the byte offset of group g's entry within the table: the ones pick the
+  // zeros shifted in, which multiplies the entry index by the entry size.
   const std::uint64_t* lookup = nullptr;
-  int arrival_count = 0;  // m >= 1
+  const std::int32_t* pair_step = nullptr;  // per arrival: 32 or 0 (see above)
+  int arrival_count = 0;                    // m >= 1
   int index50 = 0;        // 1..m
   int index80 = 0;        // 1..m
+};
+
+// Pair p holds groups group[p] (bit 0 clear) and group[p] | 1, all of one
+// chunk; base[i] + offset[p][i] is the byte offset from `values` of the first
+// one's entry for arrival i (counted from 0).
+struct Batch {
+  std::uint32_t group[batch_pairs] = {};
+  const std::int32_t* base = nullptr;
+  const std::int32_t* offset[batch_pairs] = {};
 };
 
 struct GroupSums {
@@ -44,13 +60,40 @@ struct GroupSums {
   alignas(32) float late[lane_count];     // sL
 };
 
-using SumKernel = void (*)(const KernelInput& in, const std::uint32_t* groups, GroupSums* out);
+// Arrivals begin..end - 1 (counted from 0), inside which the late sum does
+// not start and no early sum is taken: the cuts are the arrival counts 0,
+// index50, index80 - 1, index80 and m.
+struct Stretch {
+  int begin = 0, end = 0;
+};
 
-void sums_scalar(const KernelInput& in, const std::uint32_t* groups, GroupSums* out);
-void sums_avx2(const KernelInput& in, const std::uint32_t* groups, GroupSums* out);
+// The sums of pair p's two groups, in sums[2p] and sums[2p + 1], carried on
+// over a stretch: from zero when it begins at 0, else from what `sums` holds;
+// the late sums only from index80 - 1 on; the early sums are taken where the
+// stretch ends at index50 or index80.
+using SumKernel = void (*)(const KernelInput& in, const Batch& batch, Stretch stretch, GroupSums* sums);
 
-// Whether this processor runs sums_avx2.
-bool avx2_available();
+void sums_scalar(const KernelInput& in, const Batch& batch, Stretch stretch, GroupSums* sums);
+void sums_vector(const KernelInput& in, const Batch& batch, Stretch stretch, GroupSums* sums);
+#if defined(__x86_64__)
+void sums_avx2(const KernelInput& in, const Batch& batch, Stretch stretch, GroupSums* sums);
+void sums_pext(const KernelInput& in, const Batch& batch, Stretch stretch, GroupSums* sums);
+#endif
+
+// The stretches of arrivals 0..m - 1, split at the cuts and, where
+// `max_bytes` > 0, wherever the tables of one stretch would outgrow that many
+// bytes (table_bytes[i] for arrival i), so that a stretch's tables stay in
+// the cache near the core while every batch of a chunk is summed over it.
+// Returns the count written to `out` (at most 4 + m).
+int split_stretches(const KernelInput& in, const std::size_t* table_bytes, std::size_t max_bytes, Stretch* out);
+
+struct NamedKernel {
+  const char* name;
+  SumKernel kernel;
+};
+
+// Every kernel this processor runs, the scalar one first.
+int kernels_here(NamedKernel (&out)[4]);
 
 // The fastest kernel this processor runs, or the scalar one.
 SumKernel pick_kernel(bool allow_vector);

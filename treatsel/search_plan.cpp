@@ -126,8 +126,14 @@ void make_plan(Plan& plan, std::int32_t surface_count, std::int32_t arrival_coun
       plan.lane_pattern[l] |= std::uint32_t((carried >> b) & 1) << plan.lane_digit[b];
   }
   plan.lane_valid = (std::uint32_t(1) << used_lanes) - 1;
+  // Group bit 0, the pair digit, is the next smallest: the two groups of a
+  // pair mostly pass or fail the tolerance test together too.
+  int pair = -1;
   for (int j = 0; j < plan.free_count; ++j)
-    if (!is_lane[j]) plan.group_digit[plan.group_digits++] = j;
+    if (!is_lane[j] && (pair < 0 || areas(plan.free_position[j]) < areas(plan.free_position[pair]))) pair = j;
+  if (pair >= 0) plan.group_digit[plan.group_digits++] = pair;
+  for (int j = 0; j < plan.free_count; ++j)
+    if (!is_lane[j] && j != pair) plan.group_digit[plan.group_digits++] = j;
 }
 
 }  // namespace treatsel::search

@@ -3,13 +3,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cfenv>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-#include "record_io/record_io.h"
+#include "record_io/float_faults.h"
 #include "treatsel/search_progress.h"
 
 namespace treatsel::search {
@@ -75,7 +77,7 @@ void fill_tables(Shared& sh) {
 // One worker: its share of the tables, then chunks until none is left. The
 // calling thread is a worker too, and keeps the progress line.
 void work(Shared& sh, Outcome& result, ProgressLine* progress) {
-  const rio::MaskedTraps masked;  // every trap of this thread, until the work is done
+  const rio::MaskedFaults masked;  // every trap and check, in this thread
   if (sh.fill) fill_tables(sh);
   Scanner scanner(sh.setup);
   for (std::uint32_t n; (n = sh.next_chunk.fetch_add(1)) < sh.chunk_count;) {
@@ -86,6 +88,8 @@ void work(Shared& sh, Outcome& result, ProgressLine* progress) {
     const std::uint64_t done = sh.visits_done.fetch_add(sh.visits_per_chunk) + sh.visits_per_chunk;
     if (progress) progress->update(done);
   }
+  // The other workers may have taken every chunk before this one began.
+  if (progress) progress->update(sh.visits_done.load());
   scanner.finish();
   result = scanner.outcome();
   raise_known_fault(sh, result.first_fault);
@@ -134,8 +138,22 @@ Outcome run_pass(const Plan& plan, EnergyTables& tables, const RunInputs& inputs
 
   ScanSetup& setup = sh.setup;
   setup.plan = &plan;
-  setup.kernel_input = {tables.values.get(), tables.lookup, plan.arrival_count, plan.index50, plan.index80};
-  setup.kernel = pick_kernel(options.vector_kernel);
+  setup.tables = &tables;
+  std::vector<std::int32_t> low_offset(std::size_t(pairs_per_chunk(chunk_digits)) *
+                                       std::size_t(std::max(plan.arrival_count, 1)));
+  low_offsets(tables, plan.arrival_count, chunk_digits, low_offset.data());
+  setup.low_offset = low_offset.data();
+  setup.kernel_input = {tables.values.get(), tables.lookup, tables.bit_offset.get(), plan.arrival_count,
+                        plan.index50, plan.index80};
+  setup.kernel = options.kernel != nullptr ? options.kernel : pick_kernel(options.vector_kernel);
+  const std::size_t m = std::size_t(std::max(plan.arrival_count, 0));
+  std::vector<std::size_t> table_bytes(m);
+  for (std::size_t i = 0; i < m; ++i)
+    table_bytes[i] = (std::size_t(1) << std::popcount(tables.mask[i])) * lane_count * sizeof(float);
+  std::vector<Stretch> stretches(m + 4);
+  setup.stretch_count =
+      m > 0 ? split_stretches(setup.kernel_input, table_bytes.data(), options.stretch_bytes, stretches.data()) : 0;
+  setup.stretches = stretches.data();
   setup.scores = plan.arrival_count > 0;
   setup.traps = traps;
   setup.floor = floor;

@@ -1,6 +1,7 @@
 // Running the prepared search on all hardware threads.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "treatsel/search_plan.h"
@@ -13,7 +14,14 @@ namespace treatsel::search {
 
 struct RunOptions {
   int threads = 0;            // 0: every hardware thread the work is worth
-  bool vector_kernel = true;  // false: the scalar kernel even where AVX2 runs
+  bool vector_kernel = true;  // false: the scalar kernel even where a vector one runs
+  SumKernel kernel = nullptr;  // a kernel of one's choice (see kernels_here); overrides vector_kernel
+  // The most table bytes the arrivals of one stretch may have (see
+  // split_stretches), so that a chunk's entries of a stretch stay in the
+  // cache nearest the core for every batch. 0: no more stretches than the
+  // cuts make; measured on this host (many threads, a shared machine) the
+  // finer stretches gained nothing, so they are for the benchmark and tests.
+  std::size_t stretch_bytes = 0;
   bool progress = true;       // the progress line on a terminal
   ProgressSettings progress_settings;
 };

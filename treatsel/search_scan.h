@@ -5,8 +5,15 @@
 // group digits and of the lane digits. The absorption of each visit is summed
 // position by position from the last down to 5, as the search does, the eight
 // lanes of a group side by side, along a walk over the low group digits that
-// shares the partial sums of the digits above. Accepted visits go to
-// the sum kernel in batches of groups, carried from one chunk to the next.
+// shares the partial sums of the digits above. The pairs of groups of a
+// chunk with an accepted visit then go to the sum kernel, in batches, one
+// stretch of arrivals after the other, so that the tables of a stretch are
+// read from the cache near the core by every batch. The byte offset of a
+// pair's entries for an arrival is the chunk's base, which the scanner works
+// out per arrival when a chunk starts, plus what the pair's digits within
+// the chunk add, worked out once per pass for every pair of a chunk
+// (low_offsets): two additions per arrival and pair instead of a bit
+// extraction per arrival and group.
 //
 // What a worker finds does not depend on the order in which it scans: among
 // equal scores the larger assignment (the visit the literal order meets
@@ -17,6 +24,7 @@
 
 #include "treatsel/search_kernel.h"
 #include "treatsel/search_plan.h"
+#include "treatsel/search_tables.h"
 
 namespace treatsel::search {
 
@@ -39,8 +47,15 @@ void merge(Outcome& into, const Outcome& other);
 
 struct ScanSetup {
   const Plan* plan = nullptr;
+  const EnergyTables* tables = nullptr;
+  // Per pair of a chunk (p = its low group bits / 2) and arrival i, at
+  // low_offset[p * arrival_count + i]: what the pair's low digits add to the
+  // byte offset (see low_offsets).
+  const std::int32_t* low_offset = nullptr;
   KernelInput kernel_input;
   SumKernel kernel = nullptr;
+  const Stretch* stretches = nullptr;  // the arrivals, in order (see split_stretches)
+  int stretch_count = 0;
   bool scores = true;       // false with no arrivals: nothing is scored
   bool traps = true;        // the faults of the literal search trap
   std::int64_t floor = -1;  // only assignments above it count
@@ -49,13 +64,19 @@ struct ScanSetup {
 
 inline constexpr int max_chunk_digits = 10;
 
+// The pairs of a chunk with `chunk_digits` low group digits.
+inline int pairs_per_chunk(int chunk_digits) { return chunk_digits > 1 ? 1 << (chunk_digits - 1) : 1; }
+
+// Fills low_offset (pairs_per_chunk x arrival_count slots) for ScanSetup.
+void low_offsets(const EnergyTables& tables, int arrival_count, int chunk_digits, std::int32_t* low_offset);
+
 class Scanner {
  public:
   explicit Scanner(const ScanSetup& setup);
   // Scans chunk c; false when it lies wholly at or below `skip_to` and was
   // passed over.
   bool scan(std::uint32_t chunk, std::int64_t skip_to);
-  void finish();  // scores what is left in the batch
+  void finish() {}  // every chunk is scored when it is scanned
   const Outcome& outcome() const { return outcome_; }
 
  private:
@@ -63,8 +84,9 @@ class Scanner {
   void walk(int step, std::uint32_t f, std::uint32_t low);
   void add_term(int step, const double* term);
   void leaf(const float* absorption, std::uint32_t f, std::uint32_t low);
-  void push(std::uint32_t group, std::uint32_t pattern, std::uint32_t lanes);
-  void score_batch();
+  void take_pair(std::uint32_t low);
+  void aim_chunk();
+  void sum_pairs();
   void score_group(const GroupSums& sums, std::uint32_t pattern, std::uint32_t lanes);
 
   ScanSetup s_;
@@ -79,12 +101,17 @@ class Scanner {
   std::uint32_t varying_ = 0;      // assignment bits a chunk varies
   std::uint8_t accepted_[1 << max_chunk_digits] = {};
   std::uint32_t pattern_[1 << max_chunk_digits] = {};
-  // The batch being filled.
-  int batch_count_ = 0;
-  std::uint32_t batch_group_[batch_size] = {};
-  std::uint32_t batch_pattern_[batch_size] = {};
-  std::uint32_t batch_lanes_[batch_size] = {};
-  GroupSums sums_[batch_size];
+  // The pairs of the chunk, and the assignment bits, accepted lanes and sums
+  // of each of their groups (a batch's worth more of sums for the repeats
+  // that fill its last batch).
+  static constexpr int max_pairs = 1 << (max_chunk_digits - 1);
+  int pair_count_ = 0;
+  std::uint32_t pair_group_[max_pairs] = {};
+  const std::int32_t* pair_offset_[max_pairs] = {};
+  std::uint32_t group_pattern_[2 * max_pairs] = {};
+  std::uint32_t group_lanes_[2 * max_pairs] = {};
+  GroupSums sums_[2 * max_pairs + batch_size];
+  std::int32_t chunk_base_[max_arrivals] = {};  // per arrival, the chunk's first pair's offset
   Outcome outcome_;
 };
 

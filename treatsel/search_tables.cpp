@@ -28,6 +28,9 @@ void lay_out_tables(EnergyTables& tables, const Plan& plan, const ArrivalInts& r
   int bit[max_free];
   group_bits(plan, bit);
   std::size_t entries = 0;
+  const int m = plan.arrival_count > 0 ? plan.arrival_count : 0;
+  tables.group_bits = plan.group_digits;
+  tables.bit_offset.reset(new std::int32_t[std::size_t(std::max(plan.group_digits, 1)) * std::size_t(m)]());
   for (int i = 1; i <= plan.arrival_count; ++i) {
     std::uint32_t mask = 0;
     if (i > 1) {  // the direct sound is never attenuated
@@ -37,6 +40,11 @@ void lay_out_tables(EnergyTables& tables, const Plan& plan, const ArrivalInts& r
       }
     }
     tables.mask[i - 1] = mask;
+    entries += entries & 1;  // a cache line of its own
+    for (int t = 0; t < plan.group_digits; ++t)
+      if (mask >> t & 1)
+        tables.bit_offset[std::size_t(t) * std::size_t(m) + std::size_t(i - 1)] =
+            std::int32_t(sizeof(float) * lane_count) << std::popcount(mask & ((std::uint32_t(1) << t) - 1));
     tables.offset[i - 1] = std::uint32_t(entries);
     tables.lookup[i - 1] = (std::uint64_t(mask) << entry_shift | ((1u << entry_shift) - 1)) |
                            std::uint64_t(entries * lane_count * sizeof(float)) << 32;

@@ -6,7 +6,10 @@
 // counts. Each arrival therefore gets a table with one entry per combination
 // of its group digits, worked out once by the attenuation rule itself; an
 // entry holds the eight lanes side by side, ready to add. The entry of group g
-// is pext(g, mask): the arrival's group digits in order.
+// is pext(g, mask): the arrival's group digits in order. Tables start on a
+// cache line, so that the two entries of a pair of groups (see
+// search_kernel.h) share one: side by side where the arrival depends on the
+// pair digit, one entry where it does not.
 #pragma once
 
 #include <cstddef>
@@ -28,8 +31,17 @@ struct EnergyTables {
   std::uint32_t mask[max_arrivals] = {};
   std::uint32_t offset[max_arrivals] = {};
   std::uint64_t lookup[max_arrivals] = {};  // both for the kernel (see search_kernel.h)
+  // Per group bit t and arrival i: what a one at bit t adds to the byte
+  // offset of the arrival's entry, at bit_offset[t * arrival_count + i]; so a
+  // group's offsets are sums of these, without PEXT (see search_scan.h). Row
+  // 0, the pair digit's, is 32 or 0: how far a pair's second entry lies.
+  std::unique_ptr<std::int32_t[]> bit_offset;
+  int group_bits = 0;
   std::size_t entries = 0;
   std::unique_ptr<float[], AlignedDelete> values;
+
+  // The byte offset of arrival i's table (counted from 0) from `values`.
+  std::int32_t table_start(int i) const { return std::int32_t(lookup[i] >> 32); }
 };
 
 // Masks, offsets and one allocation for all entries.

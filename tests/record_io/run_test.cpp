@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "record_io/float_faults.h"
 #include "record_io/number_text.h"
 #include "record_io/record_io.h"
 #include "record_io/testing.h"
@@ -78,7 +79,9 @@ volatile float sink;
 
 class Trap : public RunFixture, public ::testing::WithParamInterface<Fault> {};
 
-// A trap ends the run with its report; every file keeps its records.
+// A fault ends the run with its report; every file keeps its records, and
+// none written after the fault gets out (where the processor cannot trap,
+// the run finds the fault at the next statement).
 TEST_P(Trap, EndsTheRunWithTheMathReport) {
   EXPECT_EXIT(
       {
@@ -86,7 +89,8 @@ TEST_P(Trap, EndsTheRunWithTheMathReport) {
         rio::start_run();
         write_progress();
         GetParam().raise();
-        std::exit(0);
+        write_progress();
+        std::exit(rio::finish_run());
       },
       ::testing::ExitedWithCode(1), GetParam().report);
   EXPECT_EQ(read_file("ampmod"), "           1        2.500000\r\n");
@@ -105,6 +109,12 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"square_root_of_negative", [] { sink = std::sqrt(minus_one); },
               "^\r\nrun-time error M6101: MATH\r\n- floating-point error: invalid\r\n$"},
         Fault{"logarithm_of_zero", [] { sink = static_cast<float>(std::log10(zero_double)); },
+              "^\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by zero\r\n$"},
+        // Where the flags are checked, both are raised by the next statement;
+        // the report names the fault that came first.
+        Fault{"overflow_then_invalid", [] { sink = largest * largest; sink = sink - sink; },
+              "^\r\nrun-time error M6104: MATH\r\n- floating-point error: overflow\r\n$"},
+        Fault{"divide_by_zero_then_invalid", [] { sink = 1.0f / zero; sink = sink * zero; },
               "^\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by zero\r\n$"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -118,10 +128,26 @@ TEST_F(WholeRun, TrapDuringAStatementDropsItsUnfinishedRecord) {
         rio::begin_write(11);
         rio::put_integer(2);
         rio::put_real(1.0f / zero);
-        std::exit(0);
+        rio::end_write();
+        std::exit(rio::finish_run());
       },
       ::testing::ExitedWithCode(1), "M6103: MATH");
   EXPECT_EQ(read_file("ampmod"), "           1        2.500000\r\n");
+}
+
+// A run either traps its faults or, where the processor cannot (or the test
+// asks for the untrapped mode), checks the exception flags.
+TEST_F(WholeRun, StartsWithTrapsOrWithChecks) {
+  EXPECT_EXIT(
+      {
+        as_a_program();
+        rio::start_run();
+        const bool traps = rio::enabled_traps() != 0;
+        if (traps == rio::checks_flags()) std::exit(2);
+        if (std::getenv("HALL_TEST_UNTRAPPED") != nullptr && traps) std::exit(3);
+        std::exit(rio::faults_end_run() ? rio::finish_run() : 4);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(WholeRun, UnderflowAndInexactResultsDoNotTrap) {

@@ -161,18 +161,37 @@ const Family families[] = {
 };
 
 // Threads and kernels, each without the progress line.
-std::vector<treatsel::search::RunOptions> variants() {
-  std::vector<treatsel::search::RunOptions> v;
+struct Variant {
+  std::string name;
+  treatsel::search::RunOptions options;
+};
+
+// Every kernel this processor runs on one thread, the last also with every
+// arrival a stretch of its own and with no stretches beyond the cuts; a few
+// threads with the scalar kernel; every hardware thread with the fastest.
+std::vector<Variant> variants() {
+  std::vector<Variant> v;
   treatsel::search::RunOptions o;
   o.progress = false;
   o.threads = 1;
-  v.push_back(o);  // one thread, the vector kernel where it runs
+  treatsel::search::NamedKernel kernels[4];
+  const int n = treatsel::search::kernels_here(kernels);
+  for (int k = 0; k < n; ++k) {
+    o.kernel = kernels[k].kernel;
+    v.push_back({std::string("one thread, ") + kernels[k].name, o});
+  }
+  o.stretch_bytes = 1;
+  v.push_back({"one thread, stretches of one arrival", o});
+  o.stretch_bytes = 0;
+  v.push_back({"one thread, no stretches beyond the cuts", o});
+  o = {};
+  o.progress = false;
   o.threads = 3;
   o.vector_kernel = false;
-  v.push_back(o);  // a few threads, the scalar kernel
+  v.push_back({"three threads, scalar", o});
   o.threads = 0;
   o.vector_kernel = true;
-  v.push_back(o);  // every hardware thread
+  v.push_back({"every hardware thread", o});
   return v;
 }
 
@@ -214,11 +233,9 @@ TEST_P(Differential, AgreesWithTheTrapsOff) {
   for (int seed = 1; seed <= family.seeds; ++seed) {
     const SearchState input = make_case(family.make(std::uint64_t(seed)));
     const SearchRun reference = run_here(input, reference_search());
-    for (const auto& options : variants()) {
-      const SearchRun fast = run_here(input, fast_search(options));
-      expect_same(reference, fast,
-                  "seed " + std::to_string(seed) + ", threads " + std::to_string(options.threads) +
-                      (options.vector_kernel ? ", vector" : ", scalar"));
+    for (const Variant& variant : variants()) {
+      const SearchRun fast = run_here(input, fast_search(variant.options));
+      expect_same(reference, fast, "seed " + std::to_string(seed) + ", " + variant.name);
     }
     TerminalOnStandardError terminal;
     if (!terminal.opened()) continue;
@@ -242,8 +259,9 @@ TEST_P(Differential, AgreesWithTheTrapsOfARun) {
     ASSERT_TRUE(reference.status == 0 || reference.status == 1) << reference.status;
     trapped += reference.status == 1;
     const auto all = variants();
-    const SearchRun fast = run_forked(input, fast_search(all[std::size_t(seed) % all.size()]));
-    expect_same(reference, fast, "seed " + std::to_string(seed));
+    const Variant& variant = all[std::size_t(seed) % all.size()];
+    const SearchRun fast = run_forked(input, fast_search(variant.options));
+    expect_same(reference, fast, "seed " + std::to_string(seed) + ", " + variant.name);
   }
   if (family.traps_expected)
     EXPECT_GT(trapped, 0) << "no case of the family trapped";

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 #include "support/temp_folder.h"
 
@@ -48,6 +50,33 @@ void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
   }
 }
 
+// A program built for another processor runs under the emulator the build
+// names (its words separated by '|'), as CTest runs the tests themselves.
+std::vector<std::string> emulator_words() {
+  std::vector<std::string> words;
+#ifdef HALL_PROGRAM_EMULATOR
+  std::string_view rest = HALL_PROGRAM_EMULATOR;
+  while (!rest.empty()) {
+    const std::size_t bar = rest.find('|');
+    words.emplace_back(rest.substr(0, bar));
+    rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+  }
+#endif
+  return words;
+}
+
+// With HALL_TEST_UNTRAPPED set, treatsel and hallmesh run as their untrapped
+// twins (see untrapped_mode.cpp).
+fs::path program_to_run(const fs::path& program) {
+#ifdef HALL_UNTRAPPED_DIR
+  if (std::getenv("HALL_TEST_UNTRAPPED") != nullptr) {
+    const fs::path twin = fs::path(HALL_UNTRAPPED_DIR) / (program.filename().string() + "_untrapped");
+    if (fs::exists(twin)) return twin;
+  }
+#endif
+  return program;
+}
+
 [[noreturn]] void become_child(const fs::path& program, const fs::path& folder,
                                const RunOptions& options, int out_fd, int err_fd) {
   int null_in = ::open("/dev/null", O_RDONLY);
@@ -65,12 +94,17 @@ void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
       ::_exit(125);
     }
   }
-  std::vector<std::string> words{program.string()};
+  std::vector<std::string> words = emulator_words();
+  const bool emulated = !words.empty();
+  words.push_back(program.string());
   words.insert(words.end(), options.arguments.begin(), options.arguments.end());
   std::vector<char*> argv;
   for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  ::execv(program.c_str(), argv.data());
+  if (emulated)
+    ::execvp(argv[0], argv.data());
+  else
+    ::execv(program.c_str(), argv.data());
   ::_exit(126);
 }
 
@@ -101,7 +135,8 @@ fs::path reachable_copy(const fs::path& program) {
 
 const char* cannot_run_here(const RunOptions&) { return nullptr; }
 
-RunResult run_program(const fs::path& program, const fs::path& folder, const RunOptions& options) {
+RunResult run_program(const fs::path& program_asked, const fs::path& folder, const RunOptions& options) {
+  const fs::path program = program_to_run(program_asked);
   const fs::path runnable =
       options.unprivileged && ::geteuid() == 0 ? reachable_copy(program) : program;
   int out_pipe[2], err_pipe[2];
