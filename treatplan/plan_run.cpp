@@ -164,7 +164,8 @@ PlanResult plan_treatments(const Hall& hall, const std::vector<const Seat*>& sea
   setup.front_capacity = working_capacity;
   for (std::size_t s = 0; s < sums.size(); ++s)
     if (sums[s]->scores) {
-      setup.inputs.push_back(kernel_input(*sums[s]));
+      prepare_kernel(*sums[s], chunk_digits);
+      setup.inputs.push_back(sums[s].get());
       setup.seat_of_input.push_back(int(s));
     }
 

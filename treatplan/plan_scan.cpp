@@ -50,7 +50,9 @@ PlanScanner::PlanScanner(const ScanSetup& setup, FrontSink& sink)
     : s_(setup),
       plan_(*setup.plan),
       sink_(sink),
+      bases_(setup.inputs.size() * std::size_t(treatsel::max_arrivals)),
       ratio_(std::size_t(block_groups) * lane_count * setup.inputs.size()),
+      sums_(std::size_t(block_groups + batch_size)),
       front_(setup.front_capacity),
       bound_(bound_buckets) {
   for (int s = 0; s < plan_.step_count; ++s) {
@@ -94,8 +96,32 @@ void PlanScanner::scan(std::uint32_t chunk, std::int64_t skip_to) {
   const int groups = 1 << s_.chunk_digits;
   for (int low = 0; low < groups; ++low) accepted_[low] = 0;
   walk(0, 0, 0);
-  for (int low = 0; low < groups; ++low)
-    if (accepted_[low]) push(chunk_group_ | std::uint32_t(low), pattern_[low], accepted_[low]);
+  pair_count_ = 0;
+  for (int low = 0; low < groups; low += 2) take_pair(std::uint32_t(low));
+  if (pair_count_ == 0) return;
+  for (std::size_t i = 0; i < s_.inputs.size(); ++i)
+    aim_chunk(*s_.inputs[i], chunk_group_, s_.chunk_digits, &bases_[i * std::size_t(treatsel::max_arrivals)]);
+  for (int first = 0; first < pair_count_; first += block_pairs)
+    score_block(first, std::min(block_pairs, pair_count_ - first));
+}
+
+// The pair of groups low and low + 1 of the chunk, if either has an accepted
+// lane (with no low digit, the chunk's one group is the pair's first or
+// second by its bit 0).
+void PlanScanner::take_pair(std::uint32_t low) {
+  const std::uint32_t first = low & ~1u;
+  const bool single = s_.chunk_digits == 0;
+  const bool second = single && (chunk_group_ & 1);
+  const std::uint32_t lanes[2] = {second ? 0u : accepted_[first],
+                                  single ? (second ? accepted_[first] : 0u) : accepted_[first + 1]};
+  if (!(lanes[0] | lanes[1])) return;
+  const int p = pair_count_++;
+  pair_group_[p] = (chunk_group_ | first) & ~1u;
+  pair_index_[p] = int(first >> 1);
+  for (int h = 0; h < 2; ++h) {
+    group_lanes_[2 * p + h] = lanes[h];
+    group_pattern_[2 * p + h] = pattern_[single ? first : first + std::uint32_t(h)];
+  }
 }
 
 // partial[step + 1] = f32(partial[step] + term), lane by lane, as the search
@@ -160,41 +186,27 @@ void PlanScanner::leaf(std::uint32_t f, std::uint32_t low) {
   pattern_[low] = f;
 }
 
-void PlanScanner::push(std::uint32_t group, std::uint32_t pattern, std::uint32_t lanes) {
-  block_group_[block_count_] = group;
-  block_pattern_[block_count_] = pattern;
-  block_lanes_[block_count_] = lanes;
-  if (++block_count_ == block_groups) score_block();
-}
-
 void PlanScanner::finish() {
-  score_block();
   sink_.take(front_);  // the sink notes an overflow
   front_.clear();
 }
 
-void PlanScanner::score_block() {
-  if (block_count_ == 0) return;
-  // Whole batches: repeats of the first group, whose lanes count for nothing.
-  const int filled = (block_count_ + batch_size - 1) / batch_size * batch_size;
-  for (int b = block_count_; b < filled; ++b) {
-    block_group_[b] = block_group_[0];
-    block_lanes_[b] = 0;
-  }
+void PlanScanner::score_block(int first_pair, int pairs) {
+  block_count_ = 2 * pairs;
   for (int slot = 0; slot < block_count_ * lane_count; ++slot) {  // every lane, accepted or not
     worst_definition_[slot] = std::numeric_limits<float>::infinity();
     fault_seat_[slot] = -1;
   }
-  for (std::size_t i = 0; i < s_.inputs.size(); ++i) sum_seat(i);
-  for (int b = 0; b < block_count_; ++b) {
+  for (std::size_t i = 0; i < s_.inputs.size(); ++i) sum_seat(i, first_pair, pairs);
+  for (int g = 0; g < block_count_; ++g) {
     double worst_ratio[lane_count];
-    const std::uint32_t lanes = block_lanes_[b] & lanes_that_may_matter(b * lane_count, worst_ratio);
+    const std::uint32_t lanes = group_lanes_[2 * first_pair + g] & lanes_that_may_matter(g * lane_count, worst_ratio);
     for (std::uint32_t m = lanes; m != 0; m &= m - 1) {
       const int lane = std::countr_zero(m);
-      score_lane(std::size_t(b * lane_count + lane), block_pattern_[b] | plan_.lane_pattern[lane], worst_ratio[lane]);
+      score_lane(std::size_t(g * lane_count + lane), group_pattern_[2 * first_pair + g] | plan_.lane_pattern[lane],
+                 worst_ratio[lane]);
     }
   }
-  block_count_ = 0;
 }
 
 int PlanScanner::bucket_of(float definition) const {
@@ -229,35 +241,47 @@ std::uint32_t PlanScanner::lanes_that_may_matter(int slot, double* worst_ratio) 
   return matters;
 }
 
-// One seat's sums of every lane of the block: its definition joins the
+// One seat's sums of every pair of the block, stretch by stretch and batch
+// by batch (the last batch filled with repeats of its first pair, whose sums
+// go to slots of their own); then, for every lane, its definition joins the
 // lowest so far, its ratio is kept, and a sum the criteria would fault on
 // marks an accepted lane with the seat (the first in input order). The lanes
 // go eight at a time without a branch (the traps are masked: lanes that carry
 // no accepted visit may divide by zero, and count for nothing).
-void PlanScanner::sum_seat(std::size_t input) {
+void PlanScanner::sum_seat(std::size_t input, int first_pair, int pairs) {
+  const SeatSums& seat = *s_.inputs[input];
+  treatsel::search::Batch batch;
+  batch.base = &bases_[input * std::size_t(treatsel::max_arrivals)];
+  for (const treatsel::search::Stretch& stretch : seat.stretches)
+    for (int first = 0; first < pairs; first += treatsel::search::batch_pairs) {
+      for (int p = 0; p < treatsel::search::batch_pairs; ++p) {
+        const int q = first_pair + (first + p < pairs ? first + p : first);
+        batch.group[p] = pair_group_[q];
+        batch.offset[p] = pair_offsets(seat, pair_index_[q]);
+      }
+      s_.kernel(seat.input, batch, stretch, sums_.data() + 2 * first);
+    }
+
   double* const ratios = &ratio_[input * std::size_t(block_groups * lane_count)];
-  for (int first = 0; first < block_count_; first += batch_size) {
-    s_.kernel(s_.inputs[input], block_group_ + first, sums_);
-    for (int b = 0; b < batch_size && first + b < block_count_; ++b) {
-      const treatsel::search::GroupSums& g = sums_[b];
-      const int slot = (first + b) * lane_count;
-      bool faults[lane_count];
-      bool any_fault = false;
-      for (int lane = 0; lane < lane_count; ++lane) {
-        const float total = g.total[lane], late = g.late[lane], early80 = g.early80[lane];
-        const float definition = f32(double(g.early50[lane]) / double(total) * 100.0);
-        float& worst = worst_definition_[slot + lane];
-        worst = definition < worst ? definition : worst;
-        ratios[slot + lane] = double(early80) / double(late);
-        // An overflowing sum, 0/0 or x/0, or the logarithm of zero.
-        faults[lane] = !std::isfinite(total) || !std::isfinite(late) || total == 0 || late == 0 || early80 == 0;
-        any_fault |= faults[lane];
-      }
-      if (!any_fault) continue;
-      for (std::uint32_t m = block_lanes_[first + b]; m != 0; m &= m - 1) {
-        const int lane = std::countr_zero(m);
-        if (faults[lane] && fault_seat_[slot + lane] < 0) fault_seat_[slot + lane] = s_.seat_of_input[input];
-      }
+  for (int g = 0; g < block_count_; ++g) {
+    const treatsel::search::GroupSums& sums = sums_[std::size_t(g)];
+    const int slot = g * lane_count;
+    bool faults[lane_count];
+    bool any_fault = false;
+    for (int lane = 0; lane < lane_count; ++lane) {
+      const float total = sums.total[lane], late = sums.late[lane], early80 = sums.early80[lane];
+      const float definition = f32(double(sums.early50[lane]) / double(total) * 100.0);
+      float& worst = worst_definition_[slot + lane];
+      worst = definition < worst ? definition : worst;
+      ratios[slot + lane] = double(early80) / double(late);
+      // An overflowing sum, 0/0 or x/0, or the logarithm of zero.
+      faults[lane] = !std::isfinite(total) || !std::isfinite(late) || total == 0 || late == 0 || early80 == 0;
+      any_fault |= faults[lane];
+    }
+    if (!any_fault) continue;
+    for (std::uint32_t m = group_lanes_[2 * first_pair + g]; m != 0; m &= m - 1) {
+      const int lane = std::countr_zero(m);
+      if (faults[lane] && fault_seat_[slot + lane] < 0) fault_seat_[slot + lane] = s_.seat_of_input[input];
     }
   }
 }

@@ -4,11 +4,12 @@
 //
 // The visits are walked as the fast search walks them (search_plan.h: groups
 // of eight lanes, chunks fixing the high group digits, the absorption summed
-// position by position, the lanes side by side). Accepted groups gather in a
-// block; a full block is summed by the search's kernel seat by seat, so that
-// the part of one seat's energy tables that a block reads stays in the cache
-// while the kernel runs over the block's batches; then every accepted lane is
-// scored by its worst seat.
+// position by position, the lanes side by side). The pairs of groups of a
+// chunk with an accepted visit go, a block at a time, to the search's kernel
+// seat by seat (each seat with its own offsets for the chunk, stretch after
+// stretch of its arrivals), so that the part of one seat's energy tables that
+// a block reads stays in the cache while the kernel runs over the block's
+// batches; then every accepted lane is scored by its worst seat.
 //
 // A visit whose clarity cannot matter (its highest ratio of early to late
 // energy lies clearly above that of the best clarity, and above that of a
@@ -20,6 +21,7 @@
 
 #include "treatplan/front.h"
 #include "treatplan/plan_result.h"
+#include "treatplan/seat_sums.h"
 #include "treatsel/search_kernel.h"
 #include "treatsel/search_plan.h"
 
@@ -27,8 +29,8 @@ namespace treatplan {
 
 struct ScanSetup {
   const treatsel::search::Plan* plan = nullptr;  // the walk, lanes and tolerance (the same for every seat)
-  std::vector<treatsel::search::KernelInput> inputs;  // the seats that score, in input order
-  std::vector<int> seat_of_input;                     // their seat numbers, 0-based
+  std::vector<const SeatSums*> inputs;  // the seats that score, in input order
+  std::vector<int> seat_of_input;       // their seat numbers, 0-based
   treatsel::search::SumKernel kernel = nullptr;
   int chunk_digits = 0;  // low group digits per chunk
   int front_capacity = treatplan::front_capacity * working_front_factor;  // of each worker's front
@@ -78,9 +80,9 @@ class PlanScanner {
   void walk(int step, std::uint32_t f, std::uint32_t low);
   void add_term(int step, const double* term);
   void leaf(std::uint32_t f, std::uint32_t low);
-  void push(std::uint32_t group, std::uint32_t pattern, std::uint32_t lanes);
-  void score_block();
-  void sum_seat(std::size_t input);
+  void take_pair(std::uint32_t low);
+  void score_block(int first_pair, int pairs);
+  void sum_seat(std::size_t input, int first_pair, int pairs);
   std::uint32_t lanes_that_may_matter(int slot, double* worst_ratio) const;
   int bucket_of(float definition) const;
   void score_lane(std::size_t slot, std::uint32_t f, double worst_ratio);
@@ -100,19 +102,28 @@ class PlanScanner {
   std::uint8_t accepted_[1 << max_chunk_digits] = {};
   std::uint32_t pattern_[1 << max_chunk_digits] = {};
 
-  // The block being filled: groups, their assignment bits and accepted lanes.
-  static constexpr int block_groups = 32 * treatsel::search::batch_size;
-  int block_count_ = 0;
-  std::uint32_t block_group_[block_groups] = {};
-  std::uint32_t block_pattern_[block_groups] = {};
-  std::uint32_t block_lanes_[block_groups] = {};
+  // The pairs of the chunk with an accepted visit: their first group, their
+  // index within the chunk, and each group's assignment bits and accepted
+  // lanes; per scoring seat, the chunk's offsets (max_arrivals apiece).
+  static constexpr int max_pairs = 1 << (max_chunk_digits - 1);
+  int pair_count_ = 0;
+  std::uint32_t pair_group_[max_pairs] = {};
+  int pair_index_[max_pairs] = {};
+  std::uint32_t group_pattern_[2 * max_pairs] = {};
+  std::uint32_t group_lanes_[2 * max_pairs] = {};
+  std::vector<std::int32_t> bases_;
+  // A block of pairs: its groups' sums for one seat at a time (a batch more
+  // for the repeats that fill the last batch).
+  static constexpr int block_pairs = 64;
+  static constexpr int block_groups = 2 * block_pairs;
+  int block_count_ = 0;  // groups in the block being scored
   // Per lane of the block (slot = group x 8 + lane): the lowest definition so
   // far, the first seat whose criteria fault, and every seat's ratio of early
   // to late energy ([input x block lanes + slot]).
   float worst_definition_[block_groups * treatsel::search::lane_count] = {};
   int fault_seat_[block_groups * treatsel::search::lane_count] = {};
   std::vector<double> ratio_;
-  treatsel::search::GroupSums sums_[treatsel::search::batch_size];
+  std::vector<treatsel::search::GroupSums> sums_;
 
   Front front_;
   static constexpr int bound_buckets = 1024;  // of the definition, 0 to 100 per cent
