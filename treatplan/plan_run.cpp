@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "record_io/record_io.h"
+#include "record_io/float_faults.h"
 #include "treatplan/plan_scan.h"
 #include "treatplan/scores.h"
 #include "treatplan/seat_sums.h"
@@ -86,7 +86,7 @@ void raise_known_fault(Shared& sh, std::int64_t fault) {
 }
 
 void work(Shared& sh, ScanOutcome& result, treatsel::search::ProgressLine* progress) {
-  const rio::MaskedTraps masked;  // every trap of this thread, until the work is done
+  const rio::MaskedFaults masked;  // every trap and flag check of this thread, until the work is done
   fill_tables(sh);
   PlanScanner scanner(sh.setup, sh.front);
   for (std::uint32_t n; (n = sh.next_chunk.fetch_add(1)) < sh.chunk_count;) {
@@ -137,7 +137,7 @@ PlanResult plan_treatments(const Hall& hall, const std::vector<const Seat*>& sea
   std::vector<std::unique_ptr<SeatSums>> sums;
   int total_arrivals = 0;
   {
-    const rio::MaskedTraps masked;
+    const rio::MaskedFaults masked;
     for (const Seat* seat : seats) {
       sums.push_back(std::make_unique<SeatSums>());
       prepare_seat_sums(*sums.back(), seat->tables, hall.surfaces, hall.fixed_absorption, hall.required_absorption);
