@@ -160,6 +160,11 @@ inline constexpr int overflow = 6104;
 // Ends the run with the arithmetic-fault report for `number` (a math_err).
 [[noreturn]] void fatal_math(int number);
 
+// A note that the arithmetic-fault report adds to its message, after a
+// comma: where the program was (treatplan names the seat's file). Empty, the
+// default, adds nothing. At most 255 characters are kept.
+void set_math_fault_note(std::string_view note);
+
 // The record number (1 = first line of the file) at which the last value
 // taken from `unit` began, for programs' own messages about that value;
 // 0 when nothing has been read yet.

@@ -14,6 +14,10 @@ namespace {
 
 volatile bool in_report = false;
 
+// Read by the trap handler: a fixed buffer, written only outside it.
+char math_note[256] = {};
+std::size_t math_note_length = 0;
+
 std::string_view statement_name(Statement statement) {
   switch (statement) {
     case Statement::open: return "OPEN(";
@@ -59,6 +63,7 @@ void guard_against_recursion() {
                                                              : "invalid";
   detail::Message m;
   m.add("floating-point error: ").add(what);
+  if (math_note_length > 0) m.add(", ").add(std::string_view(math_note, math_note_length));
   write_report('M', number, "MATH", "", false, m.view());
   end_after_report(from_signal);
 }
@@ -130,5 +135,10 @@ void fatal(Statement statement, std::int32_t unit, int number, std::string_view 
 }
 
 void fatal_math(int number) { report_math(number, false); }
+
+void set_math_fault_note(std::string_view note) {
+  math_note_length = note.size() < sizeof math_note ? note.size() : sizeof math_note - 1;
+  if (math_note_length > 0) std::memcpy(math_note, note.data(), math_note_length);
+}
 
 }  // namespace rio

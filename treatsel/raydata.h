@@ -1,6 +1,8 @@
 // raydata: opens the ray-trace result file and reads its surfaces and nodes.
 #pragma once
 
+#include <string_view>
+
 #include "treatsel/tables.h"
 
 namespace treatsel {
@@ -12,5 +14,12 @@ void raydata(std::int32_t& surface_count, SurfaceInts& file_seq, SurfaceInts& fi
              SurfaceTable& surfaces, std::int32_t& node_count, CornerLabels& corner_labels,
              NodeInts& node_seq_in, NodeInts& node_label_in, NodeReals& node_x_in,
              NodeReals& node_y_in, NodeReals& node_z_in, NodeTable& nodes);
+
+// raydata on the result file at `path` instead of the fixed one: treatplan
+// reads one such file for every seat of the hall.
+void raydata_from(std::string_view path, std::int32_t& surface_count, SurfaceInts& file_seq,
+                  SurfaceInts& file_label, SurfaceTable& surfaces, std::int32_t& node_count,
+                  CornerLabels& corner_labels, NodeInts& node_seq_in, NodeInts& node_label_in,
+                  NodeReals& node_x_in, NodeReals& node_y_in, NodeReals& node_z_in, NodeTable& nodes);
 
 }  // namespace treatsel

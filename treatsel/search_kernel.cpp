@@ -18,7 +18,8 @@ int split_stretches(const KernelInput& in, const std::size_t* table_bytes, std::
     for (int i = cut[c]; i < cut[c + 1]; ++i) {
       if (max_bytes > 0 && i > begin && bytes + table_bytes[i] > max_bytes) {
         out[n++] = {begin, i};
-        begin = i, bytes = 0;
+        begin = i;
+        bytes = 0;
       }
       bytes += table_bytes[i];
     }

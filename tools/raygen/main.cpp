@@ -3,12 +3,16 @@
 //   raygen [--seed N] [--free F] [--early E] [--arrivals M] [--reflections R]
 //          [--share P] [--unreflected U] [--equal-areas] [--level-offset DB]
 //          [--duration MS] [--free-path L] [--lf] [-o FILE]
+//          [--seats S [--seat-early N] -o DIR]
 //
-// Without -o the file goes to standard output. A summary line goes to
-// standard error.
+// Without -o the file goes to standard output. With --seats, S files of one
+// hall go into DIR (created when missing) as sonw11.txt, sonw12.txt, ...,
+// sonw1S.txt, the names treatplan reads in order. A summary line per file
+// goes to standard error.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "raygen/raygen.h"
@@ -20,7 +24,8 @@ namespace {
                "raygen: %s\n"
                "usage: raygen [--seed N] [--free F] [--early E] [--arrivals M] [--reflections R]\n"
                "              [--share P] [--unreflected U] [--equal-areas] [--level-offset DB]\n"
-               "              [--duration MS] [--free-path L] [--lf] [-o FILE]\n",
+               "              [--duration MS] [--free-path L] [--lf] [-o FILE]\n"
+               "              [--seats S [--seat-early N] -o DIR]\n",
                why);
   std::exit(2);
 }
@@ -32,11 +37,34 @@ double number(const char* text, const char* option) {
   return value;
 }
 
+bool write_file(const char* path, const std::string& text) {
+  std::FILE* out = path ? std::fopen(path, "wb") : stdout;
+  if (!out) {
+    std::fprintf(stderr, "raygen: cannot write %s\n", path);
+    return false;
+  }
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  if ((path ? std::fclose(out) : std::fflush(out)) != 0 || !written) {
+    std::fprintf(stderr, "raygen: cannot write %s\n", path ? path : "standard output");
+    return false;
+  }
+  return true;
+}
+
+void print_summary(const raygen::Params& p, const raygen::Summary& summary) {
+  std::fprintf(stderr,
+               "raygen: %d surfaces (%d free, %d early), %d nodes, %d arrivals, total area %.6g m2, "
+               "free path %.9g m, share within tolerance about %.3f\n",
+               summary.surface_count, p.free_surfaces, p.early_surfaces, summary.node_count, p.arrivals,
+               summary.total_area, summary.free_path, summary.share);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   raygen::Params p;
   const char* out_path = nullptr;
+  int seats = 0;
   for (int i = 1; i < argc; ++i) {
     const char* opt = argv[i];
     auto value = [&]() -> const char* {
@@ -65,6 +93,10 @@ int main(int argc, char** argv) {
       p.duration_ms = number(value(), opt);
     else if (!std::strcmp(opt, "--free-path"))
       p.free_path = number(value(), opt);
+    else if (!std::strcmp(opt, "--seats"))
+      seats = int(number(value(), opt));
+    else if (!std::strcmp(opt, "--seat-early"))
+      p.seat_early = int(number(value(), opt));
     else if (!std::strcmp(opt, "--lf"))
       p.crlf = false;
     else if (!std::strcmp(opt, "-o"))
@@ -73,23 +105,26 @@ int main(int argc, char** argv) {
       usage((std::string("unknown option ") + opt).c_str());
   }
   if (const std::string why = raygen::check(p); !why.empty()) usage(why.c_str());
-
-  raygen::Summary summary;
-  const std::string text = raygen::generate(p, &summary);
-  std::FILE* out = out_path ? std::fopen(out_path, "wb") : stdout;
-  if (!out) {
-    std::fprintf(stderr, "raygen: cannot write %s\n", out_path);
-    return 1;
+  if (seats == 0) {
+    if (p.seat_early > 0) usage("--seat-early needs --seats");
+    raygen::Summary summary;
+    const std::string text = raygen::generate(p, &summary);
+    if (!write_file(out_path, text)) return 1;
+    print_summary(p, summary);
+    return 0;
   }
-  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  if ((out_path ? std::fclose(out) : std::fflush(out)) != 0 || !written) {
-    std::fprintf(stderr, "raygen: cannot write %s\n", out_path ? out_path : "standard output");
-    return 1;
+  if (seats < 1 || seats > 999) usage("seats must be 1 to 999");
+  if (!out_path) usage("--seats needs -o DIR");
+  std::error_code error;
+  std::filesystem::create_directories(out_path, error);
+  for (int seat = 1; seat <= seats; ++seat) {
+    raygen::Params one = p;
+    one.seat = seat;
+    raygen::Summary summary;
+    const std::string text = raygen::generate(one, &summary);
+    const std::string path = (std::filesystem::path(out_path) / ("sonw1" + std::to_string(seat) + ".txt")).string();
+    if (!write_file(path.c_str(), text)) return 1;
+    print_summary(one, summary);
   }
-  std::fprintf(stderr,
-               "raygen: %d surfaces (%d free, %d early), %d nodes, %d arrivals, total area %.6g m2, "
-               "free path %.9g m, share within tolerance about %.3f\n",
-               summary.surface_count, p.free_surfaces, p.early_surfaces, summary.node_count, p.arrivals,
-               summary.total_area, summary.free_path, summary.share);
   return 0;
 }

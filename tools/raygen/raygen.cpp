@@ -223,17 +223,32 @@ std::string check(const Params& p) {
   if (p.max_reflections < 0 || p.max_reflections > max_reflections) return "reflections must be 0 to 10";
   if (p.unreflected < 0 || p.unreflected > p.free_surfaces) return "unreflected must be 0 to the free count";
   if (p.early_surfaces > 0 && p.max_reflections == 0) return "early surfaces need reflections";
-  if (p.early_surfaces > 0) {
-    const int needed = 1 + (p.early_surfaces + p.max_reflections - 1) / p.max_reflections;
+  if (p.early_surfaces + p.seat_early > 0 && p.max_reflections > 0) {
+    const int needed = 1 + (p.early_surfaces + p.seat_early + p.max_reflections - 1) / p.max_reflections;
     if (p.arrivals < needed) return "too few arrivals to reflect from every early surface";
   }
   if (p.duration_ms < 20) return "duration must be at least 20 ms";
   if (!(p.share >= 0 && p.share <= 1)) return "share must be 0 to 1";
+  if (p.seat < 1) return "seat must be 1 or more";
+  if (p.seat_early < 0 || p.seat_early > p.free_surfaces) return "seat-early must be 0 to the free count";
+  if (p.seat_early > 0 && p.max_reflections == 0) return "seat-early needs reflections";
   return {};
 }
 
 std::string generate(const Params& p, Summary* summary) {
+  // Every seat shares the first seat's mean free path.
+  Params first = p;
+  if (p.seat > 1 && first.free_path < 0) {
+    first.seat = 1;
+    Summary s;
+    generate(first, &s);
+    first.free_path = s.free_path;
+  }
+  const Params& hall = p.seat > 1 ? first : p;
   Rng rng(p.seed);
+  // The reflectogram of a later seat comes from a stream of its own.
+  Rng seat_rng(p.seed ^ (0x5851f42d4c957f2dull * std::uint64_t(p.seat)));
+  Rng& arrival_rng = p.seat > 1 ? seat_rng : rng;
   const int count = 4 + p.early_surfaces + p.free_surfaces;
 
   // Surfaces: the fixed elements first, the others in a shuffled order, so
@@ -275,7 +290,8 @@ std::string generate(const Params& p, Summary* summary) {
   const int m = p.arrivals;
   const int r = p.max_reflections;
   int early_arrivals = std::max(1, m / 50);
-  if (p.early_surfaces > 0) early_arrivals = std::max(early_arrivals, 1 + (p.early_surfaces + r - 1) / r);
+  const int handed_out = p.early_surfaces + p.seat_early;
+  if (handed_out > 0) early_arrivals = std::max(early_arrivals, 1 + (handed_out + r - 1) / r);
   early_arrivals = std::min(early_arrivals, m);
   std::vector<int> early_pool, late_pool;
   for (int i = 0; i < count; ++i) {
@@ -285,38 +301,47 @@ std::string generate(const Params& p, Summary* summary) {
   }
   std::vector<Arrival> arrivals(m);
   std::vector<double> early_times, late_times;
-  for (int i = 1; i < early_arrivals; ++i) early_times.push_back(rng.uniform(0.5, 19.0));
-  for (int i = early_arrivals; i < m; ++i) late_times.push_back(rng.uniform(20.0, p.duration_ms));
+  for (int i = 1; i < early_arrivals; ++i) early_times.push_back(arrival_rng.uniform(0.5, 19.0));
+  for (int i = early_arrivals; i < m; ++i) late_times.push_back(arrival_rng.uniform(20.0, p.duration_ms));
   std::sort(early_times.begin(), early_times.end());
   std::sort(late_times.begin(), late_times.end());
   std::vector<int> early_list;
   for (int i = 4; i < count; ++i)
     if (surfaces[i].kind == Kind::early) early_list.push_back(i);
+  if (p.seat > 1 && p.seat_early > 0) {
+    // This seat's own early reflections off free surfaces.
+    std::vector<int> free_list;
+    for (int i = 4; i < count; ++i)
+      if (surfaces[i].kind == Kind::free) free_list.push_back(i);
+    shuffle(free_list, arrival_rng);
+    early_list.insert(early_list.end(), free_list.begin(), free_list.begin() + p.seat_early);
+  }
+  const int early_count = int(early_list.size());
   int next_early = 0;
   for (int i = 1; i < m; ++i) {
     Arrival& a = arrivals[i];
     const bool early = i < early_arrivals;
     a.time = early ? early_times[i - 1] : late_times[i - early_arrivals];
-    const int n = r == 0 ? 0 : rng.integer(1, r);
+    const int n = r == 0 ? 0 : arrival_rng.integer(1, r);
     if (early) {
       // Hand out the early surfaces in turn, then fill up at random.
-      const int per = (p.early_surfaces + early_arrivals - 2) / std::max(1, early_arrivals - 1);
-      for (int j = 0; j < per && next_early < p.early_surfaces; ++j)
+      const int per = (handed_out + early_arrivals - 2) / std::max(1, early_arrivals - 1);
+      for (int j = 0; j < per && next_early < early_count; ++j)
         a.surfaces.push_back(early_list[next_early++]);
       while (int(a.surfaces.size()) < n)
-        a.surfaces.push_back(early_pool[rng.integer(0, int(early_pool.size()) - 1)]);
-      shuffle(a.surfaces, rng);
+        a.surfaces.push_back(early_pool[arrival_rng.integer(0, int(early_pool.size()) - 1)]);
+      shuffle(a.surfaces, arrival_rng);
     } else {
-      for (int j = 0; j < n; ++j) a.surfaces.push_back(late_pool[rng.integer(0, int(late_pool.size()) - 1)]);
+      for (int j = 0; j < n; ++j) a.surfaces.push_back(late_pool[arrival_rng.integer(0, int(late_pool.size()) - 1)]);
     }
   }
   for (int i = 0; i < m; ++i)
-    arrivals[i].level = p.level_offset_db - 0.05 * arrivals[i].time + (i ? rng.uniform(-3, 3) : 0);
+    arrivals[i].level = p.level_offset_db - 0.05 * arrivals[i].time + (i ? arrival_rng.uniform(-3, 3) : 0);
 
   // Mean free path from the required absorption, Sabine's formula solved for
   // the path: A = l * 13.8 / (1.6 * 340) * S.
   double share = 0;
-  double free_path = p.free_path;
+  double free_path = hall.free_path;
   if (free_path < 0) {
     const std::vector<double> a = absorptions(surfaces, rng);
     const double required = choose_required(a, p.share, &share);

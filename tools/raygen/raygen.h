@@ -28,6 +28,13 @@ struct Params {
   double duration_ms = 160;    // time of the last arrival after the direct sound
   double free_path = -1;       // used as given when not negative
   bool crlf = true;            // record ends: CR LF as the ray tracer writes them, else LF
+  // Seats of one hall: seat 1 is the file above; every other seat has the
+  // same surfaces, nodes and room parameters and a reflectogram of its own.
+  int seat = 1;
+  // Free surfaces that the early arrivals of every seat after the first
+  // reflect from besides the fixed and early ones, a choice of each seat's
+  // own (so that the hall keeps more surfaces out than seat 1 alone would).
+  int seat_early = 0;
 };
 
 struct Summary {

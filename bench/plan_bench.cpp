@@ -1,0 +1,151 @@
+// plan_bench: treatplan's search over 1, 4 and 16 seats of one generated
+// hall against treatsel's search on its first seat, all hardware threads,
+// F = 24 and 28 free surfaces, M = 1000 arrivals; then a table of the ratios
+// (S seats against S times treatsel's one).
+//
+//   plan_bench
+//   plan_bench --benchmark_filter=/24/     the smaller halls only
+#include <benchmark/benchmark.h>
+#include <fenv.h>  // feenableexcept, a GNU extension, as in search_bench
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <thread>
+
+#include "record_io/record_io.h"
+#include "support/process.h"
+#include "treatplan/plan_run.h"
+#include "treatplan_reference/seat_case.h"
+#include "treatsel/console.h"
+#include "treatsel/search.h"
+
+namespace {
+
+constexpr int seats_most = 16;
+
+raygen::Params hall_params(int free) {
+  raygen::Params p;
+  p.seed = 2024;
+  p.free_surfaces = free;
+  p.arrivals = 1000;
+  p.max_reflections = 10;
+  p.share = 0.5;
+  return p;
+}
+
+// The first `seats` seats of the hall with F free surfaces, read as
+// treatplan reads them (kept for the whole run).
+const treatplan_test::LoadedHall& hall_of(int free, int seats) {
+  static std::map<std::pair<int, int>, std::unique_ptr<treatplan_test::LoadedHall>> cache;
+  auto& slot = cache[{free, seats}];
+  if (!slot) {
+    hall_test::ScratchFolder folder;
+    auto files = treatplan_test::write_seats(folder.path(), hall_params(free), seats_most);
+    files.resize(std::size_t(seats));
+    const auto here = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    for (std::string& f : files) f = std::filesystem::path(f).filename().string();
+    slot = treatplan_test::load_hall(files);
+    std::filesystem::current_path(here);
+  }
+  return *slot;
+}
+
+std::uint64_t plan_once(const treatplan_test::LoadedHall& loaded) {
+  treatplan::RunOptions options;
+  options.progress = false;
+  feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);  // as in a run
+  const treatplan::PlanResult result = treatplan::plan_treatments(loaded.hall, loaded.seats, options);
+  fedisableexcept(FE_ALL_EXCEPT);
+  return result.front.size();
+}
+
+// treatsel's search on the hall's first seat, as treatsel runs it.
+float treatsel_once(const treatplan_test::LoadedHall& loaded) {
+  static treatsel::Tables t;
+  treatsel::search::RunOptions options;
+  options.progress = false;
+  t = loaded.seats[0]->tables;
+  treatsel::console::shown = false;
+  feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+  treatsel::revtime_with(options, treatsel::search_items_of(t));
+  fedisableexcept(FE_ALL_EXCEPT);
+  treatsel::console::shown = true;
+  return t.best_definition;
+}
+
+double seconds_of(auto&& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Per iteration, S runs of treatsel's search on the first seat and one run
+// of treatplan's on S seats, back to back, so that both meet the same load
+// of the machine; the counters keep the fastest of each.
+void Plan(benchmark::State& state) {
+  const int free = int(state.range(0)), seats = int(state.range(1));
+  const auto& one = hall_of(free, 1);
+  const auto& all = hall_of(free, seats);
+  double best_plan = 1e30, best_treatsel = 1e30;
+  for (auto _ : state) {
+    const double t = seconds_of([&] {
+      for (int s = 0; s < seats; ++s) benchmark::DoNotOptimize(treatsel_once(one));
+    });
+    const double p = seconds_of([&] { benchmark::DoNotOptimize(plan_once(all)); });
+    best_treatsel = std::min(best_treatsel, t / seats);
+    best_plan = std::min(best_plan, p);
+  }
+  state.counters["treatsel_s"] = best_treatsel;
+  state.counters["treatplan_s"] = best_plan;
+  state.counters["ratio"] = best_plan / (seats * best_treatsel);
+  state.counters["visits"] = double(all.hall.visit_count);
+}
+
+BENCHMARK(Plan)->ArgsProduct({{24}, {1, 4, 16}})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(Plan)->ArgsProduct({{28}, {1, 4}})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(Plan)->ArgsProduct({{28}, {16}})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The counters of every run, for the table.
+class Reporter : public benchmark::ConsoleReporter {
+ public:
+  struct Row {
+    double treatplan = 0, treatsel = 0;
+  };
+  std::map<std::pair<int, int>, Row> rows;  // (F, S)
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+      int free = 0, seats = 0;
+      if (std::sscanf(r.run_name.args.c_str(), "%d/%d", &free, &seats) != 2) continue;
+      Row& row = rows[{free, seats}];
+      const double p = r.counters.at("treatplan_s"), t = r.counters.at("treatsel_s");
+      if (row.treatplan == 0 || p < row.treatplan) row.treatplan = p;
+      if (row.treatsel == 0 || t < row.treatsel) row.treatsel = t;
+    }
+  }
+};
+
+void print_ratios(const Reporter& rep) {
+  std::printf("\n%u hardware threads\n", std::thread::hardware_concurrency());
+  std::printf("%-4s %-6s %12s %14s %22s\n", "F", "seats", "treatplan s", "treatsel 1 s", "plan / (S x treatsel)");
+  for (const auto& [key, row] : rep.rows)
+    std::printf("%-4d %-6d %12.4f %14.4f %22.2f\n", key.first, key.second, row.treatplan, row.treatsel,
+                row.treatplan / (key.second * row.treatsel));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  Reporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  print_ratios(reporter);
+  benchmark::Shutdown();
+  return 0;
+}

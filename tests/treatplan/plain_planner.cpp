@@ -1,0 +1,98 @@
+#include "plain_planner.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "treatsel/criteria.h"
+#include "treatsel/materials.h"
+#include "treatsel/search_steps.h"
+#include "treatsel/rounding.h"
+
+namespace treatplan_test {
+
+using namespace treatplan;
+using namespace treatsel;
+
+namespace {
+
+bool beats(const Choice& a, const Choice& b) {
+  return a.worst_definition >= b.worst_definition && a.worst_clarity <= b.worst_clarity &&
+         (a.worst_definition > b.worst_definition || a.worst_clarity < b.worst_clarity);
+}
+
+bool same_pair(const Choice& a, const Choice& b) {
+  return a.worst_definition == b.worst_definition && a.worst_clarity == b.worst_clarity;
+}
+
+void add_to_front(std::vector<Choice>& front, const Choice& c) {
+  for (const Choice& e : front)
+    if (beats(e, c) || same_pair(e, c)) return;  // an entry met earlier keeps its pair
+  std::erase_if(front, [&](const Choice& e) { return beats(c, e); });
+  front.push_back(c);
+}
+
+}  // namespace
+
+PlanResult plan_plainly(const Hall& hall, const std::vector<const Seat*>& seats, int front_capacity) {
+  const Tables& first = seats.front()->tables;
+  const MaterialTable& materials = first.material_table;
+  const std::int32_t n = hall.surface_count;
+  SurfaceTable surfaces = hall.surfaces;
+  SurfaceReals coeff;
+  for (int j = 1; j <= 4; ++j) coeff(j) = absorption_of(materials, surfaces(j).treatment);
+  auto work = std::make_unique<ArrivalReals>();
+  bool any_scores = false;
+  for (const Seat* seat : seats) any_scores |= seat->tables.arrival_count > 0;
+
+  PlanResult result;
+  float best_definition = 0.0f, best_clarity = 50.0f;
+  std::vector<Choice> front;
+  const std::int32_t visits = visit_count(n);
+  for (std::int32_t k = visits - 1; k >= 0; --k) {
+    std::int32_t r = k;
+    float a = hall.fixed_absorption;
+    for (int o = n; o >= 5; --o) {
+      const std::int32_t w = std::int32_t{1} << (o - 5);
+      const std::int32_t d = r / w;
+      r = r - w * d;
+      SurfaceRecord& surface = surfaces(o);
+      if (surface.treatment == code::early_reflector) {
+        coeff(o) = absorption_of(materials, code::early_reflector);
+      } else {
+        surface.treatment = d == 0 ? code::digit0 : code::digit1;
+        coeff(o) = absorption_of(materials, surface.treatment);
+      }
+      a = f32(double(a) + double(coeff(o)) * double(first.areas(o)));
+    }
+    if (!within_tolerance(hall.required_absorption, a) || !any_scores) continue;
+
+    Choice c{std::uint32_t(k), 0, 0};
+    bool first_seat = true;
+    for (const Seat* seat : seats) {
+      const Tables& t = seat->tables;
+      if (t.arrival_count < 1) continue;
+      float definition = 0, clarity = 0;
+      criteria(t.arrival_count, t.arrival_energy, t.index50, t.index80, coeff, t.reflection_count,
+               t.reflection_surface, definition, clarity, *work);
+      if (first_seat || definition < c.worst_definition) c.worst_definition = definition;
+      if (first_seat || clarity > c.worst_clarity) c.worst_clarity = clarity;
+      first_seat = false;
+    }
+    if (c.worst_definition > best_definition) {
+      best_definition = c.worst_definition;
+      result.definition = c;
+    }
+    if (c.worst_clarity < best_clarity) {
+      best_clarity = c.worst_clarity;
+      result.clarity = c;
+    }
+    add_to_front(front, c);
+  }
+  std::sort(front.begin(), front.end(),
+            [](const Choice& a, const Choice& b) { return a.worst_definition > b.worst_definition; });
+  if (front.size() > std::size_t(front_capacity)) return front_overflowed();
+  result.front = front;
+  return result;
+}
+
+}  // namespace treatplan_test

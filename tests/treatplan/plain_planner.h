@@ -1,0 +1,22 @@
+// The planning search written plainly, visit by visit: the reference the
+// tests and the benchmark hold treatplan's search to.
+#pragma once
+
+#include <vector>
+
+#include "treatplan/hall.h"
+#include "treatplan/plan_result.h"
+
+namespace treatplan_test {
+
+// Visits k = N - 1 down to 0 as treatsel's plain search does: the codes and
+// coefficients position by position, the absorption, the tolerance test;
+// every accepted assignment gets each seat's criteria, the worst of them,
+// the winners by strict improvement from 0.0 and 50.0, and a place in the
+// front unless an entry beats it or has its pair of values. Faults are not
+// looked for (run it with the traps off on inputs without any).
+// A front beyond `front_capacity` entries is an overflow.
+treatplan::PlanResult plan_plainly(const treatplan::Hall& hall, const std::vector<const treatplan::Seat*>& seats,
+                                   int front_capacity = treatplan::front_capacity);
+
+}  // namespace treatplan_test

@@ -1,0 +1,44 @@
+#include "seat_case.h"
+
+#include <fstream>
+
+#include "record_io/record_io.h"
+#include "record_io/testing.h"
+#include "treatplan/seat_files.h"
+
+namespace treatplan_test {
+
+std::vector<std::string> write_seats(const std::filesystem::path& folder, raygen::Params params, int count) {
+  std::filesystem::create_directories(folder);
+  std::vector<std::string> files;
+  for (int seat = 1; seat <= count; ++seat) {
+    params.seat = seat;
+    const std::filesystem::path path = folder / ("sonw1" + std::to_string(seat) + ".txt");
+    std::ofstream(path, std::ios::binary) << raygen::generate(params);
+    files.push_back(path.string());
+  }
+  return files;
+}
+
+std::unique_ptr<LoadedHall> load_hall(const std::vector<std::string>& files) {
+  auto loaded = std::make_unique<LoadedHall>();
+  rio::reset_for_testing();
+  for (const std::string& file : files) {
+    loaded->owned.push_back(std::make_unique<treatplan::Seat>());
+    loaded->owned.back()->path = treatplan::seat_path(file);
+    treatplan::read_seat(*loaded->owned.back());
+    loaded->seats.push_back(loaded->owned.back().get());
+  }
+  rio::set_math_fault_note({});
+  rio::reset_for_testing();
+  loaded->hall = treatplan::make_hall(loaded->seats);
+  return loaded;
+}
+
+Output output_of(const LoadedHall& loaded, const treatplan::PlanResult& result) {
+  const auto rows = treatplan::plan_rows(loaded.hall, loaded.seats, result);
+  return {treatplan::plan_report(loaded.hall, rows, loaded.seats.size()),
+          treatplan::plan_csv(loaded.hall, rows, loaded.seats.size())};
+}
+
+}  // namespace treatplan_test

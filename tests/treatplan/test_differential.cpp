@@ -1,0 +1,128 @@
+// treatplan's search against the plain planner on generated halls of 1 to 6
+// seats: the same winners, front, console report and plan.csv, on one
+// thread and on several, with either kernel.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/process.h"
+#include "plain_planner.h"
+#include "seat_case.h"
+#include "treatplan/plan_run.h"
+
+namespace treatplan_test {
+namespace {
+
+struct Case {
+  const char* name;
+  raygen::Params params;
+  int seats;
+};
+
+raygen::Params hall(std::uint64_t seed, int free, int early, int arrivals, int reflections, double share) {
+  raygen::Params p;
+  p.seed = seed;
+  p.free_surfaces = free;
+  p.early_surfaces = early;
+  p.arrivals = arrivals;
+  p.max_reflections = reflections;
+  p.share = share;
+  return p;
+}
+
+template <class F>
+raygen::Params with(raygen::Params p, F change) {
+  change(p);
+  return p;
+}
+
+const Case cases[] = {
+    {"OneSeat", hall(1, 9, 1, 60, 5, 0.5), 1},
+    {"TwoSeats", hall(2, 10, 0, 80, 6, 0.5), 2},
+    {"ThreeSeatsEarly", hall(3, 8, 2, 70, 6, 0.4), 3},
+    {"FourSeats", hall(4, 11, 1, 50, 8, 0.6), 4},
+    {"FiveSeats", hall(5, 7, 0, 40, 4, 0.5), 5},
+    {"SixSeats", hall(6, 9, 1, 90, 10, 0.5), 6},
+    {"Ties", with(hall(7, 9, 1, 50, 5, 0.6), [](auto& p) { p.equal_areas = true, p.unreflected = 3; }), 3},
+    {"NothingAccepted", hall(8, 8, 0, 30, 4, 0.0), 2},
+    {"SeatsKeepMoreOut", with(hall(9, 10, 1, 60, 6, 0.5), [](auto& p) { p.seat_early = 2; }), 4},
+    {"FrontOfOne", with(hall(10, 6, 0, 40, 4, 0.7), [](auto& p) { p.unreflected = 6; }), 3},
+    {"ManyAccepted", hall(11, 14, 0, 120, 10, 0.9), 2},
+    {"NoFreeSurface", hall(12, 0, 2, 30, 4, 1.0), 2},
+};
+
+class Differential : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Differential, FastEqualsPlain) {
+  const Case& c = GetParam();
+  hall_test::ScratchFolder folder;
+  const auto loaded = load_hall(write_seats(folder.path(), c.params, c.seats));
+  const treatplan::PlanResult plain = plan_plainly(loaded->hall, loaded->seats);
+  const Output expected = output_of(*loaded, plain);
+  for (const int threads : {1, 4})
+    for (const bool vector : {false, true}) {
+      SCOPED_TRACE(testing::Message() << threads << " threads, vector kernel " << vector);
+      const treatplan::PlanResult fast = plan_treatments(loaded->hall, loaded->seats, {threads, vector, false});
+      EXPECT_EQ(fast, plain);
+      const Output got = output_of(*loaded, fast);
+      EXPECT_EQ(got.console, expected.console);
+      EXPECT_EQ(got.csv, expected.csv);
+    }
+}
+
+// A front beyond its capacity is an overflow for both planners, and one that
+// fits exactly is not.
+TEST(Differential, AFrontBeyondItsCapacityOverflows) {
+  hall_test::ScratchFolder folder;
+  const auto loaded = load_hall(write_seats(folder.path(), hall(21, 10, 0, 80, 6, 0.6), 3));
+  const auto size = int(plan_plainly(loaded->hall, loaded->seats).front.size());
+  ASSERT_GE(size, 3);
+  EXPECT_FALSE(plan_plainly(loaded->hall, loaded->seats, size).front_overflow);
+  EXPECT_TRUE(plan_plainly(loaded->hall, loaded->seats, size - 1).front_overflow);
+  for (const int threads : {1, 4})
+    for (const int capacity : {size, size - 1, 1}) {
+      const treatplan::RunOptions options{threads, true, false, capacity};
+      EXPECT_EQ(plan_treatments(loaded->hall, loaded->seats, options),
+                plan_plainly(loaded->hall, loaded->seats, capacity))
+          << threads << " threads, capacity " << capacity;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Halls, Differential, ::testing::ValuesIn(cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The cases are what their names say.
+TEST(DifferentialCases, ShowWhatTheyAreFor) {
+  auto run = [](const Case& c) {
+    hall_test::ScratchFolder folder;
+    auto loaded = load_hall(write_seats(folder.path(), c.params, c.seats));
+    return std::make_pair(plan_plainly(loaded->hall, loaded->seats), std::move(loaded));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto [result, loaded] = run(c);
+    const std::string name = c.name;
+    if (name == "NothingAccepted") {
+      EXPECT_FALSE(result.definition);
+      EXPECT_FALSE(result.clarity);
+      EXPECT_TRUE(result.front.empty());
+    } else if (name == "FrontOfOne") {
+      EXPECT_EQ(result.front.size(), 1u);
+      ASSERT_TRUE(result.definition);
+      // Every accepted assignment scores the same: the first visited wins.
+      EXPECT_EQ(result.front[0].visit, result.definition->visit);
+    } else if (name == "SeatsKeepMoreOut") {
+      // Seat 1 alone keeps out fewer surfaces than the hall does.
+      int first_alone = 0;
+      for (int o = 5; o <= loaded->hall.surface_count; ++o)
+        first_alone += loaded->seats[0]->tables.surfaces(o).treatment == treatsel::code::early_reflector;
+      EXPECT_GT(int(loaded->hall.kept_out.size()), first_alone);
+    } else {
+      EXPECT_TRUE(result.definition);
+      EXPECT_GT(result.front.size(), c.seats > 1 && name != "NoFreeSurface" ? 1u : 0u);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace treatplan_test

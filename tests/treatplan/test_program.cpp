@@ -1,0 +1,267 @@
+// Whole treatplan runs: the report and plan.csv of a normal run, and every
+// refusal with its report and nothing written.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+#include "plain_planner.h"
+#include "support/process.h"
+#include "seat_case.h"
+
+namespace treatplan_test {
+namespace {
+
+namespace fs = std::filesystem;
+using hall_test::read_file;
+using hall_test::run_program;
+using hall_test::RunResult;
+using hall_test::ScratchFolder;
+
+raygen::Params small_hall(std::uint64_t seed = 5) {
+  raygen::Params p;
+  p.seed = seed;
+  p.free_surfaces = 9;
+  p.early_surfaces = 1;
+  p.arrivals = 60;
+  p.max_reflections = 6;
+  p.seat_early = 1;
+  return p;
+}
+
+std::vector<std::string> split(const std::string& text, char at) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream in(text);
+  while (std::getline(in, part, at)) parts.push_back(part);
+  return parts;
+}
+
+std::string crlf_lines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\r\n";
+  return out;
+}
+
+// The folder holds exactly `names`, nothing written besides.
+void expect_only(const fs::path& folder, std::vector<std::string> names) {
+  std::vector<std::string> found;
+  for (const auto& e : fs::directory_iterator(folder)) found.push_back(e.path().filename().string());
+  std::sort(found.begin(), found.end());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(found, names);
+}
+
+TEST(Program, ReportsAndWritesThePlanOfTenSeats) {
+  ScratchFolder folder;
+  raygen::Params p = small_hall();
+  p.seat_early = 0;
+  p.free_surfaces = 11;
+  const auto files = write_seats(folder / "sonwi", p, 10);
+  const RunResult run = run_program(TREATPLAN_BINARY, folder.path());
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+
+  // The same run in this process, with the plain planner.
+  std::vector<std::string> relative;
+  for (int s = 1; s <= 10; ++s) relative.push_back("sonwi/sonw1" + std::to_string(s) + ".txt");
+  const fs::path here = fs::current_path();
+  fs::current_path(folder.path());
+  const auto loaded = load_hall(relative);
+  fs::current_path(here);
+  const Output expected = output_of(*loaded, plan_plainly(loaded->hall, loaded->seats));
+  std::vector<std::string> console = treatplan::hall_report(loaded->hall, loaded->seats);
+  console.insert(console.end(), expected.console.begin(), expected.console.end());
+  console.push_back("wrote ./plan.csv");
+  EXPECT_EQ(run.out, crlf_lines(console));
+  // Natural order: sonw19 before sonw110.
+  EXPECT_NE(run.out.find("seat 10: sonwi/sonw110.txt"), std::string::npos);
+
+  const std::string csv = read_file(folder / "plan.csv");
+  EXPECT_EQ(csv, expected.csv);
+  EXPECT_EQ(csv.find('\r'), std::string::npos);
+  const auto rows = split(csv, '\n');
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ(rows[0].substr(0, 46), "kind,worst_definition,worst_clarity,codes,defi");
+  for (const std::string& row : rows) {
+    const auto fields = split(row + ",", ',');
+    ASSERT_EQ(fields.size(), 4u + 2 * 10) << row;
+    if (row == rows[0]) continue;
+    // Every real reads back as the single-precision value it was written from.
+    for (std::size_t f : {1u, 2u, 4u, 5u, 23u}) {
+      float value = 0;
+      const auto [end, error] = std::from_chars(fields[f].data(), fields[f].data() + fields[f].size(), value);
+      ASSERT_TRUE(error == std::errc{} && end == fields[f].data() + fields[f].size()) << fields[f];
+      EXPECT_EQ(treatplan::real_text(value), fields[f]);
+    }
+  }
+  EXPECT_EQ(split(rows[1], ',')[0], "definition");
+  EXPECT_EQ(split(rows[2], ',')[0], "clarity");
+}
+
+TEST(Program, NamedFilesAndAnOutputFolder) {
+  ScratchFolder folder;
+  write_seats(folder / "in", small_hall(), 2);
+  fs::create_directories(folder / "out");
+  const RunResult run =
+      run_program(TREATPLAN_BINARY, folder.path(), {{"-o", "out", "in/sonw12.txt", "in/sonw11.txt"}});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_NE(run.out.find("seat 1: in/sonw12.txt"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("seat 2: in/sonw11.txt"), std::string::npos);
+  EXPECT_NE(run.out.find("wrote out/plan.csv"), std::string::npos);
+  expect_only(folder / "out", {"plan.csv"});
+  expect_only(folder.path(), {"in", "out"});
+}
+
+TEST(Program, AnAbsolutePathIsNamedFromTheWorkingFolder) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows runs move the scratch folder's files to C:\\ and run there, so a path into "
+                  "the scratch folder names nothing while the program runs";
+#endif
+  ScratchFolder folder;
+  const auto files = write_seats(folder / "in", small_hall(), 2);
+  const RunResult run = run_program(TREATPLAN_BINARY, folder.path(), {{fs::absolute(files[1]).string(), files[0]}});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_NE(run.out.find("seat 1: in/sonw12.txt"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("seat 2: in/sonw11.txt"), std::string::npos) << run.out;
+}
+
+TEST(Program, SeatsOfTwoHallsAreRefused) {
+  ScratchFolder folder;
+  write_seats(folder / "sonwi", small_hall(5), 1);
+  fs::rename(folder / "sonwi" / "sonw11.txt", folder / "a.txt");
+  write_seats(folder / "sonwi", small_hall(6), 1);
+  fs::rename(folder / "sonwi" / "sonw11.txt", folder / "b.txt");
+  const RunResult run = run_program(TREATPLAN_BINARY, folder.path(), {{"a.txt", "b.txt"}});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("run-time error F6701: READ(b.txt)"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("- not a seat of the hall of a.txt: "), std::string::npos) << run.err;
+  expect_only(folder.path(), {"a.txt", "b.txt", "sonwi"});
+}
+
+TEST(Program, TheFirstDifferenceIsNamed) {
+  ScratchFolder folder;
+  const auto files = write_seats(folder / "sonwi", small_hall(), 2);
+  // Seat 2's mean free path, the third room parameter, moved a little.
+  std::string text = read_file(files[1]);
+  raygen::Summary summary;
+  raygen::generate(small_hall(), &summary);
+  char path_text[40];
+  std::snprintf(path_text, sizeof path_text, "%.9g", summary.free_path);
+  const auto at = text.find(std::string("\r\n") + path_text + "\r\n");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at + 2, std::strlen(path_text), "12.5");
+  hall_test::write_file(files[1], text);
+  const RunResult run = run_program(TREATPLAN_BINARY, folder.path());
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_NE(run.err.find("READ(sonwi/sonw12.txt)"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("hall of sonwi/sonw11.txt: the mean free path is 12.5 here, "), std::string::npos)
+      << run.err;
+  EXPECT_FALSE(fs::exists(folder / "plan.csv"));
+}
+
+TEST(Program, ASeatFileTreatselRefusesIsRefused) {
+  ScratchFolder folder;
+  write_seats(folder / "sonwi", small_hall(), 1);
+  fs::copy_file(fs::path(TREATSEL_FIXTURES) / "unknown_surface.txt", folder / "sonwi" / "sonw12.txt");
+  const RunResult run = run_program(TREATPLAN_BINARY, folder.path());
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_NE(run.err.find("READ(sonwi/sonw12.txt)"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("no surface has that label"), std::string::npos) << run.err;
+  expect_only(folder.path(), {"sonwi"});
+}
+
+TEST(Program, NoFileAtAll) {
+  ScratchFolder folder;
+  RunResult run = run_program(TREATPLAN_BINARY, folder.path());
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_NE(run.err.find("no seat files"), std::string::npos) << run.err;
+  expect_only(folder.path(), {});
+  // A named file that is not there is not made.
+  run = run_program(TREATPLAN_BINARY, folder.path(), {{"missing.txt"}});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_NE(run.err.find("no seat file missing.txt"), std::string::npos) << run.err;
+  expect_only(folder.path(), {});
+}
+
+TEST(Program, AMissingOutputFolderWritesNothing) {
+  ScratchFolder folder;
+  write_seats(folder / "sonwi", small_hall(), 2);
+  const RunResult run = run_program(TREATPLAN_BINARY, folder.path(), {{"-o", "absent"}});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_NE(run.err.find("the output folder absent is not a folder"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+  expect_only(folder.path(), {"sonwi"});
+}
+
+TEST(Program, AFolderNobodyMayWriteWritesNothing) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no other user to run as under wine (permissions do not bind it)";
+#endif
+  ScratchFolder folder;
+  write_seats(folder / "sonwi", small_hall(), 2);
+  fs::create_directories(folder / "locked");
+  fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(folder.path(), fs::perms::all);
+  fs::permissions(folder / "sonwi", fs::perms::all);
+  for (const auto& e : fs::directory_iterator(folder / "sonwi")) fs::permissions(e.path(), fs::perms::all);
+  const RunResult run = run_program(TREATPLAN_BINARY, folder.path(), {{"-o", "locked"}, true});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_NE(run.err.find("cannot write in the output folder locked"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+  expect_only(folder / "locked", {});
+}
+
+TEST(Program, AnArithmeticFaultNamesTheSeat) {
+  ScratchFolder folder;
+  raygen::Params p = small_hall();
+  p.seat_early = 0;
+  write_seats(folder / "sonwi", p, 1);
+  // Seat 2: the same hall, its energies so large that the sums overflow.
+  raygen::Params loud = p;
+  loud.level_offset_db = 383;
+  write_seats(folder / "loud", loud, 2);
+  fs::copy_file(folder / "loud" / "sonw12.txt", folder / "sonwi" / "sonw12.txt");
+  fs::remove_all(folder / "loud");
+  const RunResult run = run_program(TREATPLAN_BINARY, folder.path());
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_NE(run.err.find("run-time error M6104: MATH\r\n- floating-point error: overflow, at the seat of "
+                         "sonwi/sonw12.txt\r\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_FALSE(fs::exists(folder / "plan.csv"));
+
+  // treatsel meets the same fault on that seat alone.
+  fs::remove(folder / "sonwi" / "sonw11.txt");
+  fs::rename(folder / "sonwi" / "sonw12.txt", folder / "sonwi" / "sonw11.txt");
+  const RunResult alone = run_program(TREATSEL_BINARY, folder.path());
+  EXPECT_EQ(alone.exit_status, 1);
+  EXPECT_NE(alone.err.find("run-time error M6104: MATH\r\n- floating-point error: overflow\r\n"), std::string::npos)
+      << alone.err;
+}
+
+TEST(Program, Arguments) {
+  ScratchFolder folder;
+  RunResult run = run_program(TREATPLAN_BINARY, folder.path(), {{"--help"}});
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_NE(run.out.find("usage: treatplan [-o DIR] [FILE...]"), std::string::npos);
+  EXPECT_NE(run.out.find("4096"), std::string::npos);
+  run = run_program(TREATPLAN_BINARY, folder.path(), {{"--version"}});
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.out.rfind("treatplan ", 0), 0u);
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{"-x"}, {"-o"}, {"--help", "a.txt"}}) {
+    run = run_program(TREATPLAN_BINARY, folder.path(), {bad});
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_NE(run.err.find("usage: treatplan"), std::string::npos);
+  }
+  expect_only(folder.path(), {});
+}
+
+}  // namespace
+}  // namespace treatplan_test

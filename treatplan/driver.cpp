@@ -1,0 +1,99 @@
+#include "treatplan/driver.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "record_io/record_io.h"
+#include "treatplan/fault.h"
+#include "treatplan/hall.h"
+#include "treatplan/report.h"
+#include "treatplan/seat.h"
+#include "treatplan/seat_files.h"
+#include "hallfiles/paths.h"
+
+namespace treatplan {
+namespace {
+
+// An error of treatplan's own (no file, an unusable folder, a front beyond
+// its capacity): the console is ended, the message goes to standard error.
+[[noreturn]] void stop(const std::string& message) {
+  rio::end_run();
+  std::fprintf(stderr, "treatplan: %s\n", message.c_str());
+  std::exit(1);
+}
+
+void say(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    rio::begin_write(rio::console_unit);
+    rio::put_text(line);
+    rio::end_write();
+  }
+}
+
+std::vector<std::string> seat_files(const Options& options) {
+  std::vector<std::string> files = options.files.empty() ? default_seat_files() : options.files;
+  if (files.empty()) stop("no seat files: none named, and no sonwi/sonw*.txt in the working folder");
+  if (files.size() > std::size_t(max_seats))
+    stop(std::to_string(files.size()) + " seat files, but at most " + std::to_string(max_seats) + " can be taken");
+  // The record library would create a missing file empty.
+  for (const std::string& file : files)
+    if (!is_seat_file(file)) stop("no seat file " + file + ": it does not exist or is not a file");
+  return files;
+}
+
+}  // namespace
+
+void read_seats(const std::vector<std::string>& files, std::vector<std::unique_ptr<Seat>>& seats) {
+  seats.clear();
+  for (const std::string& file : files) {
+    seats.push_back(std::make_unique<Seat>());
+    Seat& seat = *seats.back();
+    seat.path = seat_path(file);
+    read_seat(seat);
+    if (seats.size() == 1) continue;
+    // The message in a fixed buffer: the report does not return.
+    char message[400];
+    {
+      const std::string difference = first_difference(seats.front()->tables, seat.tables);
+      if (difference.empty()) continue;
+      std::snprintf(message, sizeof message, "not a seat of the hall of %s: %s", seats.front()->path.c_str(),
+                    difference.c_str());
+    }
+    rio::fatal(rio::Statement::read, hallfiles::result_unit, rio::err::input_limit, message);
+  }
+  rio::set_math_fault_note({});
+}
+
+int run_treatplan(const Options& options) {
+  const std::vector<std::string> files = seat_files(options);
+  if (const std::string why = check_output_folder(options.dir); !why.empty()) stop(why);
+
+  rio::start_run();
+  std::vector<std::unique_ptr<Seat>> owned;
+  read_seats(files, owned);
+  std::vector<const Seat*> seats;
+  for (const auto& seat : owned) seats.push_back(seat.get());
+
+  const Hall hall = make_hall(seats);
+  say(hall_report(hall, seats));
+
+  const PlanResult result = plan_treatments(hall, seats, options.run);
+  if (result.fault.found()) {
+    meet_fault(hall, seats, result.fault);
+    std::fprintf(stderr, "treatplan: internal error: a visit that faulted once and not again\n");
+    std::abort();
+  }
+  if (result.front_overflow)
+    stop("the front holds more than " + std::to_string(front_capacity) +
+         " assignments that no other beats; nothing is written");
+
+  const std::vector<PlanRow> rows = plan_rows(hall, seats, result);
+  say(plan_report(hall, rows, seats.size()));
+  if (const std::string why = write_plan_file(options.dir, plan_csv(hall, rows, seats.size())); !why.empty())
+    stop(why);
+  say({"wrote " + plan_file_path(options.dir)});
+  return rio::finish_run();
+}
+
+}  // namespace treatplan

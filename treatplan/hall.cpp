@@ -1,0 +1,96 @@
+#include "treatplan/hall.h"
+
+#include <bit>
+#include <cstdio>
+
+#include "treatsel/materials.h"
+
+namespace treatplan {
+namespace {
+
+std::string text(const char* format, auto... values) {
+  char buffer[200];
+  std::snprintf(buffer, sizeof buffer, format, values...);
+  return buffer;
+}
+
+bool same_real(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+std::string surface_difference(const treatsel::Tables& a, const treatsel::Tables& b) {
+  if (a.surface_count != b.surface_count)
+    return text("%d surfaces here, %d there", b.surface_count, a.surface_count);
+  for (int i = 1; i <= a.surface_count; ++i) {
+    if (a.file_label(i) != b.file_label(i))
+      return text("surface %d in file order has label %d here, %d there", i, b.file_label(i), a.file_label(i));
+    for (int c = 1; c <= 4; ++c)
+      if (a.corner_labels(i, c) != b.corner_labels(i, c))
+        return text("surface %d (label %d) has corner %d at node %d here, %d there", i, b.file_label(i), c,
+                    b.corner_labels(i, c), a.corner_labels(i, c));
+  }
+  return {};
+}
+
+std::string node_difference(const treatsel::Tables& a, const treatsel::Tables& b) {
+  if (a.node_count != b.node_count) return text("%d nodes here, %d there", b.node_count, a.node_count);
+  for (int i = 1; i <= a.node_count; ++i) {
+    if (a.node_label_in(i) != b.node_label_in(i))
+      return text("node %d in file order has label %d here, %d there", i, b.node_label_in(i), a.node_label_in(i));
+    const float here[3] = {b.node_x_in(i), b.node_y_in(i), b.node_z_in(i)};
+    const float there[3] = {a.node_x_in(i), a.node_y_in(i), a.node_z_in(i)};
+    for (int c = 0; c < 3; ++c)
+      if (!same_real(here[c], there[c]))
+        return text("node %d (label %d) has %c = %.9g here, %.9g there", i, b.node_label_in(i), "xyz"[c],
+                    double(here[c]), double(there[c]));
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string first_difference(const treatsel::Tables& first, const treatsel::Tables& seat) {
+  if (std::string d = surface_difference(first, seat); !d.empty()) return d;
+  if (std::string d = node_difference(first, seat); !d.empty()) return d;
+  if (!same_real(first.free_path, seat.free_path))
+    return text("the mean free path is %.9g here, %.9g there", double(seat.free_path), double(first.free_path));
+  return {};
+}
+
+Hall make_hall(const std::vector<const Seat*>& seats) {
+  using treatsel::code::early_reflector;
+  const Seat& first = *seats.front();
+  Hall hall;
+  hall.surface_count = first.tables.surface_count;
+  hall.surfaces = first.tables.surfaces;
+  hall.required_absorption = first.start.required_absorption;
+  hall.fixed_absorption = first.start.fixed_absorption;
+  hall.visit_count = std::uint32_t(treatsel::visit_count(hall.surface_count));
+  for (const Seat* seat : seats)
+    for (int o = 5; o <= hall.surface_count; ++o)
+      if (seat->tables.surfaces(o).treatment == early_reflector) hall.surfaces(o).treatment = early_reflector;
+  for (int o = 5; o <= hall.surface_count; ++o) {
+    if (hall.surfaces(o).treatment == early_reflector)
+      hall.kept_out.push_back(hall.surfaces(o).label);
+    else
+      ++hall.free_count;
+  }
+  return hall;
+}
+
+void codes_of_visit(const Hall& hall, std::uint32_t k, treatsel::SurfaceTable& surfaces) {
+  surfaces = hall.surfaces;
+  for (int o = 5; o <= hall.surface_count; ++o) {
+    std::int32_t& code = surfaces(o).treatment;
+    if (code != treatsel::code::early_reflector)
+      code = (k >> (o - 5)) & 1u ? treatsel::code::digit1 : treatsel::code::digit0;
+  }
+}
+
+void coefficients_of_visit(const Hall& hall, const treatsel::MaterialTable& materials, std::uint32_t k,
+                           treatsel::SurfaceReals& coefficients) {
+  treatsel::SurfaceTable surfaces;
+  codes_of_visit(hall, k, surfaces);
+  for (int o = 1; o <= hall.surface_count; ++o)
+    coefficients(o) = treatsel::absorption_of(materials, surfaces(o).treatment);
+}
+
+}  // namespace treatplan

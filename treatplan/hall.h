@@ -1,0 +1,42 @@
+// The hall that every seat belongs to, and what the search makes of it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "treatplan/seat.h"
+
+namespace treatplan {
+
+// The first way in which `seat` is not a seat of the hall that `first` was
+// read from: the surfaces (labels and corners, in file order), the nodes
+// (labels and coordinates) and the mean free path, the room parameter that
+// the search uses. Empty when there is none.
+std::string first_difference(const treatsel::Tables& first, const treatsel::Tables& seat);
+
+struct Hall {
+  std::int32_t surface_count = 0;
+  // Codes before the visits: 2, 3, 4, 4 for the fixed elements; 1 for every
+  // surface that reflects an arrival up to the 20 ms index at any seat; 0 for
+  // the free surfaces.
+  treatsel::SurfaceTable surfaces;
+  float required_absorption = 0;  // the same at every seat
+  float fixed_absorption = 0;
+  std::uint32_t visit_count = 0;   // 2^(surface_count - 4), k = N - 1 down to 0
+  std::vector<std::int32_t> kept_out;  // labels of the code-1 surfaces, by position
+  int free_count = 0;
+};
+
+// The hall of the seats (read, and checked to be of one hall).
+Hall make_hall(const std::vector<const Seat*>& seats);
+
+// `surfaces` as visit k leaves it: the hall's codes, and 5 or 6 by digit
+// (o - 5) of k for every free surface.
+void codes_of_visit(const Hall& hall, std::uint32_t k, treatsel::SurfaceTable& surfaces);
+
+// The absorption coefficient of every position under visit k.
+void coefficients_of_visit(const Hall& hall, const treatsel::MaterialTable& materials, std::uint32_t k,
+                           treatsel::SurfaceReals& coefficients);
+
+}  // namespace treatplan

@@ -1,0 +1,38 @@
+// What treatplan tells: the console report and the text of plan.csv.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "treatplan/hall.h"
+#include "treatplan/plan_result.h"
+#include "treatplan/scores.h"
+
+namespace treatplan {
+
+// The shortest decimal that reads back as the same single-precision value.
+std::string real_text(float value);
+
+// One row of plan.csv: a winner or a front entry, with every seat's scores.
+struct PlanRow {
+  const char* kind = "";  // "definition", "clarity" or "front"
+  Choice choice;
+  VisitScores scores;
+};
+
+// The definition winner, the clarity winner (each when it beat its starting
+// value) and the front in descending worst definition.
+std::vector<PlanRow> plan_rows(const Hall& hall, const std::vector<const Seat*>& seats, const PlanResult& result);
+
+// Console lines before the search: the seats, the surfaces kept out, the
+// required absorption, the visits.
+std::vector<std::string> hall_report(const Hall& hall, const std::vector<const Seat*>& seats);
+
+// Console lines after it: both winners with their worst values, every
+// seat's definition and clarity and the codes, and the size of the front.
+std::vector<std::string> plan_report(const Hall& hall, const std::vector<PlanRow>& rows, std::size_t seat_count);
+
+// plan.csv: a header, then the rows, LF line ends.
+std::string plan_csv(const Hall& hall, const std::vector<PlanRow>& rows, std::size_t seat_count);
+
+}  // namespace treatplan
