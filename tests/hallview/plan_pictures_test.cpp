@@ -4,6 +4,8 @@
 // picture is written.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "hallfiles/paths.h"
 #include "hallfiles/plan_file.h"
 #include "hallfiles/result_file.h"
@@ -161,7 +163,11 @@ TEST(HallviewPlan, ASeatWithoutItsFileEndsWithTheReportAndNoPicture) {
 
 #if defined(HALLMESH_PROGRAM) && defined(TREATPLAN_PROGRAM)
 // The start of a seat's label in the plan: its number and its D.
-std::string cat_seat(int seat) { return ">" + std::to_string(seat) + ": D "; }
+std::string cat_seat(int seat) {
+  std::ostringstream text;
+  text << '>' << seat << ": D ";
+  return text.str();
+}
 
 // The bundled example with six seats through the chain; the pictures are
 // kept under the build folder's tests/hallview/pictures for a person to look at.
