@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the programs and runs the main job on the bundled example hall, the
 # whole chain in a fresh scratch copy of examples/hall (never in the checkout
-# itself): hallmesh, imagesource (the stand-in for the ray tracer), treatsel,
-# hallview. Installs what is missing first.
+# itself), for six seats: hallmesh, imagesource (the stand-in for the ray
+# tracer) with one result file per seat, treatsel on seat 1, treatplan on all
+# six, hallview. Installs what is missing first.
 set -euo pipefail
 cd "$(dirname "$0")"
 repo=$(pwd)
@@ -19,13 +20,16 @@ cp -R examples/hall/. "$work/"
 echo
 echo "example hall copied to $work"
 
-# Runs one program (built in build/release/<folder>, by default <name>) in the
-# scratch folder with its console in <name>.log; on failure shows the end of
-# the log and stops with the program's status.
+seats=6
+
+# Runs one program (built in build/release/<folder>) with the arguments
+# that follow in the scratch folder, its console in <name>.log; on failure
+# shows the end of the log and stops with the program's status.
 run_in_work() {
-  local name=$1 folder=${2:-$1} status=0
-  echo "running $name ..."
-  (cd "$work" && "$bin/$folder/$name" >"$name.log" 2>&1) || status=$?
+  local name=$1 folder=$2 status=0
+  shift 2
+  echo "running $name $* ..."
+  (cd "$work" && "$bin/$folder/$name" "$@" >"$name.log" 2>&1) || status=$?
   if [ "$status" -ne 0 ]; then
     echo "$name ended with status $status; the end of $work/$name.log:"
     tail -n 5 "$work/$name.log"
@@ -35,10 +39,11 @@ run_in_work() {
 
 lines() { [ -f "$work/$1" ] && wc -l <"$work/$1" | tr -d ' ' || echo 0; }
 
-run_in_work hallmesh
-run_in_work imagesource tools/imagesource
-run_in_work treatsel
-run_in_work hallview
+run_in_work hallmesh hallmesh
+run_in_work imagesource tools/imagesource --seats "$seats"
+run_in_work treatsel treatsel
+run_in_work treatplan treatplan
+run_in_work hallview hallview
 
 echo
 echo "Results in $work:"
@@ -46,13 +51,24 @@ echo "  rec.txt          the hall description that hallmesh read"
 echo "  model4.cmd       command macro for the ray tracer ($(lines model4.cmd) lines)"
 echo "  model.fre        mesh file for the ray tracer ($(lines model.fre) records)"
 echo "  hallmesh.log     console of hallmesh: the description as held, every tier and corner"
-echo "  sonwi/sonw11.txt ray-trace result file, written by the stand-in imagesource"
-echo "  imagesource.log  console of imagesource: its surfaces, source, receiver, room parameters"
-echo "  ampmod           arrival list, one record per arrival: relative time and energy ($(lines ampmod) arrivals)"
-echo "  treatsel.log     console of treatsel, ending with the two winning assignments"
+echo "  sonwi/sonw11.txt to sonw1$seats.txt"
+echo "                   ray-trace result files of $seats seats, written by the stand-in imagesource;"
+echo "                   seat 1's is the one treatsel reads"
+echo "  imagesource.log  console of imagesource: its surfaces, the source, each seat and its file"
+echo "  ampmod           arrival list of seat 1, one record per arrival: relative time and energy ($(lines ampmod) arrivals)"
+echo "  treatsel.log     console of treatsel on seat 1, ending with the two winning assignments"
+echo "  treatplan.log    console of treatplan: one treatment for all $seats seats, both winners and the front"
+echo "  plan.csv         the plan: both winners and the front, each with every seat's D and C ($(lines plan.csv) lines)"
 echo "  hall.svg         the hall in long section and plan, every panel and surface labelled"
-echo "  echogram.svg     the arrivals over time, with the 20, 50 and 80 ms marks"
+echo "  echogram.svg     the arrivals at seat 1 over time, with the 20, 50 and 80 ms marks"
+echo "  plan.svg         the hall with the treatment codes of the plan's definition winner, the source and"
+echo "                   every seat with its D and C"
+echo "  front.svg        worst clarity against worst definition of every front entry, both winners marked"
 echo
-echo "Pictures: $work/hall.svg and $work/echogram.svg (open them in a web browser)"
+echo "Pictures: hall.svg, echogram.svg, plan.svg and front.svg in $work (open them in a web browser)"
 echo
+echo "treatsel on seat 1:"
 sed -n '/definmax/,$p' "$work/treatsel.log"
+echo
+echo "treatplan on all $seats seats:"
+sed -n '/^highest worst definition/,$p' "$work/treatplan.log"
