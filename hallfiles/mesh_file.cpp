@@ -7,6 +7,7 @@
 #include <map>
 
 #include "hallfiles/input_files.h"
+#include "hallfiles/mesh_format.h"
 #include "hallmodel/text.h"
 #include "record_io/record_io.h"
 
@@ -15,8 +16,6 @@ namespace hallfiles {
 using hall::cat;
 
 namespace {
-
-constexpr std::string_view heading = "RAYNOISE MESH FILE";
 
 void expect_text(std::int32_t unit, const std::vector<std::string>& records, std::int64_t record,
                  std::string_view wanted) {
@@ -42,7 +41,7 @@ MeshModel read_mesh_file(std::int32_t unit, std::string_view path) {
   const std::vector<std::string> records = records_of(path);
   rio::open_unit(unit, path);
 
-  expect_text(unit, records, 1, heading);
+  expect_text(unit, records, 1, mesh_heading_lines[0]);
   for (int r = 2; r <= 4; ++r) skip_record(unit);
 
   std::int32_t node_count = 0, element_count = 0, corners = 0;
@@ -57,7 +56,7 @@ MeshModel read_mesh_file(std::int32_t unit, std::string_view path) {
     bad_record(unit, rio::last_record_number(unit),
                cat("elements of ", corners, " corners; only four-cornered panels are read"));
   std::int64_t record = next_record(unit);
-  expect_text(unit, records, record++, "NODES");
+  expect_text(unit, records, record++, mesh_nodes_heading);
 
   struct Node {
     Vec3 at;
@@ -79,7 +78,7 @@ MeshModel read_mesh_file(std::int32_t unit, std::string_view path) {
     if (!fresh)
       bad_record(unit, record - 1, cat("node label ", label, " is taken already by record ", it->second.record));
   }
-  expect_text(unit, records, record++, "ELEMENTS");
+  expect_text(unit, records, record++, mesh_elements_heading);
 
   MeshModel model;
   model.node_count = node_count;

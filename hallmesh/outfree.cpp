@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "hallfiles/mesh_format.h"
 #include "hallfiles/paths.h"
 #include "record_io/record_io.h"
 
@@ -12,16 +13,7 @@ using hallfiles::mesh_path;
 
 namespace {
 
-// The header carries the same characters in every file, whoever runs the
-// program and whenever.
-constexpr std::string_view header_lines[] = {
-    "RAYNOISE MESH FILE",
-    "Rev 3.0c3 WIN32  30-JUL-98",
-    "Ovrin",
-    " 3-SEP-2001 15:54:09",
-};
-
-constexpr std::int32_t nodes_per_element = 4;
+constexpr std::int32_t nodes_per_element = hallfiles::mesh_corners_per_element;
 constexpr std::int32_t element_type = 24;  // a four-node surface element
 
 void write_free_text(std::string_view text) {
@@ -84,11 +76,11 @@ void write_elements(std::int32_t panel_count, const PanelCorners& panel_corners)
 
 void outfree(const std::int32_t& panel_count, const PanelCorners& panel_corners) {
   rio::open_unit(mesh_unit, mesh_path);
-  for (std::string_view line : header_lines) write_free_text(line);
+  for (std::string_view line : hallfiles::mesh_heading_lines) write_free_text(line);
   write_counts(panel_count);
-  write_laid_out_text("(A5)", "NODES");
+  write_laid_out_text("(A5)", hallfiles::mesh_nodes_heading);
   write_nodes(panel_count, panel_corners);
-  write_laid_out_text("(A8)", "ELEMENTS");
+  write_laid_out_text("(A8)", hallfiles::mesh_elements_heading);
   write_elements(panel_count, panel_corners);
 }
 
