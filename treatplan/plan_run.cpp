@@ -12,20 +12,10 @@
 #include "treatplan/scores.h"
 #include "treatplan/seat_sums.h"
 #include "treatsel/search_progress.h"
+#include "treatsel/search_run.h"
 
 namespace treatplan {
 namespace {
-
-// As the fast search: enough chunks per worker to even out the load, and a
-// worker only for work worth starting it.
-constexpr int chunks_per_worker_log2 = 5;
-constexpr int min_work_log2 = 16;
-
-int log2_ceil(int n) {
-  int b = 0;
-  while ((1 << b) < n) ++b;
-  return b;
-}
 
 // The front every worker hands its own to, when full and at the end.
 class SharedFront final : public FrontSink {
@@ -103,9 +93,7 @@ void work(Shared& sh, ScanOutcome& result, treatsel::search::ProgressLine* progr
 
 int thread_count(const RunOptions& options, const treatsel::search::Plan& plan, int total_arrivals) {
   if (options.threads > 0) return options.threads;
-  const std::uint64_t work = (std::uint64_t(1) << plan.free_count) * std::uint64_t(total_arrivals + 1);
-  const std::uint64_t hardware = std::max(1u, std::thread::hardware_concurrency());
-  return int(std::min<std::uint64_t>(hardware, std::max<std::uint64_t>(1, work >> min_work_log2)));
+  return treatsel::search::threads_worth(plan.free_count, total_arrivals);
 }
 
 PlanResult result_of(const ScanOutcome& found, const SharedFront& front, int capacity, const Hall& hall,
@@ -151,8 +139,7 @@ PlanResult plan_treatments(const Hall& hall, const std::vector<const Seat*>& sea
   sh.seats = &sums;
   sh.total_arrivals = total_arrivals;
   int threads = thread_count(options, plan, total_arrivals);
-  const int chunk_digits = std::max(0, std::min({max_chunk_digits, plan.group_digits,
-                                                 plan.group_digits - log2_ceil(threads) - chunks_per_worker_log2}));
+  const int chunk_digits = treatsel::search::chunk_digits_for(plan.group_digits, threads, max_chunk_digits);
   sh.chunk_count = std::uint32_t(1) << (plan.group_digits - chunk_digits);
   sh.visits_per_chunk = std::uint64_t(plan.visit_count) >> (plan.group_digits - chunk_digits);
   if (std::uint32_t(threads) > sh.chunk_count) threads = int(sh.chunk_count);

@@ -17,19 +17,6 @@
 namespace treatsel::search {
 namespace {
 
-// Enough chunks per worker to even out the load, few enough that each
-// chunk's walk and hand-out cost little.
-constexpr int chunks_per_worker_log2 = 5;
-
-// Assignments times arrivals that make a worker worth starting.
-constexpr int min_work_log2 = 16;
-
-int log2_ceil(int n) {
-  int b = 0;
-  while ((1 << b) < n) ++b;
-  return b;
-}
-
 struct Shared {
   const Plan* plan;
   EnergyTables* tables;
@@ -111,25 +98,41 @@ void run_workers(Shared& sh, int index, int count, std::vector<Outcome>& results
 
 }  // namespace
 
+namespace {
+// Enough chunks per worker to even out the load, few enough that each
+// chunk's walk and hand-out cost little.
+constexpr int chunks_per_worker_log2 = 5;
+// Assignments times arrivals that make a worker worth starting.
+constexpr int min_work_log2 = 16;
+
+int log2_ceil(int n) {
+  int b = 0;
+  while ((1 << b) < n) ++b;
+  return b;
+}
+}  // namespace
+
+int threads_worth(int free_count, int arrivals) {
+  const std::uint64_t work = (std::uint64_t(1) << free_count) * std::uint64_t(arrivals + 1);
+  const std::uint64_t hardware = std::max(1u, std::thread::hardware_concurrency());
+  return int(std::min<std::uint64_t>(hardware, std::max<std::uint64_t>(1, work >> min_work_log2)));
+}
+
+int chunk_digits_for(int group_digits, int threads, int max_digits) {
+  return std::max(0, std::min({max_digits, group_digits, group_digits - log2_ceil(threads) - chunks_per_worker_log2}));
+}
+
 Outcome run_pass(const Plan& plan, EnergyTables& tables, const RunInputs& inputs, bool fill_tables,
                  std::int64_t floor, bool traps, const RunOptions& options) {
   int threads = options.threads;
-  if (threads <= 0) {
-    // Every hardware thread, but no more than the work is worth.
-    const std::uint64_t work =
-        (std::uint64_t(1) << plan.free_count) * std::uint64_t(std::max(plan.arrival_count, 0) + 1);
-    const std::uint64_t hardware = std::max(1u, std::thread::hardware_concurrency());
-    threads = int(std::min<std::uint64_t>(hardware, std::max<std::uint64_t>(1, work >> min_work_log2)));
-  }
+  if (threads <= 0) threads = threads_worth(plan.free_count, std::max(plan.arrival_count, 0));
 
   Shared sh;
   sh.plan = &plan;
   sh.tables = &tables;
   sh.inputs = inputs;
   sh.fill = fill_tables && plan.arrival_count > 0;
-  const int chunk_digits =
-      std::max(0, std::min({max_chunk_digits, plan.group_digits,
-                            plan.group_digits - log2_ceil(threads) - chunks_per_worker_log2}));
+  const int chunk_digits = chunk_digits_for(plan.group_digits, threads, max_chunk_digits);
   sh.chunk_count = std::uint32_t(1) << (plan.group_digits - chunk_digits);
   // Each chunk stands for every visit of its assignments, the repeats over
   // the code-1 digits included.

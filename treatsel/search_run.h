@@ -32,6 +32,14 @@ struct RunInputs {
   const ArrivalReals* arrival_energy = nullptr;
 };
 
+// Every hardware thread, but no more than the work of 2^free_count
+// assignments times `arrivals` (plus one) is worth.
+int threads_worth(int free_count, int arrivals);
+
+// The digits of a chunk: enough chunks per worker to even out the load, few
+// enough that each chunk's walk and hand-out cost little, at most `max_digits`.
+int chunk_digits_for(int group_digits, int threads, int max_digits);
+
 // One pass over every assignment above `floor`. The first pass also fills
 // the energy tables (laid out before). Workers run with the traps masked;
 // `traps` says whether the faults of the literal search would trap.
