@@ -121,13 +121,14 @@ void run_search(benchmark::State& state, int threads, bool plain) {
 
 // The search with one kernel of this processor's (kernels_here), on
 // `threads` threads (0: all): the kernel before beside the new ones.
-void run_with_kernel(benchmark::State& state, const char* kernel, int threads, bool stretches) {
+void run_with_kernel(benchmark::State& state, const char* kernel, int threads, bool stretches, bool pass_over) {
   treatsel::search::NamedKernel kernels[4];
   const int n = treatsel::search::kernels_here(kernels);
   treatsel::search::RunOptions options;
   options.threads = threads;
   options.progress = false;
   options.stretch_bytes = stretches ? 64 * 1024 : 0;
+  options.pass_over = pass_over;
   for (int k = 0; k < n; ++k)
     if (std::string(kernels[k].name) == kernel) options.kernel = kernels[k].kernel;
   if (options.kernel == nullptr) {
@@ -191,23 +192,26 @@ BENCHMARK(FastThreads)
     ->ArgsProduct({{24}, {m_full}, {1, 2, 4, 8, 12, 13, 14, 15}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-// The kernel the search had (PEXT) beside the pairs kernels, in the same
-// run, over all arrivals at once and in stretches of 64 KiB of tables.
-#define KERNEL_BENCHMARK(name, kernel, threads, stretches, free)                 \
-  BENCHMARK_CAPTURE(run_with_kernel, name, kernel, threads, stretches)          \
+// The search as it was (the PEXT kernel, every accepted visit summed) beside
+// the pairs kernels, with and without passing over the visits that cannot
+// become a best, in the same run.
+#define KERNEL_BENCHMARK(name, kernel, threads, pass_over, free)                 \
+  BENCHMARK_CAPTURE(run_with_kernel, name, kernel, threads, false, pass_over)   \
       ->ArgsProduct({{free}, {m_full}})                                        \
       ->Unit(benchmark::kMillisecond)                                          \
       ->UseRealTime()
-KERNEL_BENCHMARK(pext_1t, "pext", 1, false, 24);
-KERNEL_BENCHMARK(avx2_1t, "avx2", 1, false, 24);
-KERNEL_BENCHMARK(avx2_stretches_1t, "avx2", 1, true, 24);
-KERNEL_BENCHMARK(vector_1t, "vector", 1, false, 24);
-KERNEL_BENCHMARK(pext_all, "pext", 0, false, 24);
-KERNEL_BENCHMARK(avx2_all, "avx2", 0, false, 24);
-KERNEL_BENCHMARK(avx2_stretches_all, "avx2", 0, true, 24);
-KERNEL_BENCHMARK(pext_all, "pext", 0, false, 30);
-KERNEL_BENCHMARK(avx2_all, "avx2", 0, false, 30);
-KERNEL_BENCHMARK(avx2_stretches_all, "avx2", 0, true, 30);
+KERNEL_BENCHMARK(pext_every_1t, "pext", 1, false, 24);
+KERNEL_BENCHMARK(avx2_every_1t, "avx2", 1, false, 24);
+KERNEL_BENCHMARK(avx2_1t, "avx2", 1, true, 24);
+KERNEL_BENCHMARK(pext_1t, "pext", 1, true, 24);
+KERNEL_BENCHMARK(vector_1t, "vector", 1, true, 24);
+KERNEL_BENCHMARK(pext_every_all, "pext", 0, false, 24);
+KERNEL_BENCHMARK(avx2_every_all, "avx2", 0, false, 24);
+KERNEL_BENCHMARK(avx2_all, "avx2", 0, true, 24);
+KERNEL_BENCHMARK(pext_all, "pext", 0, true, 24);
+KERNEL_BENCHMARK(pext_every_all, "pext", 0, false, 30);
+KERNEL_BENCHMARK(avx2_all, "avx2", 0, true, 30);
+KERNEL_BENCHMARK(pext_all, "pext", 0, true, 30);
 #undef KERNEL_BENCHMARK
 
 BENCHMARK(TreatselProcess)

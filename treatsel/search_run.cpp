@@ -161,6 +161,13 @@ Outcome run_pass(const Plan& plan, EnergyTables& tables, const RunInputs& inputs
   setup.traps = traps;
   setup.floor = floor;
   setup.chunk_digits = chunk_digits;
+  BoundModel bounds;
+  KnownBests known;
+  if (options.pass_over && plan.arrival_count > 0) {
+    make_bound_model(bounds, plan, *inputs.reflection_count, *inputs.reflection_surface, *inputs.arrival_energy);
+    setup.bounds = &bounds;
+    setup.known = &known;
+  }
 
   std::vector<Outcome> results(static_cast<std::size_t>(threads), Outcome{});
   ProgressLine progress(options.progress, plan.visit_count, options.progress_settings);

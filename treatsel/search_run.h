@@ -22,6 +22,9 @@ struct RunOptions {
   // cuts make; measured on this host (many threads, a shared machine) the
   // finer stretches gained nothing, so they are for the benchmark and tests.
   std::size_t stretch_bytes = 0;
+  // Sum only the accepted visits that can become a best (see
+  // search_bounds.h); false: every accepted visit, as the search did before.
+  bool pass_over = true;
   bool progress = true;       // the progress line on a terminal
   ProgressSettings progress_settings;
 };

@@ -147,6 +147,8 @@ void merge(Outcome& into, const Outcome& other) {
   if (other.first_fault > into.first_fault) into.first_fault = other.first_fault;
   if (other.last_accepted >= 0 && (into.last_accepted < 0 || other.last_accepted < into.last_accepted))
     into.last_accepted = other.last_accepted;
+  into.accepted += other.accepted;
+  into.summed += other.summed;
 }
 
 Scanner::Scanner(const ScanSetup& setup) : s_(setup), plan_(*setup.plan) {
@@ -168,6 +170,12 @@ Scanner::Scanner(const ScanSetup& setup) : s_(setup), plan_(*setup.plan) {
     if (role_[s] != Role::fixed) varying_ |= std::uint32_t(1) << st.digit;
   }
   for (int l = 0; l < lane_count; ++l) partial_[0][l] = plan_.fixed_absorption;
+  if (s_.bounds != nullptr && s_.bounds->usable && s_.known != nullptr && s_.scores) {
+    bounds_ = std::make_unique<ChunkBounds>(*s_.bounds, plan_, s_.chunk_digits);
+    const std::size_t visits = std::size_t(lane_count) << s_.chunk_digits;
+    definition_high_.reset(new double[visits]);
+    ratio_low_.reset(new double[visits]);
+  }
 }
 
 void low_offsets(const EnergyTables& tables, int arrival_count, int chunk_digits, std::int32_t* low_offset) {
@@ -203,14 +211,75 @@ bool Scanner::scan(std::uint32_t chunk, std::int64_t skip_to) {
   const int groups = 1 << s_.chunk_digits;
   for (int low = 0; low < groups; ++low) accepted_[low] = 0;
   walk(0, 0, 0);
+  bool aimed = false;
+  std::uint32_t accepted = 0;
+  for (int low = 0; low < groups; ++low) accepted += std::uint32_t(__builtin_popcount(accepted_[low]));
+  outcome_.accepted += accepted;
+  if (!bounds_) outcome_.summed += accepted;
+  if (bounds_) {
+    aim_chunk();
+    aimed = true;
+    pass_over_hopeless();
+  }
   pair_count_ = 0;
   for (int low = 0; low < groups; low += 2) take_pair(std::uint32_t(low));
   if (pair_count_ > 0) {
-    aim_chunk();
+    if (!aimed) aim_chunk();
     sum_pairs();
     for (int g = 0; g < 2 * pair_count_; ++g) score_group(sums_[g], group_pattern_[g], group_lanes_[g]);
   }
   return true;
+}
+
+// The entry of arrival i (counted from 0) for group `low` of the chunk.
+const float* Scanner::entry_of(int i, std::uint32_t low) const {
+  const std::size_t m = std::size_t(plan_.arrival_count);
+  std::int32_t offset = chunk_base_[i] + s_.low_offset[std::size_t(low >> 1) * m + std::size_t(i)];
+  if ((chunk_group_ | low) & 1) offset += s_.tables->bit_offset[std::size_t(i)];
+  return reinterpret_cast<const float*>(reinterpret_cast<const char*>(s_.tables->values.get()) + offset);
+}
+
+// Drops from the accepted lanes every visit that can become neither best: its
+// definition certainly below, and its ratio certainly above (so its clarity
+// certainly above), what an accepted visit reaches. First the ranges of all
+// accepted visits and the best values they show, then the drop.
+void Scanner::pass_over_hopeless() {
+  const int groups = 1 << s_.chunk_digits;
+  double definition = s_.known->definition.load(std::memory_order_relaxed);
+  double ratio = s_.known->ratio.load(std::memory_order_relaxed);
+  if (outcome_.definition.found) definition = std::max(definition, double(outcome_.definition.value));
+  if (outcome_.clarity.found) ratio = std::min(ratio, outcome_.clarity_ratio);
+  bool prepared = false;
+  VisitRange range[lane_count];
+  for (int low = 0; low < groups; ++low) {
+    if (!accepted_[low]) continue;
+    if (!prepared) {
+      bounds_->prepare(chunk_group_);
+      prepared = true;
+    }
+    bounds_->ranges(std::uint32_t(low), entry_of(s_.bounds->shared, std::uint32_t(low)), range);
+    for (std::uint32_t m = accepted_[low]; m != 0; m &= m - 1) {
+      const int lane = __builtin_ctz(m);
+      definition = std::max(definition, range[lane].definition_low);
+      ratio = std::min(ratio, range[lane].ratio_high);
+      definition_high_[std::size_t(low) * lane_count + std::size_t(lane)] = range[lane].definition_high;
+      ratio_low_[std::size_t(low) * lane_count + std::size_t(lane)] = range[lane].ratio_low;
+    }
+  }
+  if (!prepared) return;
+  s_.known->raise_definition(definition);
+  s_.known->lower_ratio(ratio);
+  const double ratio_bar = ratio * clarity_margin;
+  for (int low = 0; low < groups; ++low) {
+    std::uint32_t keep = 0;
+    for (std::uint32_t m = accepted_[low]; m != 0; m &= m - 1) {
+      const int lane = __builtin_ctz(m);
+      const std::size_t v = std::size_t(low) * lane_count + std::size_t(lane);
+      if (definition_high_[v] >= definition || ratio_low_[v] <= ratio_bar) keep |= 1u << lane;
+    }
+    accepted_[low] = std::uint8_t(keep);
+    outcome_.summed += std::uint32_t(__builtin_popcount(keep));
+  }
 }
 
 // partial[step + 1] = f32(partial[step] + term), lane by lane, as the search

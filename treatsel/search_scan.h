@@ -21,7 +21,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "treatsel/search_bounds.h"
 #include "treatsel/search_kernel.h"
 #include "treatsel/search_plan.h"
 #include "treatsel/search_tables.h"
@@ -40,6 +42,8 @@ struct Outcome {
   double clarity_ratio = 0;         // s80 / sL of the lowest clarity
   std::int64_t first_fault = -1;    // largest assignment whose visit traps
   std::int64_t last_accepted = -1;  // smallest accepted assignment
+  // Accepted visits, and those of them whose sums were needed.
+  std::uint64_t accepted = 0, summed = 0;
 };
 
 // Merges `other` into `into` (the result does not depend on the order).
@@ -60,6 +64,10 @@ struct ScanSetup {
   bool traps = true;        // the faults of the literal search trap
   std::int64_t floor = -1;  // only assignments above it count
   int chunk_digits = 0;     // low group digits per chunk
+  // Where set (and usable), only the accepted visits that can become a best
+  // are summed (see search_bounds.h), against the bests the workers know.
+  const BoundModel* bounds = nullptr;
+  KnownBests* known = nullptr;
 };
 
 inline constexpr int max_chunk_digits = 10;
@@ -86,6 +94,8 @@ class Scanner {
   void leaf(const float* absorption, std::uint32_t f, std::uint32_t low);
   void take_pair(std::uint32_t low);
   void aim_chunk();
+  void pass_over_hopeless();
+  const float* entry_of(int arrival, std::uint32_t low) const;
   void sum_pairs();
   void score_group(const GroupSums& sums, std::uint32_t pattern, std::uint32_t lanes);
 
@@ -112,6 +122,10 @@ class Scanner {
   std::uint32_t group_lanes_[2 * max_pairs] = {};
   GroupSums sums_[2 * max_pairs + batch_size];
   std::int32_t chunk_base_[max_arrivals] = {};  // per arrival, the chunk's first pair's offset
+  // The class sums of the chunk's visits, and per visit the upper end of its
+  // definition's range and the lower end of its ratio's.
+  std::unique_ptr<ChunkBounds> bounds_;
+  std::unique_ptr<double[]> definition_high_, ratio_low_;
   Outcome outcome_;
 };
 
