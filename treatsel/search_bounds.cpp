@@ -6,41 +6,13 @@
 #include <cfloat>
 #include <cmath>
 
+#include "treatsel/search_bounds_lanes.h"
 #include "treatsel/search_scan.h"
 
 namespace treatsel::search {
 namespace {
 
 constexpr double unit = 0x1p-24;  // the relative rounding of a single-precision real
-
-// The vector helpers are inlined; how a vector would be passed to a function
-// that is not does not matter here.
-#pragma GCC diagnostic ignored "-Wpsabi"
-typedef float f8 __attribute__((vector_size(32)));
-
-// One step of the transform: s[x] += s[x without bit b] for every x with bit
-// b, over n reals. Bits 0 to 2 lie inside a block of eight.
-void add_subsets(float* s, std::size_t n, int b) {
-  f8* v = reinterpret_cast<f8*>(s);
-  const std::size_t blocks = n / 8;
-  const f8 zero = {};
-  switch (b) {
-    case 0:
-      for (std::size_t k = 0; k < blocks; ++k) v[k] += __builtin_shufflevector(v[k], zero, 8, 0, 8, 2, 8, 4, 8, 6);
-      return;
-    case 1:
-      for (std::size_t k = 0; k < blocks; ++k) v[k] += __builtin_shufflevector(v[k], zero, 8, 8, 0, 1, 8, 8, 4, 5);
-      return;
-    case 2:
-      for (std::size_t k = 0; k < blocks; ++k) v[k] += __builtin_shufflevector(v[k], zero, 8, 8, 8, 8, 0, 1, 2, 3);
-      return;
-    default: {
-      const std::size_t h = std::size_t(1) << (b - 3);  // in blocks
-      for (std::size_t base = 0; base < blocks; base += 2 * h)
-        for (std::size_t k = 0; k < h; ++k) v[base + h + k] += v[base + k];
-    }
-  }
-}
 
 }  // namespace
 
@@ -68,8 +40,7 @@ void make_bound_model(BoundModel& model, const Plan& plan, const ArrivalInts& re
   model.relative = double(m + max_reflections + 3 + lane_digit_count + max_chunk_digits + 16) * unit * 1.01;
   model.absolute = 0x1p-120;
 
-  double highest_total = 0;
-  bool late_positive = false;
+  double highest_total = 0, lowest_late = 0;
   for (int i = 1; i <= m; ++i) {
     ArrivalModel& a = model.arrival[i - 1];
     a = ArrivalModel{};
@@ -96,11 +67,15 @@ void make_bound_model(BoundModel& model, const Plan& plan, const ArrivalInts& re
     }
     if (!std::isfinite(high)) return;
     highest_total += high;
-    if (at >= model.shared && low * (1 - model.relative) > model.absolute) late_positive = true;
+    if (at >= model.shared) lowest_late += low;
   }
-  // No sum overflows, and the total and early energies hold the direct sound.
-  const bool finite = highest_total * (1 + model.relative) + model.absolute < double(FLT_MAX) / 4;
-  model.usable = finite && late_positive && arrival_energy(1) > 0.0f;
+  // No sum overflows, the total and early energies hold the direct sound, the
+  // late energy is never zero, and no ratio of the sums leaves the range of a
+  // single-precision real.
+  const double highest = highest_total * (1 + model.relative) + model.absolute;
+  const double lowest = lowest_late * (1 - model.relative) - model.absolute;
+  model.usable = highest < double(FLT_MAX) / 4 && lowest > 0x1p-100 && highest / lowest < double(FLT_MAX) / 16 &&
+                 arrival_energy(1) > 0.0f;
 }
 
 void KnownBests::raise_definition(double d) {
@@ -115,24 +90,55 @@ void KnownBests::lower_ratio(double r) {
   }
 }
 
+namespace {
+
+void transform_plain(float* const* sums, std::size_t n, const int* bits, int bit_count) {
+  bound_lanes::transform(sums, n, bits, bit_count);
+}
+void ranges_plain(float* a, float* b, float* d, float* s, std::size_t n, const RangeSlack& slack) {
+  bound_lanes::ranges_of<bound_lanes::f4, bound_lanes::i4>(a, b, d, s, n, slack);
+}
+
+BoundKernel bound_kernel_here() {
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) return bound_kernel_avx2();
+#endif
+  return bound_kernel_plain();
+}
+
+}  // namespace
+
+BoundKernel bound_kernel_plain() { return {transform_plain, ranges_plain}; }
+
 ChunkBounds::ChunkBounds(const BoundModel& model, const Plan& plan, int chunk_digits)
-    : model_(model), plan_(plan), chunk_digits_(chunk_digits), size_(std::size_t(lane_count) << chunk_digits) {
+    : model_(model), plan_(plan), kernel_(bound_kernel_here()), size_(std::size_t(lane_count) << chunk_digits) {
   for (int j = 0; j < max_free; ++j) zeta_bit_[j] = group_bit_[j] = -1;
   std::uint32_t all = 0;
   for (int b = 0; b < plan.lane_digits; ++b) {
     zeta_bit_[plan.lane_digit[b]] = b;
+    bits_[bit_count_++] = b;
     all |= 1u << b;
   }
-  for (int t = 0; t < plan.group_digits; ++t) {
-    group_bit_[plan.group_digit[t]] = t;
-    if (t < chunk_digits) {
-      zeta_bit_[plan.group_digit[t]] = lane_digit_count + t;
-      all |= 1u << (lane_digit_count + t);
-    }
+  for (int t = 0; t < plan.group_digits && t < chunk_digits; ++t) {
+    zeta_bit_[plan.group_digit[t]] = lane_digit_count + t;
+    bits_[bit_count_++] = lane_digit_count + t;
+    all |= 1u << (lane_digit_count + t);
   }
+  for (int t = 0; t < plan.group_digits; ++t) group_bit_[plan.group_digit[t]] = t;
   // Bit set in the transform's index: the digit takes the value of the larger factor.
   flip_ = model.high_digit == 1 ? 0 : all;
   for (auto& s : sums_) s.reset(new Block[size_ / lane_count]);
+  if (flip_ != 0) spare_.reset(new Block[size_ / lane_count]);
+  // The ranges' own roundings in single precision: a few per sum and quotient.
+  constexpr double own = 0x1p-24 * 16;
+  slack_.up = float(1 + model.relative + own);
+  slack_.down = float(1 - model.relative - own);
+  slack_.absolute = float(model.absolute);
+  slack_.quotient_up = float(1 + 0x1p-19);
+  slack_.quotient_down = float(1 - 0x1p-19);
+  slack_.tiny = 0x1p-100f;
+  slack_.shared_early50 = model.shared_early50;
 }
 
 void ChunkBounds::prepare(std::uint32_t chunk_group) {
@@ -167,30 +173,16 @@ void ChunkBounds::prepare(std::uint32_t chunk_group) {
     float* s = sums(a.cls);
     for (int j = 0; j < count; ++j) s[index[j]] += float(coefficient * value[j]);
   }
-  for (int c = 0; c < class_count; ++c) {
-    for (int b = 0; b < plan_.lane_digits; ++b) add_subsets(sums(c), size_, b);
-    for (int t = 0; t < chunk_digits_ && t < plan_.group_digits; ++t)
-      add_subsets(sums(c), size_, lane_digit_count + t);
-  }
+  float* all[class_count] = {sums(0), sums(1), sums(2)};
+  kernel_.transform(all, size_, bits_, bit_count_);
+  if (flip_ != 0)
+    for (int c = 0; c < class_count; ++c) {
+      float* to = spare_[0].v;
+      for (std::size_t v = 0; v < size_; ++v) to[v] = sums(c)[v ^ flip_];
+      sums_[c].swap(spare_);
+    }
 }
 
-void ChunkBounds::ranges(std::uint32_t low, const float* shared, VisitRange* out) const {
-  const double up = 1 + model_.relative, down = 1 - model_.relative, slack = model_.absolute;
-  // The definition is rounded twice in double and once to single precision.
-  constexpr double quotient_up = 1 + 0x1p-20, quotient_down = 1 - 0x1p-20;
-  constexpr double ratio_up = 1 + 0x1p-40, ratio_down = 1 - 0x1p-40;
-  for (int l = 0; l < lane_count; ++l) {
-    const std::size_t z = ((std::size_t(low) << lane_digit_count) | std::size_t(l)) ^ flip_;
-    const double a = sums(0)[z], b = sums(1)[z], d = sums(2)[z], s = shared[l];
-    const double early50 = model_.shared_early50 ? a + s : a;
-    const double early80 = a + b + s, late = s + d, total = a + b + s + d;
-    const double total_low = total * down - slack, late_low = late * down - slack;
-    VisitRange& r = out[l];
-    r.definition_high = total_low > 0 ? 100 * (early50 * up + slack) / total_low * quotient_up : INFINITY;
-    r.definition_low = 100 * (early50 * down - slack) / (total * up + slack) * quotient_down;
-    r.ratio_high = late_low > 0 ? (early80 * up + slack) / late_low * ratio_up : INFINITY;
-    r.ratio_low = (early80 * down - slack) / (late * up + slack) * ratio_down;
-  }
-}
+void ChunkBounds::ranges() { kernel_.ranges(sums(0), sums(1), sums(2), sums(3), size_, slack_); }
 
 }  // namespace treatsel::search

@@ -82,37 +82,66 @@ struct KnownBests {
   void lower_ratio(double r);
 };
 
-// The ranges of a visit's definition (as the criteria round it) and of its
-// ratio s80 / sL (in double, before the logarithm).
-struct VisitRange {
-  double definition_low, definition_high;
-  double ratio_low, ratio_high;
+// The slack of the ranges, in single precision: relative and absolute for
+// the class sums, relative for the quotients (the criteria's roundings and
+// those of the ranges themselves), and absolute for quotients below the
+// normal range.
+struct RangeSlack {
+  float up = 1, down = 1, absolute = 0;
+  float quotient_up = 1, quotient_down = 1, tiny = 0;
+  bool shared_early50 = false;
 };
 
-// One worker's class sums for the visits of one chunk at a time.
+// The transform and the ranges, for this processor (see search_bounds_lanes.h).
+struct BoundKernel {
+  void (*transform)(float* const* sums, std::size_t n, const int* bits, int bit_count);
+  void (*ranges)(float* a, float* b, float* d, float* s, std::size_t n, const RangeSlack& slack);
+};
+BoundKernel bound_kernel_plain();
+#if defined(__x86_64__)
+BoundKernel bound_kernel_avx2();
+#endif
+
+// One worker's class sums and ranges for the visits of one chunk at a time;
+// visit v of a chunk is lane v % 8 of its group v / 8.
 class ChunkBounds {
  public:
   ChunkBounds(const BoundModel& model, const Plan& plan, int chunk_digits);
   // The class sums of every visit of the chunk whose fixed group bits are
   // `chunk_group`.
   void prepare(std::uint32_t chunk_group);
-  // The ranges of the eight lanes of group `low` of the chunk, where
-  // `shared` holds the shared arrival's table entry of that group.
-  void ranges(std::uint32_t low, const float* shared, VisitRange* out) const;
+  // Where the caller puts the shared arrival's table entry of each group
+  // (eight reals a group) before `ranges`.
+  float* shared_entries() { return sums(class_count); }
+  // The ranges of every visit, in place of the sums.
+  void ranges();
+  // The ends of visit v's ranges: its definition as the criteria round it,
+  // and its ratio s80 / sL before the logarithm.
+  float definition_low(std::size_t v) const { return sums(0)[v]; }
+  float definition_high(std::size_t v) const { return sums(1)[v]; }
+  float ratio_low(std::size_t v) const { return sums(2)[v]; }
+  float ratio_high(std::size_t v) const { return sums(3)[v]; }
 
  private:
-  const BoundModel& model_;
-  const Plan& plan_;
-  int chunk_digits_;
-  std::size_t size_;          // visits of a chunk: 8 << chunk_digits
-  std::uint32_t flip_ = 0;    // transform index of a visit: its index xor flip_
-  int zeta_bit_[max_free];    // per free digit: its bit in the index, -1 where the chunk fixes it
-  int group_bit_[max_free];   // per free digit: its group bit, -1 for lane digits
   struct alignas(32) Block {
     float v[lane_count];
   };
-  std::unique_ptr<Block[]> sums_[class_count];  // per class, 8 << chunk_digits reals
   float* sums(int c) const { return sums_[c][0].v; }
+
+  const BoundModel& model_;
+  const Plan& plan_;
+  BoundKernel kernel_;
+  RangeSlack slack_;
+  std::size_t size_;          // visits of a chunk: 8 << chunk_digits
+  std::uint32_t flip_ = 0;    // transform index of a visit: its index xor flip_
+  int bits_[lane_digit_count + max_free] = {};  // the transform's bits
+  int bit_count_ = 0;
+  int zeta_bit_[max_free];    // per free digit: its bit in the index, -1 where the chunk fixes it
+  int group_bit_[max_free];   // per free digit: its group bit, -1 for lane digits
+  // The three class sums and the shared entries, 8 << chunk_digits reals each,
+  // and room to reorder them.
+  std::unique_ptr<Block[]> sums_[class_count + 1];
+  std::unique_ptr<Block[]> spare_;
 };
 
 }  // namespace treatsel::search

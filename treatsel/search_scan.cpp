@@ -172,9 +172,6 @@ Scanner::Scanner(const ScanSetup& setup) : s_(setup), plan_(*setup.plan) {
   for (int l = 0; l < lane_count; ++l) partial_[0][l] = plan_.fixed_absorption;
   if (s_.bounds != nullptr && s_.bounds->usable && s_.known != nullptr && s_.scores) {
     bounds_ = std::make_unique<ChunkBounds>(*s_.bounds, plan_, s_.chunk_digits);
-    const std::size_t visits = std::size_t(lane_count) << s_.chunk_digits;
-    definition_high_.reset(new double[visits]);
-    ratio_low_.reset(new double[visits]);
   }
 }
 
@@ -245,37 +242,40 @@ const float* Scanner::entry_of(int i, std::uint32_t low) const {
 // accepted visits and the best values they show, then the drop.
 void Scanner::pass_over_hopeless() {
   const int groups = 1 << s_.chunk_digits;
+  int first = 0;
+  while (first < groups && !accepted_[first]) ++first;
+  if (first == groups) return;
+  bounds_->prepare(chunk_group_);
+  float* shared = bounds_->shared_entries();
+  for (int low = 0; low < groups; ++low) {
+    float* to = shared + std::size_t(low) * lane_count;
+    if (accepted_[low])
+      std::memcpy(to, entry_of(s_.bounds->shared, std::uint32_t(low)), sizeof(float) * lane_count);
+    else
+      std::memset(to, 0, sizeof(float) * lane_count);
+  }
+  bounds_->ranges();
+
   double definition = s_.known->definition.load(std::memory_order_relaxed);
   double ratio = s_.known->ratio.load(std::memory_order_relaxed);
   if (outcome_.definition.found) definition = std::max(definition, double(outcome_.definition.value));
   if (outcome_.clarity.found) ratio = std::min(ratio, outcome_.clarity_ratio);
-  bool prepared = false;
-  VisitRange range[lane_count];
-  for (int low = 0; low < groups; ++low) {
-    if (!accepted_[low]) continue;
-    if (!prepared) {
-      bounds_->prepare(chunk_group_);
-      prepared = true;
-    }
-    bounds_->ranges(std::uint32_t(low), entry_of(s_.bounds->shared, std::uint32_t(low)), range);
+  for (int low = first; low < groups; ++low)
     for (std::uint32_t m = accepted_[low]; m != 0; m &= m - 1) {
-      const int lane = __builtin_ctz(m);
-      definition = std::max(definition, range[lane].definition_low);
-      ratio = std::min(ratio, range[lane].ratio_high);
-      definition_high_[std::size_t(low) * lane_count + std::size_t(lane)] = range[lane].definition_high;
-      ratio_low_[std::size_t(low) * lane_count + std::size_t(lane)] = range[lane].ratio_low;
+      const std::size_t v = std::size_t(low) * lane_count + std::size_t(__builtin_ctz(m));
+      definition = std::max(definition, double(bounds_->definition_low(v)));
+      ratio = std::min(ratio, double(bounds_->ratio_high(v)));
     }
-  }
-  if (!prepared) return;
   s_.known->raise_definition(definition);
   s_.known->lower_ratio(ratio);
   const double ratio_bar = ratio * clarity_margin;
-  for (int low = 0; low < groups; ++low) {
+  for (int low = first; low < groups; ++low) {
     std::uint32_t keep = 0;
     for (std::uint32_t m = accepted_[low]; m != 0; m &= m - 1) {
       const int lane = __builtin_ctz(m);
       const std::size_t v = std::size_t(low) * lane_count + std::size_t(lane);
-      if (definition_high_[v] >= definition || ratio_low_[v] <= ratio_bar) keep |= 1u << lane;
+      if (double(bounds_->definition_high(v)) >= definition || double(bounds_->ratio_low(v)) <= ratio_bar)
+        keep |= 1u << lane;
     }
     accepted_[low] = std::uint8_t(keep);
     outcome_.summed += std::uint32_t(__builtin_popcount(keep));

@@ -122,10 +122,7 @@ class Scanner {
   std::uint32_t group_lanes_[2 * max_pairs] = {};
   GroupSums sums_[2 * max_pairs + batch_size];
   std::int32_t chunk_base_[max_arrivals] = {};  // per arrival, the chunk's first pair's offset
-  // The class sums of the chunk's visits, and per visit the upper end of its
-  // definition's range and the lower end of its ratio's.
-  std::unique_ptr<ChunkBounds> bounds_;
-  std::unique_ptr<double[]> definition_high_, ratio_low_;
+  std::unique_ptr<ChunkBounds> bounds_;  // the ranges of the chunk's visits
   Outcome outcome_;
 };
 

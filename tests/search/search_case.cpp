@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "treatsel/materials.h"
@@ -71,6 +72,9 @@ SearchState make_case(const CaseParams& p) {
   Rng rng(p.seed);
   SearchState s;
   materials(s.material_table);
+  if (p.swap_candidates)
+    for (int c = 1; c <= material_positions; ++c)
+      std::swap(s.material_table(code::digit0, c), s.material_table(code::digit1, c));
   const int n = p.surfaces;
   s.surface_count = n;
   for (int o = 1; o <= n; ++o) {

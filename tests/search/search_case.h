@@ -48,6 +48,7 @@ struct CaseParams {
   double share = 0.5;        // roughly the share accepted; 0: none
   Energies energies = Energies::plain;
   bool tiny_required = false;  // a required absorption so small that deviations overflow
+  bool swap_candidates = false;  // the two candidate treatments' records swapped: digit 1 absorbs more
 };
 
 // A case: the driver's state when the search is called.

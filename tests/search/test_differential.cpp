@@ -93,6 +93,12 @@ const Family families[] = {
        p.equal_areas = pick(s, 8, 0, 1) == 1;
        return p;
      }},
+    {"SwappedCandidates", 20, false,
+     [](std::uint64_t s) {
+       CaseParams p = sized(s, 6, 12, 20, 80, 10);
+       p.swap_candidates = true;
+       return p;
+     }},
     {"NothingAccepted", 12, false,
      [](std::uint64_t s) {
        CaseParams p = sized(s, 2, 10, 1, 20, 4);
@@ -166,24 +172,31 @@ struct Variant {
   treatsel::search::RunOptions options;
 };
 
-// Every kernel this processor runs on one thread, the last also with every
-// arrival a stretch of its own and with no stretches beyond the cuts; a few
-// threads with the scalar kernel; every hardware thread with the fastest.
+// Every kernel this processor runs on one thread with every accepted visit
+// summed, the last also with every arrival a stretch of its own and with no
+// stretches beyond the cuts; then the visits that cannot become a best
+// passed over: on one thread, a few threads with the scalar kernel, every
+// hardware thread with the fastest.
 std::vector<Variant> variants() {
   std::vector<Variant> v;
   treatsel::search::RunOptions o;
   o.progress = false;
   o.threads = 1;
+  o.pass_over = false;
   treatsel::search::NamedKernel kernels[4];
   const int n = treatsel::search::kernels_here(kernels);
   for (int k = 0; k < n; ++k) {
     o.kernel = kernels[k].kernel;
-    v.push_back({std::string("one thread, ") + kernels[k].name, o});
+    v.push_back({std::string("one thread, every accepted visit summed, ") + kernels[k].name, o});
   }
   o.stretch_bytes = 1;
   v.push_back({"one thread, stretches of one arrival", o});
   o.stretch_bytes = 0;
   v.push_back({"one thread, no stretches beyond the cuts", o});
+  o = {};
+  o.progress = false;
+  o.threads = 1;
+  v.push_back({"one thread, hopeless visits passed over", o});
   o = {};
   o.progress = false;
   o.threads = 3;
