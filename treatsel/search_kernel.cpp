@@ -163,13 +163,6 @@ bool has_avx2_bmi2() {
   return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
 }
 
-// PEXT is microcoded, some hundred cycles, on AMD processors before Zen 3.
-bool pext_is_slow() {
-  __builtin_cpu_init();
-  return __builtin_cpu_is("amd") &&
-         (__builtin_cpu_is("znver1") || __builtin_cpu_is("znver2") || __builtin_cpu_is("bdver4"));
-}
-
 }  // namespace
 
 void sums_pext(const KernelInput& in, const Batch& batch, Stretch stretch, GroupSums* sums) {
@@ -187,11 +180,11 @@ int kernels_here(NamedKernel (&out)[4]) {
   return n;
 }
 
-// Where PEXT is fast, its kernel is still the faster one on all threads (on
-// one thread the pairs kernel is; see the README's benchmark).
+// The pairs kernel everywhere: PEXT is microcoded, some hundred cycles, on
+// AMD processors before Zen 3, and where it is fast its kernel gains nothing
+// now that only the few visits that can become a best are summed.
 SumKernel pick_kernel(bool allow_vector) {
   if (!allow_vector) return sums_scalar;
-  if (has_avx2_bmi2() && !pext_is_slow()) return sums_pext;
   return has_avx2_fma() ? sums_avx2 : sums_vector;
 }
 

@@ -95,7 +95,7 @@ struct NamedKernel {
 // Every kernel this processor runs, the scalar one first.
 int kernels_here(NamedKernel (&out)[4]);
 
-// The fastest kernel this processor runs, or the scalar one.
+// The pairs kernel for this processor (no PEXT), or the scalar one.
 SumKernel pick_kernel(bool allow_vector);
 
 }  // namespace treatsel::search
