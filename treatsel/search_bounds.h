@@ -6,8 +6,8 @@
 // nowhere near the highest definition or the lowest clarity, and that can be
 // shown without those sums. An arrival's attenuated energy is its energy
 // times one factor per reflection, rounded after each; without the roundings
-// it is a product, and the sum over the arrivals of a class (before index50,
-// before index80 - 1, after index80 - 1) of such products is, as a function
+// it is a product, and the sum over the arrivals of a class (1 to index50,
+// then up to before index80, then after index80) of such products is, as a function
 // of the chunk's varying digits, a sum over subsets of those digits (expand
 // each factor of a varying digit as f_low + (f_high - f_low) x digit). A
 // subset-sum (zeta) transform then gives every visit's class sums at once,
@@ -38,14 +38,14 @@
 
 namespace treatsel::search {
 
-// The energy classes of the arrivals: before index50, then before
-// index80 - 1, then after index80 - 1. Arrival index80 - 1 (counted from 0)
-// is in the early and the late clarity sums both and is taken from its table.
+// The energy classes of the arrivals: 1 to index50, then up to before
+// index80, then after index80. Arrival index80 itself is in the early and
+// the late clarity sums both and is taken from its table.
 inline constexpr int class_count = 3;
 
 struct ArrivalModel {
   double base = 0;        // energy times the factors of its surfaces that are not free
-  std::int8_t cls = -1;   // its class, -1 for the shared arrival index80 - 1
+  std::int8_t cls = -1;   // its class, -1 for the shared arrival (index80)
   std::uint8_t digits = 0;  // distinct free digits it was reflected from
   std::uint8_t digit[max_reflections] = {};
   std::uint8_t times[max_reflections] = {};  // reflections from each
@@ -54,7 +54,7 @@ struct ArrivalModel {
 struct BoundModel {
   bool usable = false;
   int arrival_count = 0;
-  int shared = -1;              // index80 - 1, counted from 0
+  int shared = -1;              // the shared arrival, counted from 0: index80 - 1
   bool shared_early50 = false;  // it is before index50 too
   // The factor 1 - a of each digit value, and which value gives the larger.
   double factor[2] = {0, 0};
