@@ -112,7 +112,7 @@ BoundKernel bound_kernel_here() {
 BoundKernel bound_kernel_plain() { return {transform_plain, ranges_plain}; }
 
 ChunkBounds::ChunkBounds(const BoundModel& model, const Plan& plan, int chunk_digits)
-    : model_(model), plan_(plan), kernel_(bound_kernel_here()), size_(std::size_t(lane_count) << chunk_digits) {
+    : model_(model), kernel_(bound_kernel_here()), size_(std::size_t(lane_count) << chunk_digits) {
   for (int j = 0; j < max_free; ++j) zeta_bit_[j] = group_bit_[j] = -1;
   std::uint32_t all = 0;
   for (int b = 0; b < plan.lane_digits; ++b) {

@@ -129,7 +129,6 @@ class ChunkBounds {
   float* sums(int c) const { return sums_[c][0].v; }
 
   const BoundModel& model_;
-  const Plan& plan_;
   BoundKernel kernel_;
   RangeSlack slack_;
   std::size_t size_;          // visits of a chunk: 8 << chunk_digits
