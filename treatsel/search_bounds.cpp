@@ -102,30 +102,43 @@ void ranges_plain(float* a, float* b, float* d, float* s, std::size_t n, const R
 BoundKernel bound_kernel_here() {
 #if defined(__x86_64__)
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2")) return bound_kernel_avx2();
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) return bound_kernel_avx2();
 #endif
   return bound_kernel_plain();
 }
 
 }  // namespace
 
-BoundKernel bound_kernel_plain() { return {transform_plain, ranges_plain}; }
+void best_ends_plain(const float* definition_low, const float* ratio_high, const std::uint8_t* accepted,
+                     std::size_t groups, float& definition, float& ratio) {
+  bound_lanes::best_ends_of(definition_low, ratio_high, accepted, groups, definition, ratio);
+}
+std::uint32_t keep_plain(const float* definition_high, const float* ratio_low, std::uint8_t* accepted,
+                         std::size_t groups, float definition, float ratio) {
+  return bound_lanes::keep_hopeful(definition_high, ratio_low, accepted, groups, definition, ratio);
+}
+
+BoundKernel bound_kernel_plain() { return {transform_plain, ranges_plain, best_ends_plain, keep_plain}; }
 
 ChunkBounds::ChunkBounds(const BoundModel& model, const Plan& plan, int chunk_digits)
     : model_(model), kernel_(bound_kernel_here()), size_(std::size_t(lane_count) << chunk_digits) {
-  for (int j = 0; j < max_free; ++j) zeta_bit_[j] = group_bit_[j] = -1;
+  int zeta_bit[max_free];  // per free digit: its bit in the index, -1 where the chunk fixes it
+  for (int j = 0; j < max_free; ++j) zeta_bit[j] = -1;
   std::uint32_t all = 0;
   for (int b = 0; b < plan.lane_digits; ++b) {
-    zeta_bit_[plan.lane_digit[b]] = b;
+    zeta_bit[plan.lane_digit[b]] = b;
     bits_[bit_count_++] = b;
     all |= 1u << b;
   }
   for (int t = 0; t < plan.group_digits && t < chunk_digits; ++t) {
-    zeta_bit_[plan.group_digit[t]] = lane_digit_count + t;
+    zeta_bit[plan.group_digit[t]] = lane_digit_count + t;
     bits_[bit_count_++] = lane_digit_count + t;
     all |= 1u << (lane_digit_count + t);
   }
-  for (int t = 0; t < plan.group_digits; ++t) group_bit_[plan.group_digit[t]] = t;
+  int group_bit[max_free];
+  for (int j = 0; j < max_free; ++j) group_bit[j] = -1;
+  for (int t = 0; t < plan.group_digits; ++t) group_bit[plan.group_digit[t]] = t;
+  lay_out_terms(zeta_bit, group_bit);
   // Bit set in the transform's index: the digit takes the value of the larger factor.
   flip_ = model.high_digit == 1 ? 0 : all;
   for (auto& s : sums_) s.reset(new Block[size_ / lane_count]);
@@ -141,37 +154,69 @@ ChunkBounds::ChunkBounds(const BoundModel& model, const Plan& plan, int chunk_di
   slack_.shared_early50 = model.shared_early50;
 }
 
-void ChunkBounds::prepare(std::uint32_t chunk_group) {
-  for (int c = 0; c < class_count; ++c) std::fill(sums(c), sums(c) + size_, 0.0f);
+// Each arrival's factors of the digits the chunks fix, and its terms: one
+// per subset of the digits they vary, the low factor for each digit outside
+// it and the gap for each inside, at the index of the subset.
+void ChunkBounds::lay_out_terms(const int* zeta_bit, const int* group_bit) {
+  const int m = model_.arrival_count;
   const int low_digit = 1 - model_.high_digit;
-  constexpr int most_terms = 1 << max_reflections;
-  double value[most_terms];
-  std::uint32_t index[most_terms];
-  for (int i = 0; i < model_.arrival_count; ++i) {
+  terms_.reset(new Terms[std::size_t(std::max(m, 1))]);
+  fixed_.reset(new std::uint8_t[std::size_t(std::max(m, 1)) * max_reflections][2]);
+  std::size_t total = 0;
+  for (int i = 0; i < m; ++i) {
     const ArrivalModel& a = model_.arrival[i];
-    if (a.cls < 0) continue;
-    double coefficient = a.base;
+    int varied = 0;
+    for (int k = 0; k < a.digits; ++k) varied += zeta_bit[a.digit[k]] >= 0;
+    total += std::size_t(1) << varied;
+  }
+  factor_.reset(new double[total]);
+  index_.reset(new std::uint32_t[total]);
+  int fixed = 0, term = 0;
+  for (int i = 0; i < m; ++i) {
+    const ArrivalModel& a = model_.arrival[i];
+    Terms& t = terms_[i];
+    t.cls = a.cls;
+    t.first_fixed = fixed;
+    t.first_term = term;
+    factor_[term] = 1;
+    index_[term] = 0;
     int count = 1;
-    value[0] = 1;
-    index[0] = 0;
     for (int k = 0; k < a.digits; ++k) {
-      const int digit = a.digit[k], n = a.times[k];
-      const int bit = zeta_bit_[digit];
+      const int digit = a.digit[k], n = a.times[k], bit = zeta_bit[digit];
       if (bit < 0) {
-        coefficient *= model_.power[(chunk_group >> group_bit_[digit]) & 1][n];
+        fixed_[fixed][0] = std::uint8_t(group_bit[digit]);
+        fixed_[fixed][1] = std::uint8_t(n);
+        ++fixed;
         continue;
       }
       // Each term so far splits: the low factor, or the gap with the digit's bit.
+      double* f = factor_.get() + term;
+      std::uint32_t* x = index_.get() + term;
       for (int j = 0; j < count; ++j) {
-        value[count + j] = value[j] * model_.gap[n];
-        index[count + j] = index[j] | std::uint32_t(1) << bit;
-        value[j] *= model_.power[low_digit][n];
+        f[count + j] = f[j] * model_.gap[n];
+        x[count + j] = x[j] | std::uint32_t(1) << bit;
+        f[j] *= model_.power[low_digit][n];
       }
       count *= 2;
     }
+    t.fixed_count = fixed - t.first_fixed;
+    t.term_count = count;
+    term += count;
+  }
+  terms_count_ = m;
+}
+
+void ChunkBounds::prepare(std::uint32_t chunk_group) {
+  for (int c = 0; c < class_count; ++c) std::fill(sums(c), sums(c) + size_, 0.0f);
+  for (int i = 0; i < terms_count_; ++i) {
+    const Terms& t = terms_[i];
+    if (t.cls < 0) continue;
+    double coefficient = model_.arrival[i].base;
+    for (int k = t.first_fixed; k < t.first_fixed + t.fixed_count; ++k)
+      coefficient *= model_.power[(chunk_group >> fixed_[k][0]) & 1][fixed_[k][1]];
     if (coefficient == 0) continue;
-    float* s = sums(a.cls);
-    for (int j = 0; j < count; ++j) s[index[j]] += float(coefficient * value[j]);
+    float* s = sums(t.cls);
+    for (int j = t.first_term; j < t.first_term + t.term_count; ++j) s[index_[j]] += float(coefficient * factor_[j]);
   }
   float* all[class_count] = {sums(0), sums(1), sums(2)};
   kernel_.transform(all, size_, bits_, bit_count_);

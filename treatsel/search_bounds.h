@@ -96,6 +96,10 @@ struct RangeSlack {
 struct BoundKernel {
   void (*transform)(float* const* sums, std::size_t n, const int* bits, int bit_count);
   void (*ranges)(float* a, float* b, float* d, float* s, std::size_t n, const RangeSlack& slack);
+  void (*best_ends)(const float* definition_low, const float* ratio_high, const std::uint8_t* accepted,
+                    std::size_t groups, float& definition, float& ratio);
+  std::uint32_t (*keep)(const float* definition_high, const float* ratio_low, std::uint8_t* accepted,
+                        std::size_t groups, float definition, float ratio);
 };
 BoundKernel bound_kernel_plain();
 #if defined(__x86_64__)
@@ -115,6 +119,16 @@ class ChunkBounds {
   float* shared_entries() { return sums(class_count); }
   // The ranges of every visit, in place of the sums.
   void ranges();
+  // Among the accepted lanes of each group (`accepted`, one byte a group):
+  // the highest lower end of the definitions and the lowest upper end of the
+  // ratios, starting from the values given; then, given the ends to reach,
+  // the lanes kept (returns how many).
+  void best_ends(const std::uint8_t* accepted, float& definition, float& ratio) const {
+    kernel_.best_ends(sums(0), sums(3), accepted, size_ / lane_count, definition, ratio);
+  }
+  std::uint32_t keep(std::uint8_t* accepted, float definition, float ratio) const {
+    return kernel_.keep(sums(1), sums(2), accepted, size_ / lane_count, definition, ratio);
+  }
   // The ends of visit v's ranges: its definition as the criteria round it,
   // and its ratio s80 / sL before the logarithm.
   float definition_low(std::size_t v) const { return sums(0)[v]; }
@@ -135,8 +149,20 @@ class ChunkBounds {
   std::uint32_t flip_ = 0;    // transform index of a visit: its index xor flip_
   int bits_[lane_digit_count + max_free] = {};  // the transform's bits
   int bit_count_ = 0;
-  int zeta_bit_[max_free];    // per free digit: its bit in the index, -1 where the chunk fixes it
-  int group_bit_[max_free];   // per free digit: its group bit, -1 for lane digits
+  // Per arrival (the shared one aside): its class, the digits the chunk fixes
+  // (group bit and reflections) and the terms of the subsets of the digits it
+  // varies (factor and index), which the chunk's fixed factors multiply.
+  struct Terms {
+    int cls = 0;
+    int first_fixed = 0, fixed_count = 0;
+    int first_term = 0, term_count = 0;
+  };
+  void lay_out_terms(const int* zeta_bit, const int* group_bit);
+  std::unique_ptr<Terms[]> terms_;
+  int terms_count_ = 0;
+  std::unique_ptr<std::uint8_t[][2]> fixed_;
+  std::unique_ptr<double[]> factor_;
+  std::unique_ptr<std::uint32_t[]> index_;
   // The three class sums and the shared entries, 8 << chunk_digits reals each,
   // and room to reorder them.
   std::unique_ptr<Block[]> sums_[class_count + 1];

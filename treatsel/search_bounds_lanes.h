@@ -52,10 +52,19 @@ inline void add_subsets(float* s, std::size_t n, int b) {
 }
 
 // Every class sum, from the terms of each subset of digits to the sum over
-// the subsets of each visit's digits.
+// the subsets of each visit's digits. The steps commute: first those that
+// stay inside tiles small enough for the three classes' tiles to stay in the
+// cache nearest the core, then the others over the whole chunk.
 inline void transform(float* const* sums, std::size_t n, const int* bits, int bit_count) {
+  constexpr std::size_t tile = 1024;
+  const std::size_t t = n < tile ? n : tile;
+  for (std::size_t at = 0; at < n; at += t)
+    for (int c = 0; c < class_count; ++c)
+      for (int k = 0; k < bit_count; ++k)
+        if ((std::size_t(1) << bits[k]) < t) add_subsets(sums[c] + at, t, bits[k]);
   for (int c = 0; c < class_count; ++c)
-    for (int k = 0; k < bit_count; ++k) add_subsets(sums[c], n, bits[k]);
+    for (int k = 0; k < bit_count; ++k)
+      if ((std::size_t(1) << bits[k]) >= t) add_subsets(sums[c], n, bits[k]);
 }
 
 template <class F, class I>
@@ -89,6 +98,52 @@ inline void ranges_of(float* a_to_definition_low, float* b_to_definition_high, f
     dv[v] = (early80 * k.down - k.absolute) / (late * k.up + k.absolute) * k.quotient_down - k.tiny;
     sv[v] = select(late_positive, ratio_high, infinity);
   }
+}
+
+// The lanes of a group that `accepted` names, as a mask.
+inline i8 lanes_of(std::uint8_t accepted) {
+  const i8 bit = {1, 2, 4, 8, 16, 32, 64, 128};
+  return (bit & std::int32_t(accepted)) != 0;
+}
+
+// The highest lower end of the definitions and the lowest upper end of the
+// ratios among the accepted visits of `groups` groups, starting from
+// `definition` and `ratio`.
+inline void best_ends_of(const float* definition_low, const float* ratio_high, const std::uint8_t* accepted,
+                         std::size_t groups, float& definition, float& ratio) {
+  const f8 zero = {};
+  f8 d = zero - __builtin_inff(), r = zero + __builtin_inff();
+  for (std::size_t g = 0; g < groups; ++g) {
+    if (!accepted[g]) continue;
+    const i8 in = lanes_of(accepted[g]);
+    const f8 dl = reinterpret_cast<const f8*>(definition_low)[g];
+    const f8 rh = reinterpret_cast<const f8*>(ratio_high)[g];
+    d = select(in & (dl > d), dl, d);
+    r = select(in & (rh < r), rh, r);
+  }
+  for (int l = 0; l < lane_count; ++l) {
+    if (d[l] > definition) definition = d[l];
+    if (r[l] < ratio) ratio = r[l];
+  }
+}
+
+// Keeps of each group's accepted visits those whose definition may reach
+// `definition` or whose ratio may come down to `ratio`; returns how many.
+inline std::uint32_t keep_hopeful(const float* definition_high, const float* ratio_low, std::uint8_t* accepted,
+                                  std::size_t groups, float definition, float ratio) {
+  std::uint32_t kept = 0;
+  const i8 bit = {1, 2, 4, 8, 16, 32, 64, 128};
+  for (std::size_t g = 0; g < groups; ++g) {
+    if (!accepted[g]) continue;
+    const f8 dh = reinterpret_cast<const f8*>(definition_high)[g];
+    const f8 rl = reinterpret_cast<const f8*>(ratio_low)[g];
+    const i8 keep = ((dh >= definition) | (rl <= ratio)) & bit;
+    const std::int32_t bits =
+        (keep[0] | keep[1]) | (keep[2] | keep[3]) | ((keep[4] | keep[5]) | (keep[6] | keep[7]));
+    accepted[g] &= std::uint8_t(bits);
+    kept += std::uint32_t(__builtin_popcount(accepted[g]));
+  }
+  return kept;
 }
 
 }  // namespace

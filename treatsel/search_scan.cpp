@@ -1,6 +1,7 @@
 // Scanning chunks of visits: absorption walk, tolerance verdicts, batches.
 #include "treatsel/search_scan.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -123,6 +124,14 @@ inline std::uint32_t criteria_lanes(const GroupSums& sums, float* definition, do
 // its logarithm is not needed.
 constexpr double clarity_margin = 1.001;
 
+// The lanes a group's byte of lanes names (no POPCNT on every x86 processor).
+constexpr std::array<std::uint8_t, 256> lanes_in = [] {
+  std::array<std::uint8_t, 256> n{};
+  for (int x = 0; x < 256; ++x) n[std::size_t(x)] = std::uint8_t((x & 1) + (x >> 1 & 1) + (x >> 2 & 1) + (x >> 3 & 1) +
+                                                                  (x >> 4 & 1) + (x >> 5 & 1) + (x >> 6 & 1) + (x >> 7 & 1));
+  return n;
+}();
+
 bool definition_better(float value, std::uint32_t f, const Best& best) {
   return !best.found || value > best.value || (value == best.value && f > best.assignment);
 }
@@ -210,7 +219,7 @@ bool Scanner::scan(std::uint32_t chunk, std::int64_t skip_to) {
   walk(0, 0, 0);
   bool aimed = false;
   std::uint32_t accepted = 0;
-  for (int low = 0; low < groups; ++low) accepted += std::uint32_t(__builtin_popcount(accepted_[low]));
+  for (int low = 0; low < groups; ++low) accepted += lanes_in[accepted_[low]];
   outcome_.accepted += accepted;
   if (!bounds_) outcome_.summed += accepted;
   if (bounds_) {
@@ -239,12 +248,14 @@ const float* Scanner::entry_of(int i, std::uint32_t low) const {
 // Drops from the accepted lanes every visit that can become neither best: its
 // definition certainly below, and its ratio certainly above (so its clarity
 // certainly above), what an accepted visit reaches. First the ranges of all
-// accepted visits and the best values they show, then the drop.
-void Scanner::pass_over_hopeless() {
+// accepted visits and the best values they show, then the drop. Aims the
+// chunk where it has an accepted visit (false where it has none).
+bool Scanner::pass_over_hopeless() {
   const int groups = 1 << s_.chunk_digits;
   int first = 0;
   while (first < groups && !accepted_[first]) ++first;
-  if (first == groups) return;
+  if (first == groups) return false;
+  aim_chunk();
   bounds_->prepare(chunk_group_);
   float* shared = bounds_->shared_entries();
   for (int low = 0; low < groups; ++low) {
@@ -256,30 +267,26 @@ void Scanner::pass_over_hopeless() {
   }
   bounds_->ranges();
 
+  // The best ends known: every value here is a real that some accepted
+  // visit reaches (a float, or the ratio in double of a best scored).
   double definition = s_.known->definition.load(std::memory_order_relaxed);
   double ratio = s_.known->ratio.load(std::memory_order_relaxed);
   if (outcome_.definition.found) definition = std::max(definition, double(outcome_.definition.value));
   if (outcome_.clarity.found) ratio = std::min(ratio, outcome_.clarity_ratio);
-  for (int low = first; low < groups; ++low)
-    for (std::uint32_t m = accepted_[low]; m != 0; m &= m - 1) {
-      const std::size_t v = std::size_t(low) * lane_count + std::size_t(__builtin_ctz(m));
-      definition = std::max(definition, double(bounds_->definition_low(v)));
-      ratio = std::min(ratio, double(bounds_->ratio_high(v)));
-    }
+  float definition_here = -INFINITY, ratio_here = INFINITY;
+  bounds_->best_ends(accepted_, definition_here, ratio_here);
+  definition = std::max(definition, double(definition_here));
+  ratio = std::min(ratio, double(ratio_here));
   s_.known->raise_definition(definition);
   s_.known->lower_ratio(ratio);
+  // In single precision, rounded so that no visit that may reach them is dropped.
+  float definition_bar = float(definition);
+  if (double(definition_bar) > definition) definition_bar = std::nextafter(definition_bar, -INFINITY);
   const double ratio_bar = ratio * clarity_margin;
-  for (int low = first; low < groups; ++low) {
-    std::uint32_t keep = 0;
-    for (std::uint32_t m = accepted_[low]; m != 0; m &= m - 1) {
-      const int lane = __builtin_ctz(m);
-      const std::size_t v = std::size_t(low) * lane_count + std::size_t(lane);
-      if (double(bounds_->definition_high(v)) >= definition || double(bounds_->ratio_low(v)) <= ratio_bar)
-        keep |= 1u << lane;
-    }
-    accepted_[low] = std::uint8_t(keep);
-    outcome_.summed += std::uint32_t(__builtin_popcount(keep));
-  }
+  float ratio_bar_here = float(ratio_bar);
+  if (double(ratio_bar_here) < ratio_bar) ratio_bar_here = std::nextafter(ratio_bar_here, INFINITY);
+  outcome_.summed += bounds_->keep(accepted_, definition_bar, ratio_bar_here);
+  return true;
 }
 
 // partial[step + 1] = f32(partial[step] + term), lane by lane, as the search

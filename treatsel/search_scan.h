@@ -94,7 +94,7 @@ class Scanner {
   void leaf(const float* absorption, std::uint32_t f, std::uint32_t low);
   void take_pair(std::uint32_t low);
   void aim_chunk();
-  void pass_over_hopeless();
+  bool pass_over_hopeless();
   const float* entry_of(int arrival, std::uint32_t low) const;
   void sum_pairs();
   void score_group(const GroupSums& sums, std::uint32_t pattern, std::uint32_t lanes);

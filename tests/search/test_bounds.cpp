@@ -14,7 +14,9 @@
 #include "treatsel/search_bounds.h"
 #include "treatsel/search_items.h"
 #include "treatsel/search_plan.h"
+#include "treatsel/search_run.h"
 #include "treatsel/search_steps.h"
+#include "treatsel/search_tables.h"
 
 namespace search_test {
 namespace {
@@ -175,6 +177,35 @@ TEST(Bounds, EveryVisitsCriteriaLieInItsRanges) {
         EXPECT_LT(checked.widest, 1e-3) << what;
       }
     }
+}
+
+// On a hall of some size nearly every accepted visit is passed over; without
+// passing over, every one is summed.
+TEST(Bounds, PassOverNearlyEveryAcceptedVisitOfALargerHall) {
+  for (const bool pass_over : {true, false}) {
+    treatsel::search::Outcome found;
+    run_here(make_case(with(4 + 16, 400, 10, 8)), [&](SearchState& st) {
+      const treatsel::SearchStart start = treatsel::begin_search(treatsel::search_items_of(st));
+      auto plan = std::make_unique<Plan>();
+      make_plan(*plan, st.surface_count, st.arrival_count, st.index50, st.index80, st.areas, st.material_table,
+                st.surfaces, start.fixed_absorption, start.required_absorption);
+      auto tables = std::make_unique<treatsel::search::EnergyTables>();
+      lay_out_tables(*tables, *plan, st.reflection_count, st.reflection_surface);
+      treatsel::search::RunOptions options;
+      options.threads = 1;
+      options.progress = false;
+      options.pass_over = pass_over;
+      found = run_pass(*plan, *tables, {&st.reflection_count, &st.reflection_surface, &st.arrival_energy}, true, -1,
+                       false, options);
+    });
+    ASSERT_GT(found.accepted, 10000u);
+    if (pass_over) {
+      EXPECT_LT(found.summed * 100, found.accepted);
+      EXPECT_GT(found.summed, 0u);
+    } else {
+      EXPECT_EQ(found.summed, found.accepted);
+    }
+  }
 }
 
 }  // namespace
