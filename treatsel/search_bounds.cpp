@@ -99,16 +99,6 @@ void ranges_plain(float* a, float* b, float* d, float* s, std::size_t n, const R
   bound_lanes::ranges_of<bound_lanes::f4, bound_lanes::i4>(a, b, d, s, n, slack);
 }
 
-BoundKernel bound_kernel_here() {
-#if defined(__x86_64__)
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) return bound_kernel_avx2();
-#endif
-  return bound_kernel_plain();
-}
-
-}  // namespace
-
 void best_ends_plain(const float* definition_low, const float* ratio_high, const std::uint8_t* accepted,
                      std::size_t groups, float& definition, float& ratio) {
   bound_lanes::best_ends_of(definition_low, ratio_high, accepted, groups, definition, ratio);
@@ -118,10 +108,20 @@ std::uint32_t keep_plain(const float* definition_high, const float* ratio_low, s
   return bound_lanes::keep_hopeful(definition_high, ratio_low, accepted, groups, definition, ratio);
 }
 
+}  // namespace
+
 BoundKernel bound_kernel_plain() { return {transform_plain, ranges_plain, best_ends_plain, keep_plain}; }
 
-ChunkBounds::ChunkBounds(const BoundModel& model, const Plan& plan, int chunk_digits)
-    : model_(model), kernel_(bound_kernel_here()), size_(std::size_t(lane_count) << chunk_digits) {
+BoundKernel bound_kernel_here() {
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) return bound_kernel_avx2();
+#endif
+  return bound_kernel_plain();
+}
+
+ChunkBounds::ChunkBounds(const BoundModel& model, const Plan& plan, int chunk_digits, BoundKernel kernel)
+    : model_(model), kernel_(kernel), size_(std::size_t(lane_count) << chunk_digits) {
   int zeta_bit[max_free];  // per free digit: its bit in the index, -1 where the chunk fixes it
   for (int j = 0; j < max_free; ++j) zeta_bit[j] = -1;
   std::uint32_t all = 0;

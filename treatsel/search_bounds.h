@@ -44,8 +44,8 @@ namespace treatsel::search {
 inline constexpr int class_count = 3;
 
 struct ArrivalModel {
-  double base = 0;        // energy times the factors of its surfaces that are not free
-  std::int8_t cls = -1;   // its class, -1 for the shared arrival (index80)
+  double base = 0;          // energy times the factors of its surfaces that are not free
+  std::int8_t cls = -1;     // its class, -1 for the shared arrival (index80)
   std::uint8_t digits = 0;  // distinct free digits it was reflected from
   std::uint8_t digit[max_reflections] = {};
   std::uint8_t times[max_reflections] = {};  // reflections from each
@@ -101,16 +101,17 @@ struct BoundKernel {
   std::uint32_t (*keep)(const float* definition_high, const float* ratio_low, std::uint8_t* accepted,
                         std::size_t groups, float definition, float ratio);
 };
-BoundKernel bound_kernel_plain();
+BoundKernel bound_kernel_plain();  // for every processor
 #if defined(__x86_64__)
 BoundKernel bound_kernel_avx2();
 #endif
+BoundKernel bound_kernel_here();  // the fastest this processor runs
 
 // One worker's class sums and ranges for the visits of one chunk at a time;
 // visit v of a chunk is lane v % 8 of its group v / 8.
 class ChunkBounds {
  public:
-  ChunkBounds(const BoundModel& model, const Plan& plan, int chunk_digits);
+  ChunkBounds(const BoundModel& model, const Plan& plan, int chunk_digits, BoundKernel kernel);
   // The class sums of every visit of the chunk whose fixed group bits are
   // `chunk_group`.
   void prepare(std::uint32_t chunk_group);
@@ -145,8 +146,8 @@ class ChunkBounds {
   const BoundModel& model_;
   BoundKernel kernel_;
   RangeSlack slack_;
-  std::size_t size_;          // visits of a chunk: 8 << chunk_digits
-  std::uint32_t flip_ = 0;    // transform index of a visit: its index xor flip_
+  std::size_t size_;                            // visits of a chunk: 8 << chunk_digits
+  std::uint32_t flip_ = 0;                      // transform index of a visit: its index xor flip_
   int bits_[lane_digit_count + max_free] = {};  // the transform's bits
   int bit_count_ = 0;
   // Per arrival (the shared one aside): its class, the digits the chunk fixes

@@ -138,8 +138,7 @@ inline std::uint32_t keep_hopeful(const float* definition_high, const float* rat
     const f8 dh = reinterpret_cast<const f8*>(definition_high)[g];
     const f8 rl = reinterpret_cast<const f8*>(ratio_low)[g];
     const i8 keep = ((dh >= definition) | (rl <= ratio)) & bit;
-    const std::int32_t bits =
-        (keep[0] | keep[1]) | (keep[2] | keep[3]) | ((keep[4] | keep[5]) | (keep[6] | keep[7]));
+    const std::int32_t bits = (keep[0] | keep[1]) | (keep[2] | keep[3]) | ((keep[4] | keep[5]) | (keep[6] | keep[7]));
     accepted[g] &= std::uint8_t(bits);
     kept += std::uint32_t(__builtin_popcount(accepted[g]));
   }

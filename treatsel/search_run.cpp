@@ -167,6 +167,7 @@ Outcome run_pass(const Plan& plan, EnergyTables& tables, const RunInputs& inputs
     make_bound_model(bounds, plan, *inputs.reflection_count, *inputs.reflection_surface, *inputs.arrival_energy);
     setup.bounds = &bounds;
     setup.known = &known;
+    setup.bound_kernel = options.vector_kernel ? bound_kernel_here() : bound_kernel_plain();
   }
 
   std::vector<Outcome> results(static_cast<std::size_t>(threads), Outcome{});

@@ -14,7 +14,7 @@ namespace treatsel::search {
 
 struct RunOptions {
   int threads = 0;            // 0: every hardware thread the work is worth
-  bool vector_kernel = true;  // false: the scalar kernel even where a vector one runs
+  bool vector_kernel = true;  // false: the scalar kernel even where a vector one runs, and the bounds built for every processor
   SumKernel kernel = nullptr;  // a kernel of one's choice (see kernels_here); overrides vector_kernel
   // The most table bytes the arrivals of one stretch may have (see
   // split_stretches), so that a chunk's entries of a stretch stay in the

@@ -180,7 +180,7 @@ Scanner::Scanner(const ScanSetup& setup) : s_(setup), plan_(*setup.plan) {
   }
   for (int l = 0; l < lane_count; ++l) partial_[0][l] = plan_.fixed_absorption;
   if (s_.bounds != nullptr && s_.bounds->usable && s_.known != nullptr && s_.scores) {
-    bounds_ = std::make_unique<ChunkBounds>(*s_.bounds, plan_, s_.chunk_digits);
+    bounds_ = std::make_unique<ChunkBounds>(*s_.bounds, plan_, s_.chunk_digits, s_.bound_kernel);
   }
 }
 

@@ -68,6 +68,7 @@ struct ScanSetup {
   // are summed (see search_bounds.h), against the bests the workers know.
   const BoundModel* bounds = nullptr;
   KnownBests* known = nullptr;
+  BoundKernel bound_kernel = bound_kernel_plain();
 };
 
 inline constexpr int max_chunk_digits = 10;

@@ -62,22 +62,22 @@ Literal literal_visit(SearchState& st, const Plan& plan, std::uint32_t f) {
 struct Checked {
   bool usable = false;
   int visits = 0, faults = 0;
-  double widest = 0;     // of the definition's ranges, relative to the definition
-  std::string outside;   // the first visit whose criteria lie outside its ranges
+  double widest = 0;    // of the definition's ranges, relative to the definition
+  std::string outside;  // the first visit whose criteria lie outside its ranges
 };
 
 // Every visit of the case, chunk by chunk with `chunk_digits` digits each.
-Checked check_every_visit(SearchState& st, int chunk_digits) {
+Checked check_every_visit(SearchState& st, int chunk_digits, treatsel::search::BoundKernel kernel) {
   Checked out;
   const treatsel::SearchStart start = treatsel::begin_search(treatsel::search_items_of(st));
   auto plan = std::make_unique<Plan>();
-  make_plan(*plan, st.surface_count, st.arrival_count, st.index50, st.index80, st.areas, st.material_table,
-            st.surfaces, start.fixed_absorption, start.required_absorption);
+  make_plan(*plan, st.surface_count, st.arrival_count, st.index50, st.index80, st.areas, st.material_table, st.surfaces,
+            start.fixed_absorption, start.required_absorption);
   BoundModel model;
   make_bound_model(model, *plan, st.reflection_count, st.reflection_surface, st.arrival_energy);
   out.usable = model.usable;
   const int c = std::min(chunk_digits, plan->group_digits);
-  ChunkBounds bounds(model, *plan, c);
+  ChunkBounds bounds(model, *plan, c, kernel);
   const std::size_t visits = std::size_t(lane_count) << c;
   std::vector<Literal> literal(visits);
   for (std::uint32_t chunk = 0; chunk < std::uint32_t(1) << (plan->group_digits - c); ++chunk) {
@@ -111,8 +111,7 @@ Checked check_every_visit(SearchState& st, int chunk_digits) {
         out.outside = s.str();
       }
       if (l.definition > 0)
-        out.widest =
-            std::max(out.widest, double(bounds.definition_high(v) - bounds.definition_low(v)) / l.definition);
+        out.widest = std::max(out.widest, double(bounds.definition_high(v) - bounds.definition_low(v)) / l.definition);
     }
   }
   return out;
@@ -161,22 +160,27 @@ std::vector<BoundCase> bound_cases() {
 }
 
 TEST(Bounds, EveryVisitsCriteriaLieInItsRanges) {
+  const std::pair<const char*, treatsel::search::BoundKernel> kernels[] = {
+      {"for every processor", treatsel::search::bound_kernel_plain()},
+      {"the fastest here", treatsel::search::bound_kernel_here()}};
   for (const BoundCase& bc : bound_cases())
-    for (int chunk_digits : {0, 2, 5}) {
-      const std::string what = std::string(bc.name) + ", chunks of " + std::to_string(chunk_digits) + " digits";
-      Checked checked;
-      run_here(make_case(bc.params), [&](SearchState& st) { checked = check_every_visit(st, chunk_digits); });
-      ASSERT_GT(checked.visits, 0) << what;
-      EXPECT_EQ(checked.usable, bc.usable) << what;
-      if (checked.faults > 0) {
-        EXPECT_FALSE(checked.usable) << what << ": " << checked.faults << " visits fault";
+    for (const auto& [kernel_name, kernel] : kernels)
+      for (int chunk_digits : {0, 2, 5}) {
+        const std::string what =
+            std::string(bc.name) + ", chunks of " + std::to_string(chunk_digits) + " digits, " + kernel_name;
+        Checked checked;
+        run_here(make_case(bc.params), [&](SearchState& st) { checked = check_every_visit(st, chunk_digits, kernel); });
+        ASSERT_GT(checked.visits, 0) << what;
+        EXPECT_EQ(checked.usable, bc.usable) << what;
+        if (checked.faults > 0) {
+          EXPECT_FALSE(checked.usable) << what << ": " << checked.faults << " visits fault";
+        }
+        EXPECT_EQ(checked.outside, "") << what;
+        // Narrow enough to tell visits apart: far below the gaps between them.
+        if (checked.usable) {
+          EXPECT_LT(checked.widest, 1e-3) << what;
+        }
       }
-      EXPECT_EQ(checked.outside, "") << what;
-      // Narrow enough to tell visits apart: far below the gaps between them.
-      if (checked.usable) {
-        EXPECT_LT(checked.widest, 1e-3) << what;
-      }
-    }
 }
 
 // On a hall of some size nearly every accepted visit is passed over; without
