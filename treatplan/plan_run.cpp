@@ -13,6 +13,7 @@
 #include "treatplan/seat_sums.h"
 #include "treatsel/search_progress.h"
 #include "treatsel/search_run.h"
+#include "treatsel/shared_fill.h"
 
 namespace treatplan {
 namespace {
@@ -36,15 +37,13 @@ class SharedFront final : public FrontSink {
 };
 
 struct Shared {
-  explicit Shared(int working_capacity) : front(working_capacity) {}
+  Shared(int working_capacity, int arrivals) : front(working_capacity), tables_filled(arrivals) {}
   std::vector<std::unique_ptr<SeatSums>>* seats = nullptr;
-  int total_arrivals = 0;
   ScanSetup setup;
   SharedFront front;
   std::uint32_t chunk_count = 0;
   std::uint64_t visits_per_chunk = 0;
-  std::atomic<int> next_arrival{0};
-  std::atomic<int> filled{0};
+  treatsel::search::SharedFill tables_filled;  // every seat's arrivals, one after the other
   std::atomic<std::uint32_t> next_chunk{0};
   std::atomic<std::int64_t> known_fault{-1};
   std::atomic<std::uint64_t> visits_done{0};
@@ -53,8 +52,7 @@ struct Shared {
 // Fills the tables of the arrivals nobody has taken yet, every seat's in
 // turn, then waits until all are complete.
 void fill_tables(Shared& sh) {
-  int done = 0;
-  for (int n; (n = sh.next_arrival.fetch_add(1)) < sh.total_arrivals; ++done) {
+  sh.tables_filled.fill_then_wait([&](int n) {
     std::size_t seat = 0;
     for (;;) {
       const int m = std::max(0, (*sh.seats)[seat]->plan.arrival_count);
@@ -63,10 +61,7 @@ void fill_tables(Shared& sh) {
       ++seat;
     }
     fill_seat_table(*(*sh.seats)[seat], n + 1);
-  }
-  const int m = sh.total_arrivals;
-  if (done > 0 && sh.filled.fetch_add(done, std::memory_order_release) + done == m) sh.filled.notify_all();
-  for (int now; (now = sh.filled.load(std::memory_order_acquire)) < m;) sh.filled.wait(now, std::memory_order_acquire);
+  });
 }
 
 void raise_known_fault(Shared& sh, std::int64_t fault) {
@@ -135,9 +130,8 @@ PlanResult plan_treatments(const Hall& hall, const std::vector<const Seat*>& sea
   const treatsel::search::Plan& plan = sums.front()->plan;
 
   const int working_capacity = options.front_capacity * working_front_factor;
-  Shared sh(working_capacity);
+  Shared sh(working_capacity, total_arrivals);
   sh.seats = &sums;
-  sh.total_arrivals = total_arrivals;
   int threads = thread_count(options, plan, total_arrivals);
   const int chunk_digits = treatsel::search::chunk_digits_for(plan.group_digits, threads, max_chunk_digits);
   sh.chunk_count = std::uint32_t(1) << (plan.group_digits - chunk_digits);

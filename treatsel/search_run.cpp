@@ -6,18 +6,18 @@
 #include <bit>
 #include <cfenv>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "record_io/float_faults.h"
 #include "treatsel/search_progress.h"
+#include "treatsel/shared_fill.h"
 
 namespace treatsel::search {
 namespace {
 
 struct Shared {
+  explicit Shared(int arrivals) : tables_filled(arrivals) {}
   const Plan* plan;
   EnergyTables* tables;
   RunInputs inputs;
@@ -25,13 +25,7 @@ struct Shared {
   bool fill;
   std::uint32_t chunk_count;
   std::uint64_t visits_per_chunk;
-  std::atomic<int> next_arrival{0};
-  std::atomic<int> filled{0};  // arrivals whose tables are complete
-  // Waiting for the last table: a condition variable, not filled.wait().
-  // Where the system has no futex (Windows), g++ 12's atomic wait can miss
-  // the notification and sleep for ever.
-  std::mutex filled_mutex;
-  std::condition_variable all_filled;
+  SharedFill tables_filled;  // the arrivals' tables
   std::atomic<std::uint32_t> next_chunk{0};
   std::atomic<std::int64_t> known_fault{-1};
   std::atomic<std::uint64_t> visits_done{0};
@@ -44,21 +38,12 @@ void raise_known_fault(Shared& sh, std::int64_t fault) {
 }
 
 // Fills the tables of the arrivals nobody has taken yet, then waits until
-// every table is complete (a worker that starts late finds them done).
+// every table is complete.
 void fill_tables(Shared& sh) {
-  const int m = sh.plan->arrival_count;
-  int done = 0;
-  for (int i; (i = sh.next_arrival.fetch_add(1)) < m; ++done)
+  sh.tables_filled.fill_then_wait([&](int i) {
     fill_table(*sh.tables, *sh.plan, i + 1, *sh.inputs.reflection_count, *sh.inputs.reflection_surface,
                *sh.inputs.arrival_energy);
-  if (done > 0 && sh.filled.fetch_add(done, std::memory_order_release) + done == m) {
-    const std::lock_guard lock(sh.filled_mutex);
-    sh.all_filled.notify_all();
-  }
-  if (sh.filled.load(std::memory_order_acquire) < m) {
-    std::unique_lock lock(sh.filled_mutex);
-    sh.all_filled.wait(lock, [&] { return sh.filled.load(std::memory_order_acquire) >= m; });
-  }
+  });
 }
 
 // One worker: its share of the tables, then chunks until none is left. The
@@ -127,7 +112,7 @@ Outcome run_pass(const Plan& plan, EnergyTables& tables, const RunInputs& inputs
   int threads = options.threads;
   if (threads <= 0) threads = threads_worth(plan.free_count, std::max(plan.arrival_count, 0));
 
-  Shared sh;
+  Shared sh(std::max(plan.arrival_count, 0));
   sh.plan = &plan;
   sh.tables = &tables;
   sh.inputs = inputs;
