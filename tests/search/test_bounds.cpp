@@ -164,11 +164,12 @@ TEST(Bounds, EveryVisitsCriteriaLieInItsRanges) {
       {"for every processor", treatsel::search::bound_kernel_plain()},
       {"the fastest here", treatsel::search::bound_kernel_here()}};
   for (const BoundCase& bc : bound_cases())
-    for (const auto& [kernel_name, kernel] : kernels)
+    for (const auto& [kernel_name, named_kernel] : kernels)
       for (int chunk_digits : {0, 2, 5}) {
         const std::string what =
             std::string(bc.name) + ", chunks of " + std::to_string(chunk_digits) + " digits, " + kernel_name;
         Checked checked;
+        const treatsel::search::BoundKernel kernel = named_kernel;  // a copy a lambda can take
         run_here(make_case(bc.params), [&](SearchState& st) { checked = check_every_visit(st, chunk_digits, kernel); });
         ASSERT_GT(checked.visits, 0) << what;
         EXPECT_EQ(checked.usable, bc.usable) << what;
