@@ -217,16 +217,11 @@ bool Scanner::scan(std::uint32_t chunk, std::int64_t skip_to) {
   const int groups = 1 << s_.chunk_digits;
   for (int low = 0; low < groups; ++low) accepted_[low] = 0;
   walk(0, 0, 0);
-  bool aimed = false;
   std::uint32_t accepted = 0;
   for (int low = 0; low < groups; ++low) accepted += lanes_in[accepted_[low]];
   outcome_.accepted += accepted;
   if (!bounds_) outcome_.summed += accepted;
-  if (bounds_) {
-    aim_chunk();
-    aimed = true;
-    pass_over_hopeless();
-  }
+  const bool aimed = bounds_ && pass_over_hopeless();
   pair_count_ = 0;
   for (int low = 0; low < groups; low += 2) take_pair(std::uint32_t(low));
   if (pair_count_ > 0) {
