@@ -90,27 +90,10 @@ void KnownBests::lower_ratio(double r) {
   }
 }
 
-namespace {
-
-void transform_plain(float* const* sums, std::size_t n, const int* bits, int bit_count) {
-  bound_lanes::transform(sums, n, bits, bit_count);
+BoundKernel bound_kernel_plain() {
+  using namespace bound_lanes;
+  return {transform, ranges_of<f4, i4>, best_ends_of, keep_hopeful};
 }
-void ranges_plain(float* a, float* b, float* d, float* s, std::size_t n, const RangeSlack& slack) {
-  bound_lanes::ranges_of<bound_lanes::f4, bound_lanes::i4>(a, b, d, s, n, slack);
-}
-
-void best_ends_plain(const float* definition_low, const float* ratio_high, const std::uint8_t* accepted,
-                     std::size_t groups, float& definition, float& ratio) {
-  bound_lanes::best_ends_of(definition_low, ratio_high, accepted, groups, definition, ratio);
-}
-std::uint32_t keep_plain(const float* definition_high, const float* ratio_low, std::uint8_t* accepted,
-                         std::size_t groups, float definition, float ratio) {
-  return bound_lanes::keep_hopeful(definition_high, ratio_low, accepted, groups, definition, ratio);
-}
-
-}  // namespace
-
-BoundKernel bound_kernel_plain() { return {transform_plain, ranges_plain, best_ends_plain, keep_plain}; }
 
 BoundKernel bound_kernel_here() {
 #if defined(__x86_64__)
