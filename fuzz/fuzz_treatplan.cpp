@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!(fast == plain)) std::abort();
     const auto rows = treatplan::plan_rows(hall, seats, fast);
     treatplan::plan_report(hall, rows, seats.size());
-    treatplan::plan_csv(hall, rows, seats.size());
+    treatplan::plan_csv(hall, rows, seats);
   } else if (in_plain_planner) {
     std::abort();  // the plain planner trapped where the search found no fault
   }

@@ -10,11 +10,11 @@ using hall::cat;
 
 std::vector<ListedArrival> read_arrival_list(std::int32_t unit, std::string_view path) {
   // The list has no count: it holds one arrival per record that is not blank.
+  rio::open_unit(unit, path);
   std::int64_t count = 0;
-  for (const std::string& record : records_of(path))
+  for (const std::string& record : records_of(unit, path))
     if (!trimmed(record).empty()) ++count;
 
-  rio::open_unit(unit, path);
   std::vector<ListedArrival> arrivals;
   for (std::int64_t i = 0; i < count; ++i) {
     ListedArrival a;

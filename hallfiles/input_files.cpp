@@ -1,10 +1,10 @@
 #include "hallfiles/input_files.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "hallmodel/text.h"
 #include "record_io/record_io.h"
+#include "record_io/whole_file.h"
 
 namespace hallfiles {
 
@@ -21,14 +21,28 @@ bool file_exists(std::string_view path) {
   return std::filesystem::exists(host_path_of(path), ec);
 }
 
-std::vector<std::string> records_of(std::string_view path) {
+std::vector<std::string> records_of(std::int32_t unit, std::string_view path) {
+  const rio::FileText file = rio::read_host_file(host_path_of(path));
+  if (file.error != 0)
+    rio::fatal(rio::Statement::read, unit, rio::err::cannot_read,
+               cat("cannot read the file: ", rio::error_reason(file.error)));
   std::vector<std::string> records;
-  std::ifstream in(host_path_of(path), std::ios::binary);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    records.push_back(std::move(line));
-  }
+  for (std::string_view record : rio::records_in(file.text)) records.emplace_back(record);
   return records;
+}
+
+std::string shown(std::string_view text) {
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\r') out += "\\r";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\t') out += "\\t";
+    else if (byte < 0x20 || byte == 0x7f) out.append("\\x").append(1, hex[byte >> 4]).append(1, hex[byte & 15]);
+    else out += c;
+  }
+  return out;
 }
 
 std::string_view trimmed(std::string_view record) {

@@ -19,9 +19,15 @@ std::string host_path_of(std::string_view path);
 
 bool file_exists(std::string_view path);
 
-// The file's records as text, without their line ends; empty when it cannot
-// be read (the reader then reports what it finds).
-std::vector<std::string> records_of(std::string_view path);
+// The records of the file that `unit` is connected to at `path`, as text
+// without their line ends, split as the record library reads them (CR LF,
+// CR CR LF and LF each end a record). A file that cannot be read ends the
+// run with the report of a READ on `unit` and the system's reason.
+std::vector<std::string> records_of(std::int32_t unit, std::string_view path);
+
+// The text as a message shows it: a character that does not show (a CR, a
+// tab, a control character) written as an escape such as \r, \t or \x01.
+std::string shown(std::string_view text);
 
 // The record's text without the blanks at either end.
 std::string_view trimmed(std::string_view record);

@@ -24,7 +24,7 @@ void expect_text(std::int32_t unit, const std::vector<std::string>& records, std
   if (found != wanted) {
     if (record > static_cast<std::int64_t>(records.size()))
       bad_record(unit, record, cat("the file ends where \"", wanted, "\" belongs"));
-    bad_record(unit, record, cat("\"", found, "\" where \"", wanted, "\" belongs"));
+    bad_record(unit, record, cat("\"", shown(found), "\" where \"", wanted, "\" belongs"));
   }
   skip_record(unit);
 }
@@ -38,8 +38,8 @@ std::int32_t read_count(std::int32_t unit, std::int32_t value, std::string_view 
 
 MeshModel read_mesh_file(std::int32_t unit, std::string_view path) {
   if (!file_exists(path)) missing_file(unit, path, "hallmesh writes it; run hallmesh in this folder first");
-  const std::vector<std::string> records = records_of(path);
   rio::open_unit(unit, path);
+  const std::vector<std::string> records = records_of(unit, path);
 
   expect_text(unit, records, 1, mesh_heading_lines[0]);
   for (int r = 2; r <= 4; ++r) skip_record(unit);

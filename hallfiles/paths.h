@@ -36,6 +36,10 @@ inline std::string seat_result_path(std::size_t seat) {
   return std::string(result_path.substr(0, result_path.size() - 5)) + std::to_string(seat) + ".txt";
 }
 
+// The most seats of one hall: imagesource traces at most this many, and
+// treatplan plans for at most this many.
+inline constexpr int max_seats = 64;
+
 // The plan of one treatment for all the seats, as treatplan writes it into
 // the working folder.
 inline constexpr std::string_view plan_path = "c:\\plan.csv";

@@ -1,11 +1,16 @@
-// The plan file "c:\plan.csv" that treatplan writes: a header line, then the
-// definition winner, the clarity winner and the front, one line each, LF
-// line ends. Columns: kind, worst_definition, worst_clarity, codes, then
-// definition_s and clarity_s for every seat s = 1 .. S in input order;
-// codes is "label:code" for every surface position, separated by blanks.
+// The plan file "c:\plan.csv" that treatplan writes and hallview reads: a
+// header line, then the definition winner, the clarity winner and the front,
+// one line each, LF line ends. Columns: kind, worst_definition,
+// worst_clarity, codes, then definition_s and clarity_s for every seat
+// s = 1 .. S in input order, then file_s for every seat: the seat's result
+// file as treatplan opened it, the same on every line. codes is "label:code"
+// for every surface position, separated by blanks. A seat without arrivals
+// has both of its score columns empty. A file name holding a comma or a
+// double quote is written in double quotes, a quote in it doubled.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -15,6 +20,7 @@ namespace hallfiles {
 enum class PlanKind { definition, clarity, front };
 
 struct SeatScore {
+  bool scored = true;       // false for a seat without arrivals (empty columns)
   float definition = 0.0f;  // D, per cent
   float clarity = 0.0f;     // C, dB
 };
@@ -29,7 +35,8 @@ struct PlanRow {
 
 struct Plan {
   int seat_count = 0;
-  std::vector<PlanRow> rows;  // in file order
+  std::vector<std::string> seat_files;  // seat s's result file at [s - 1]
+  std::vector<PlanRow> rows;            // in file order
 
   // The winners, or nullptr when the file has no row for one (nothing beat
   // its starting value).
@@ -38,11 +45,19 @@ struct Plan {
   std::vector<const PlanRow*> front() const;
 };
 
+// Whether a seat's file can be named in the plan: a line end cannot.
+bool can_name_in_plan(std::string_view file);
+
+// The text of the file, the rows in the plan's order (line is not used).
+std::string plan_text(const Plan& plan);
+
 // Reads the file, connected on `unit` to `path`; it must exist. A header
 // that is not the plan's, a line with the wrong number of columns, an
 // unknown kind, a second winner of one kind, a value that is not a finite
-// number, or a codes entry that is not label:code with a code from 1 to 6
-// ends the run with the fatal error report naming the line and the value.
+// number, one score of a seat empty without the other, a codes entry that is
+// not label:code with a code from 1 to 6, or a line that names other seat
+// files than the first ends the run with the fatal error report naming the
+// line and the value.
 Plan read_plan_file(std::int32_t unit, std::string_view path);
 
 }  // namespace hallfiles

@@ -118,4 +118,34 @@ TraceResult read_trace_result(std::int32_t unit, std::string_view path) {
   return result;
 }
 
+std::string hall_difference(const TraceResult& first, const TraceResult& seat) {
+  using hall::shortest_real;
+  if (first.surfaces.size() != seat.surfaces.size())
+    return cat(seat.surfaces.size(), " surfaces here, ", first.surfaces.size(), " there");
+  for (std::size_t i = 0; i < first.surfaces.size(); ++i) {
+    const TraceSurface &a = first.surfaces[i], &b = seat.surfaces[i];
+    if (a.label != b.label)
+      return cat("surface ", i + 1, " in file order has label ", b.label, " here, ", a.label, " there");
+    for (int c = 0; c < 4; ++c)
+      if (a.node_labels[c] != b.node_labels[c])
+        return cat("surface ", i + 1, " (label ", b.label, ") has corner ", c + 1, " at node ", b.node_labels[c],
+                   " here, ", a.node_labels[c], " there");
+  }
+  if (first.nodes.size() != seat.nodes.size())
+    return cat(seat.nodes.size(), " nodes here, ", first.nodes.size(), " there");
+  for (std::size_t i = 0; i < first.nodes.size(); ++i) {
+    const TraceNode &a = first.nodes[i], &b = seat.nodes[i];
+    if (a.label != b.label) return cat("node ", i + 1, " in file order has label ", b.label, " here, ", a.label, " there");
+    const double here[3] = {b.at.x, b.at.y, b.at.z}, there[3] = {a.at.x, a.at.y, a.at.z};
+    for (int c = 0; c < 3; ++c)
+      if (!(here[c] == there[c]))
+        return cat("node ", i + 1, " (label ", b.label, ") has ", "xyz"[c], " = ",
+                   shortest_real(static_cast<float>(here[c])), " here, ", shortest_real(static_cast<float>(there[c])),
+                   " there");
+  }
+  if (!(first.room[2] == seat.room[2]))
+    return cat("the mean free path is ", shortest_real(seat.room[2]), " here, ", shortest_real(first.room[2]), " there");
+  return {};
+}
+
 }  // namespace hallfiles

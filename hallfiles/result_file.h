@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -47,5 +48,10 @@ struct TraceResult {
 // value of the wrong form, a negative count, or a corner that names no node
 // ends the run with the fatal error report.
 TraceResult read_trace_result(std::int32_t unit, std::string_view path);
+
+// How `seat` is not of the hall of `first`: its surfaces (labels and corner
+// nodes), nodes (labels and coordinates, compared as values, so -0 is 0) or
+// mean free path differ; empty when it is of that hall.
+std::string hall_difference(const TraceResult& first, const TraceResult& seat);
 
 }  // namespace hallfiles

@@ -2,6 +2,7 @@
 // in their shortest form (up to six significant digits for reals).
 #pragma once
 
+#include <charconv>
 #include <sstream>
 #include <string>
 
@@ -13,6 +14,14 @@ std::string cat(const Parts&... parts) {
   out.precision(6);
   (out << ... << parts);
   return out.str();
+}
+
+// The shortest decimal that reads back as the same single-precision value,
+// as plan.csv and treatplan's messages write every real.
+inline std::string shortest_real(float value) {
+  char text[32];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  return error == std::errc{} ? std::string(text, end) : std::string("?");
 }
 
 }  // namespace hall

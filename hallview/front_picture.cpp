@@ -19,9 +19,11 @@ struct Range {
   double lo, hi;
 };
 
-// The values' span with a margin, never empty.
+// The values' span with a margin, never empty: at values as large as 1e16
+// half a unit would be lost in their rounding, so the margin grows with
+// their size.
 Range padded(double lo, double hi) {
-  const double margin = std::max(0.08 * (hi - lo), 0.5);
+  const double margin = std::max({0.08 * (hi - lo), 0.5, 1e-3 * std::max(std::abs(lo), std::abs(hi))});
   return {lo - margin, hi + margin};
 }
 

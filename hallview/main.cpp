@@ -20,6 +20,7 @@
 #include "plan_picture.h"
 #include "record_io/program.h"
 #include "record_io/record_io.h"
+#include "record_io/whole_file.h"
 #include "traced_positions.h"
 
 namespace {
@@ -81,19 +82,31 @@ void say(const std::string& line) {
   rio::end_write();
 }
 
-// The picture goes out whole, one record per line of its text.
-void write_picture(std::string_view path, const std::string& text) {
-  rio::open_unit(picture_unit, path);
+// A picture drawn, waiting to be written.
+struct Picture {
+  std::string_view path;
+  std::string text;
+};
+
+// The picture replaces the old one whole, or the old one stays: its records
+// go into a part beside it, which is renamed into place at the end.
+void write_picture(const Picture& picture) {
+  rio::open_replacement(picture_unit, picture.path);
+  const std::string_view text = picture.text;
   std::size_t start = 0;
   while (start < text.size()) {
     const std::size_t end = text.find('\n', start);
     rio::begin_write(picture_unit, "(A)");
-    rio::put_text(std::string_view(text).substr(start, end - start));
+    rio::put_text(text.substr(start, end - start));
     rio::end_write();
     start = end == std::string::npos ? text.size() : end + 1;
   }
-  rio::close_unit(picture_unit);
+  rio::commit_replacement(picture_unit, picture.path);
 }
+
+// The file name a message shows for a picture: the path on drive C: where
+// that is where it goes.
+std::string picture_name(std::string_view path) { return std::string(path.substr(path.find_last_of('\\') + 1)); }
 
 HallRow mesh_row(const MeshModel& mesh) {
   std::vector<std::vector<Vec3>> outlines;
@@ -142,7 +155,7 @@ HallRow result_row(const TraceResult& result) {
   return row;
 }
 
-// Every code of a plan row names a surface of the result file.
+// Every code of a plan row names a surface of the plan's first seat's file.
 void check_plan_surfaces(const hallfiles::Plan& plan, const TraceResult& result) {
   for (const hallfiles::PlanRow& row : plan.rows)
     for (const auto& entry : row.codes) {
@@ -150,29 +163,46 @@ void check_plan_surfaces(const hallfiles::Plan& plan, const TraceResult& result)
       if (std::none_of(result.surfaces.begin(), result.surfaces.end(), [&](const TraceSurface& s) { return s.label == label; }))
         hallfiles::bad_record(plan_unit, row.line,
                               cat("codes entry ", label, ":", entry.second, " names surface ", label, ", which ",
-                                  result_path, " does not hold"));
+                                  plan.seat_files.front(), " does not hold"));
     }
 }
 
-// The plan's hall: the surfaces of seat 1's file, the source and every seat
-// where its own result file says they stood.
-PlanScene plan_scene(const hallfiles::Plan& plan, const TraceResult& first_seat) {
-  check_plan_surfaces(plan, first_seat);
+// Seat `seat`'s result file as the plan names it, which must be of the hall
+// of the plan's first seat.
+TraceResult read_plan_seat(const hallfiles::Plan& plan, int seat, const TraceResult* first) {
+  const std::string& path = plan.seat_files[static_cast<std::size_t>(seat - 1)];
+  if (!file_exists(path))
+    hallfiles::missing_file(seat_unit, path,
+                            cat(plan_path, " names it as the file of seat ", seat, "; run treatplan again on the seats' files"));
+  TraceResult result = hallfiles::read_trace_result(seat_unit, path);
+  if (first != nullptr) {
+    const std::string difference = hallfiles::hall_difference(*first, result);
+    if (!difference.empty())
+      rio::fatal(rio::Statement::read, seat_unit, hallfiles::unexpected_record,
+                 cat("seat ", seat, " of ", plan_path, " is not of the hall of its seat 1, ", plan.seat_files[0], ": ",
+                     difference));
+  }
+  rio::close_unit(seat_unit);
+  return result;
+}
+
+// The plan's hall: the surfaces of its first seat's file, the source and
+// every seat where the result file the plan names for it says they stood.
+PlanScene plan_scene(const hallfiles::Plan& plan, TraceResult& first_seat, const TraceResult* traced) {
   PlanScene scene{&plan, &first_seat, std::nullopt, {}, std::string(plan_path), std::string(result_path)};
+  if (plan.seat_files.empty()) {
+    // A plan without rows (no assignment was accepted) names no files: the
+    // hall is treatsel's, when its file is there, and the seats stand nowhere.
+    if (traced != nullptr) first_seat = *traced;
+    scene.seats.assign(static_cast<std::size_t>(plan.seat_count), std::nullopt);
+    return scene;
+  }
+  first_seat = read_plan_seat(plan, 1, nullptr);
+  scene.result_path = plan.seat_files[0];
+  check_plan_surfaces(plan, first_seat);
   for (int s = 1; s <= plan.seat_count; ++s) {
-    TracedPositions at;
-    if (s == 1) {
-      at = traced_positions(first_seat);
-      scene.source = at.source;
-    } else {
-      const std::string path = hallfiles::seat_result_path(static_cast<std::size_t>(s));
-      if (!file_exists(path))
-        hallfiles::missing_file(seat_unit, path,
-                                cat(plan_path, " holds ", plan.seat_count, " seats; imagesource --seats ",
-                                    plan.seat_count, " writes their result files"));
-      at = traced_positions(hallfiles::read_trace_result(seat_unit, path));
-      rio::close_unit(seat_unit);
-    }
+    const TracedPositions at = traced_positions(s == 1 ? first_seat : read_plan_seat(plan, s, &first_seat));
+    if (s == 1) scene.source = at.source;
     scene.seats.push_back(at.receiver);
   }
   return scene;
@@ -193,43 +223,53 @@ void run() {
   if (have_list) arrivals = hallfiles::read_arrival_list(list_unit, list_path);
   const bool have_plan = file_exists(plan_path);
   hallfiles::Plan plan;
+  TraceResult first_seat;
   PlanScene scene;
   if (have_plan) {
     plan = hallfiles::read_plan_file(plan_unit, plan_path);
-    if (!have_result)
-      hallfiles::missing_file(result_unit, result_path, "the plan's seats are in their result files (imagesource --seats)");
-    scene = plan_scene(plan, result);
+    scene = plan_scene(plan, first_seat, have_result ? &result : nullptr);
   }
 
-  write_picture(hall_picture_path,
-                hall_svg(cat("Hall of ", mesh_path, ": ", mesh.panels.size(), " panels, to scale"), rows));
-  say(cat("wrote hall.svg: section and plan of ", mesh.panels.size(), " panels",
-          have_result ? cat(" and ", result.surfaces.size(), " result-file surfaces") : std::string()));
+  // Every picture is drawn before the first is written: a fault while
+  // drawing leaves every old picture as it was.
+  std::vector<Picture> pictures;
+  std::vector<std::string> lines;
+  pictures.push_back(
+      {hall_picture_path, hall_svg(cat("Hall of ", mesh_path, ": ", mesh.panels.size(), " panels, to scale"), rows)});
+  lines.push_back(cat("wrote ", picture_name(hall_picture_path), ": section and plan of ", mesh.panels.size(), " panels",
+                      have_result ? cat(" and ", result.surfaces.size(), " result-file surfaces") : std::string()));
 
   if (!have_list) {
-    say(cat("no echogram: there is no ", list_path, " (treatsel writes it)"));
+    lines.push_back(cat("no echogram: there is no ", list_path, " (treatsel writes it)"));
   } else if (arrivals.empty()) {
-    say(cat("no echogram: ", list_path, " holds no arrival"));
+    lines.push_back(cat("no echogram: ", list_path, " holds no arrival"));
   } else {
     // The result file's paths colour the lines when it lists the same arrivals.
     std::vector<int> orders;
     if (have_result && result.arrivals.size() == arrivals.size())
       for (const TraceArrival& a : result.arrivals) orders.push_back(static_cast<int>(a.surfaces.size()));
-    write_picture(echogram_path, echogram_svg(cat("Echogram of ", list_path, ": ", arrivals.size(), " arrivals"),
-                                              arrivals, orders.empty() ? nullptr : &orders));
-    say(cat("wrote echogram.svg: ", arrivals.size(), " arrivals"));
+    pictures.push_back({echogram_path, echogram_svg(cat("Echogram of ", list_path, ": ", arrivals.size(), " arrivals"),
+                                                    arrivals, orders.empty() ? nullptr : &orders)});
+    lines.push_back(cat("wrote ", picture_name(echogram_path), ": ", arrivals.size(), " arrivals"));
   }
 
   if (!have_plan) {
-    say(cat("no plan: there is no ", plan_path, " (treatplan writes it)"));
-    return;
+    lines.push_back(cat("no plan: there is no ", plan_path, " (treatplan writes it)"));
+  } else {
+    pictures.push_back({plan_picture_path, plan_svg(scene)});
+    const auto* winner = plan.definition_winner();
+    lines.push_back(cat("wrote ", picture_name(plan_picture_path), ": ", plan.seat_count,
+                        plan.seat_count == 1 ? " seat" : " seats",
+                        winner != nullptr ? cat(" under the definition winner of line ", winner->line)
+                                          : std::string(" and no winner")));
+    pictures.push_back({front_picture_path,
+                        front_svg(cat("Front of ", plan_path, ": worst clarity against worst definition"), plan)});
+    lines.push_back(cat("wrote ", picture_name(front_picture_path), ": ", plan.front().size(), " front entries"));
   }
-  write_picture(plan_picture_path, plan_svg(scene));
-  const auto* winner = plan.definition_winner();
-  say(cat("wrote plan.svg: ", plan.seat_count, plan.seat_count == 1 ? " seat" : " seats",
-          winner != nullptr ? cat(" under the definition winner of line ", winner->line) : std::string(" and no winner")));
-  write_picture(front_picture_path, front_svg(cat("Front of ", plan_path, ": worst clarity against worst definition"), plan));
-  say(cat("wrote front.svg: ", plan.front().size(), " front entries"));
+
+  // The console says what is written once it is.
+  for (const Picture& picture : pictures) write_picture(picture);
+  for (const std::string& line : lines) say(line);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ std::vector<std::vector<std::string>> seat_table(const PlanScene& scene) {
   for (std::size_t s = 0; s < scene.seats.size(); ++s) {
     std::vector<std::string> line{cat(s + 1), scene.seats[s] ? point_text(*scene.seats[s]) : "not in its file"};
     for (const hallfiles::PlanRow* w : winners)
-      line.push_back(w != nullptr ? score_text(w->seats[s].definition, w->seats[s].clarity) : "none");
+      line.push_back(w != nullptr ? seat_score_text(w->seats[s]) : "none");
     table.push_back(line);
   }
   std::vector<std::string> worst{"worst", ""};
@@ -67,6 +67,10 @@ std::string score_text(float definition, float clarity) {
   std::snprintf(text, sizeof text, "D %.1f %%, C %.1f dB", static_cast<double>(definition),
                 static_cast<double>(clarity));
   return text;
+}
+
+std::string seat_score_text(const hallfiles::SeatScore& score) {
+  return score.scored ? score_text(score.definition, score.clarity) : "no arrivals, not scored";
 }
 
 std::vector<std::pair<std::int32_t, std::int32_t>> codes_by_surface(const hallfiles::TraceResult& surfaces,
@@ -106,7 +110,7 @@ std::string plan_svg(const PlanScene& scene) {
       ++unplaced;
       continue;
     }
-    const std::string note = winner != nullptr ? score_text(winner->seats[s].definition, winner->seats[s].clarity) : "";
+    const std::string note = winner != nullptr ? seat_score_text(winner->seats[s]) : "";
     below.markers.push_back({Swatch::seat, *scene.seats[s], cat(s + 1), note});
   }
   below.legend.push_back({"source", "", "", 0.0, Swatch::source});

@@ -31,4 +31,7 @@ std::string plan_svg(const PlanScene& scene);
 // "D 52.1 %, C -0.4 dB"
 std::string score_text(float definition, float clarity);
 
+// The same for a seat of a plan row, or that the seat had no arrivals.
+std::string seat_score_text(const hallfiles::SeatScore& score);
+
 }  // namespace hall

@@ -6,7 +6,7 @@ namespace rio::detail {
 
 Message& Message::add(std::string_view text) {
   for (char c : text) {
-    if (length_ == capacity) break;
+    if (static_cast<std::size_t>(length_) == capacity) break;
     text_[length_++] = c;
   }
   return *this;

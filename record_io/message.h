@@ -2,6 +2,7 @@
 // report. Nothing is allocated, so it can be used on every error path.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -20,8 +21,9 @@ class Message {
 
   std::string_view view() const { return {text_, static_cast<std::size_t>(length_)}; }
 
+  static constexpr std::size_t capacity = 1024;
+
  private:
-  static constexpr int capacity = 1024;
   char text_[capacity];
   int length_ = 0;
 };

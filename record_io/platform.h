@@ -53,6 +53,11 @@ struct Calls {
   // 0 or an errno; the handle is released either way.
   int (*close_file)(Handle handle);
   Kind (*kind_of)(Handle handle);
+  // Puts the file `from` in the place of `to`, which may exist: a reader
+  // sees the old file or the new one, never a part. 0 or an errno.
+  int (*rename_file)(const char* from_host_path, const char* to_host_path);
+  // Removes the file. 0 or an errno (ENOENT when there is none).
+  int (*remove_file)(const char* host_path);
 };
 
 // The host's own calls.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "record_io/platform.h"
 
@@ -68,8 +69,12 @@ Kind posix_kind(Handle handle) {
   return {FileKind::other, 0};
 }
 
-constexpr Calls posix_calls{posix_open, posix_read, posix_write, posix_truncate,
-                            posix_seek, posix_close, posix_kind};
+int posix_rename(const char* from, const char* to) { return std::rename(from, to) == 0 ? 0 : errno; }
+
+int posix_remove(const char* path) { return ::unlink(path) == 0 ? 0 : errno; }
+
+constexpr Calls posix_calls{posix_open,  posix_read, posix_write, posix_truncate, posix_seek,
+                            posix_close, posix_kind, posix_rename, posix_remove};
 
 }  // namespace
 

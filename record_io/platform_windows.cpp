@@ -141,8 +141,14 @@ struct BinaryStandardStreams {
 };
 const BinaryStandardStreams binary_standard_streams;
 
-constexpr Calls windows_calls{windows_open,  windows_read,  windows_write, windows_truncate,
-                              windows_seek,  windows_close, windows_kind};
+int windows_rename(const char* from, const char* to) {
+  return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : errno_of(GetLastError());
+}
+
+int windows_remove(const char* path) { return DeleteFileA(path) ? 0 : errno_of(GetLastError()); }
+
+constexpr Calls windows_calls{windows_open,  windows_read, windows_write,  windows_truncate, windows_seek,
+                              windows_close, windows_kind, windows_rename, windows_remove};
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "record_io/program.h"
 
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include "record_io/units.h"
@@ -20,11 +21,21 @@ void print_line(int fd, std::string_view text) {
 
 }  // namespace
 
+int with_memory_report(const std::function<int()>& body) {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    fatal_out_of_memory();
+  }
+}
+
 int run_program(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
   if (argc <= 1) {
-    start_run();
-    body();
-    return finish_run();
+    return with_memory_report([body] {
+      start_run();
+      body();
+      return finish_run();
+    });
   }
   std::string_view name = info.name != nullptr ? info.name : "program";
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {

@@ -2,6 +2,8 @@
 // --version answer and touch no file.
 #pragma once
 
+#include <functional>
+
 namespace rio {
 
 struct ProgramInfo {
@@ -15,5 +17,10 @@ struct ProgramInfo {
 // output and return 0; anything else prints a usage line on standard error
 // and returns 2.
 int run_program(int argc, char** argv, const ProgramInfo& info, void (*body)());
+
+// Runs `body` and returns what it returns; an allocation that fails in it
+// ends the run with the framed report (fatal_out_of_memory), every record
+// written before it whole, instead of tearing the files down half-written.
+int with_memory_report(const std::function<int()>& body);
 
 }  // namespace rio

@@ -139,6 +139,8 @@ inline constexpr int value_too_long = 6607;
 inline constexpr int cannot_read = 6608;     // the system refused the read
 inline constexpr int bad_repeat = 6609;      // a repeat count that is not a whole number
 inline constexpr int input_limit = 6701;     // the data read exceed what the program can hold
+// The run itself
+inline constexpr int out_of_memory = 6700;   // an allocation the system refused
 }  // namespace err
 
 // Floating-point fault numbers of the report ("run-time error M61xx: MATH").
@@ -156,6 +158,11 @@ inline constexpr int overflow = 6104;
 // input that the reader took but the program cannot hold (err::input_limit).
 [[noreturn]] void fatal(Statement statement, std::int32_t unit, int number,
                         std::string_view message);
+
+// Ends the run with the report of an allocation the system refused:
+//   CR LF, "run-time error F6700: MEMORY" CR LF, "- <message>" CR LF
+// then end_run() (every record written so far stays whole) and exit status 1.
+[[noreturn]] void fatal_out_of_memory();
 
 // Ends the run with the arithmetic-fault report for `number` (a math_err).
 [[noreturn]] void fatal_math(int number);

@@ -2,12 +2,14 @@
 #include "record_io/float_faults.h"
 
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include "record_io/message.h"
 #include "record_io/statement.h"
+#include "record_io/whole_file.h"
 
 namespace rio {
 namespace {
@@ -28,20 +30,49 @@ std::string_view statement_name(Statement statement) {
   return "(";
 }
 
+// `text` in at most `room` characters: when longer, its start and its end
+// with "..." between them, so that a long path still shows its file's name
+// and a long message its reason.
+void add_fitted(detail::Message& m, std::string_view text, std::size_t room) {
+  constexpr std::string_view mark = "...";
+  if (text.size() <= room) {
+    m.add(text);
+    return;
+  }
+  const std::size_t kept = room > mark.size() ? room - mark.size() : 0;
+  const std::size_t head = kept / 2;
+  m.add(text.substr(0, head)).add(mark).add(text.substr(text.size() - (kept - head)));
+}
+
 // Both lines in one buffer and one write, so that the report is never torn.
+// The buffer is fixed: a path or a message too long for it is shortened in
+// the middle, and the frame, the reason and the line ends always stand.
 void write_report(char letter, int number, std::string_view context, std::string_view path,
                   bool with_path, std::string_view message) {
   detail::Message text;
   text.add("\r\nrun-time error ").add(std::string_view(&letter, 1)).add(std::int64_t{number});
   text.add(": ").add(context);
-  if (with_path) text.add(path).add(")");
-  text.add("\r\n- ").add(message).add("\r\n");
+  constexpr std::string_view path_end = ")", message_start = "\r\n- ", line_end = "\r\n";
+  const std::size_t frame = text.view().size() + path_end.size() + message_start.size() + line_end.size();
+  const std::size_t room = detail::Message::capacity - frame;
+  if (!with_path) path = {};
+  std::size_t path_room = path.size();
+  if (path.size() + message.size() > room) {
+    path_room = std::min(path.size(), std::max(room / 4, room - std::min(room, message.size())));
+  }
+  if (with_path) add_fitted(text, path, path_room);
+  if (with_path) text.add(path_end);
+  text.add(message_start);
+  add_fitted(text, message, room - std::min(room, path_room));
+  text.add(line_end);
   std::string_view all = text.view();
   detail::write_all(detail::units().error_fd, all.data(), static_cast<std::int64_t>(all.size()));
 }
 
 [[noreturn]] void end_after_report(bool from_signal) {
   detail::close_all(/*reporting=*/true);
+  // An output that was to replace an old one is not half there.
+  detail::remove_open_replacements();
   in_report = false;
   if (ExitHook hook = detail::exit_hook()) hook(1);
   if (from_signal) std::_Exit(1);
@@ -135,6 +166,13 @@ void fatal(Statement statement, std::int32_t unit, int number, std::string_view 
 }
 
 void fatal_math(int number) { report_math(number, false); }
+
+void fatal_out_of_memory() {
+  guard_against_recursion();
+  detail::abandon_statement();
+  write_report('F', err::out_of_memory, "MEMORY", "", false, "the system gives the run no more memory");
+  end_after_report(false);
+}
 
 void set_math_fault_note(std::string_view note) {
   math_note_length = note.size() < sizeof math_note ? note.size() : sizeof math_note - 1;

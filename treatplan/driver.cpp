@@ -11,6 +11,7 @@
 #include "treatplan/seat.h"
 #include "treatplan/seat_files.h"
 #include "hallfiles/paths.h"
+#include "hallfiles/plan_file.h"
 
 namespace treatplan {
 namespace {
@@ -37,8 +38,10 @@ std::vector<std::string> seat_files(const Options& options) {
   if (files.size() > std::size_t(max_seats))
     stop(std::to_string(files.size()) + " seat files, but at most " + std::to_string(max_seats) + " can be taken");
   // The record library would create a missing file empty.
-  for (const std::string& file : files)
+  for (const std::string& file : files) {
     if (!is_seat_file(file)) stop("no seat file " + file + ": it does not exist or is not a file");
+    if (!hallfiles::can_name_in_plan(file)) stop("the seat file name " + file + " holds a line end, which plan.csv cannot name");
+  }
   return files;
 }
 
@@ -90,7 +93,7 @@ int run_treatplan(const Options& options) {
 
   const std::vector<PlanRow> rows = plan_rows(hall, seats, result);
   say(plan_report(hall, rows, seats.size()));
-  if (const std::string why = write_plan_file(options.dir, plan_csv(hall, rows, seats.size())); !why.empty())
+  if (const std::string why = write_plan_file(options.dir, plan_csv(hall, rows, seats)); !why.empty())
     stop(why);
   say({"wrote " + plan_file_path(options.dir)});
   return rio::finish_run();

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdio>
 
+#include "hallmodel/text.h"
 #include "treatsel/materials.h"
 
 namespace treatplan {
@@ -14,7 +15,11 @@ std::string text(const char* format, auto... values) {
   return buffer;
 }
 
-bool same_real(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+// The same value: -0.0 is 0.0, which gives treatsel the same results; a NaN
+// matches only the same NaN.
+bool same_real(float a, float b) { return a == b || std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+std::string real(float value) { return hall::shortest_real(value); }
 
 std::string surface_difference(const treatsel::Tables& a, const treatsel::Tables& b) {
   if (a.surface_count != b.surface_count)
@@ -39,8 +44,8 @@ std::string node_difference(const treatsel::Tables& a, const treatsel::Tables& b
     const float there[3] = {a.node_x_in(i), a.node_y_in(i), a.node_z_in(i)};
     for (int c = 0; c < 3; ++c)
       if (!same_real(here[c], there[c]))
-        return text("node %d (label %d) has %c = %.9g here, %.9g there", i, b.node_label_in(i), "xyz"[c],
-                    double(here[c]), double(there[c]));
+        return text("node %d (label %d) has %c = %s here, %s there", i, b.node_label_in(i), "xyz"[c],
+                    real(here[c]).c_str(), real(there[c]).c_str());
   }
   return {};
 }
@@ -51,7 +56,7 @@ std::string first_difference(const treatsel::Tables& first, const treatsel::Tabl
   if (std::string d = surface_difference(first, seat); !d.empty()) return d;
   if (std::string d = node_difference(first, seat); !d.empty()) return d;
   if (!same_real(first.free_path, seat.free_path))
-    return text("the mean free path is %.9g here, %.9g there", double(seat.free_path), double(first.free_path));
+    return text("the mean free path is %s here, %s there", real(seat.free_path).c_str(), real(first.free_path).c_str());
   return {};
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "record_io/program.h"
 #include "treatplan/driver.h"
 #include "treatplan/plan_result.h"
 #include "treatplan/seat.h"
@@ -33,11 +34,12 @@ constexpr const char* help_text =
     "most 4096 assignments; a larger one ends the run with an error.\n"
     "\n"
     "Writes DIR/plan.csv (default: the working folder), LF line ends:\n"
-    "  kind,worst_definition,worst_clarity,codes,definition_1,clarity_1,...\n"
+    "  kind,worst_definition,worst_clarity,codes,definition_1,clarity_1,...,file_1,...\n"
     "with a row for each winner (kind definition, clarity) and one per front\n"
     "entry (kind front) in descending worst definition; codes lists label:code\n"
-    "for every surface in treatsel's order. Reals are the shortest decimal that\n"
-    "reads back as the same single-precision value.\n"
+    "for every surface in treatsel's order; file_s names seat s's file. Reals are\n"
+    "the shortest decimal that reads back as the same single-precision value;\n"
+    "a seat without arrivals has empty scores.\n"
     "\n"
     "A file that cannot be read, seats of different halls, or an arithmetic\n"
     "fault end the run with an error report on standard error and exit status\n"
@@ -92,5 +94,5 @@ int main(int argc, char** argv) {
     case CommandLine::Action::run:
       break;
   }
-  return treatplan::run_treatplan(line.options);
+  return rio::with_memory_report([&line] { return treatplan::run_treatplan(line.options); });
 }

@@ -1,7 +1,9 @@
 #include "treatplan/report.h"
 
-#include <charconv>
 #include <cstring>
+
+#include "hallfiles/plan_file.h"
+#include "hallmodel/text.h"
 
 namespace treatplan {
 namespace {
@@ -72,11 +74,7 @@ const PlanRow* row_of_kind(const std::vector<PlanRow>& rows, const char* kind) {
 
 }  // namespace
 
-std::string real_text(float value) {
-  char text[32];
-  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
-  return error == std::errc{} ? std::string(text, end) : std::string("?");
-}
+std::string real_text(float value) { return hall::shortest_real(value); }
 
 std::vector<PlanRow> plan_rows(const Hall& hall, const std::vector<const Seat*>& seats, const PlanResult& result) {
   std::vector<PlanRow> rows;
@@ -129,24 +127,24 @@ std::vector<std::string> plan_report(const Hall& hall, const std::vector<PlanRow
   return lines;
 }
 
-std::string plan_csv(const Hall& hall, const std::vector<PlanRow>& rows, std::size_t seat_count) {
-  std::string out = "kind,worst_definition,worst_clarity,codes";
-  for (std::size_t s = 1; s <= seat_count; ++s)
-    out.append(cat(",definition_", number(s), ",clarity_", number(s)));
-  out += '\n';
+std::string plan_csv(const Hall& hall, const std::vector<PlanRow>& rows, const std::vector<const Seat*>& seats) {
+  hallfiles::Plan plan;
+  plan.seat_count = static_cast<int>(seats.size());
+  for (const Seat* seat : seats) plan.seat_files.push_back(seat->path);
   for (const PlanRow& row : rows) {
-    auto field = [&out](const std::string& text) { out.append(",").append(text); };
-    out += row.kind;
-    field(real_text(row.choice.worst_definition));
-    field(real_text(row.choice.worst_clarity));
-    field(codes_text(hall, row.choice.visit));
-    for (const SeatScore& score : row.scores.seats) {
-      field(score.scored ? real_text(score.definition) : std::string());
-      field(score.scored ? real_text(score.clarity) : std::string());
-    }
-    out += '\n';
+    hallfiles::PlanRow line;
+    line.kind = std::strcmp(row.kind, "definition") == 0 ? hallfiles::PlanKind::definition
+                : std::strcmp(row.kind, "clarity") == 0  ? hallfiles::PlanKind::clarity
+                                                         : hallfiles::PlanKind::front;
+    line.worst_definition = row.choice.worst_definition;
+    line.worst_clarity = row.choice.worst_clarity;
+    treatsel::SurfaceTable surfaces;
+    codes_of_visit(hall, row.choice.visit, surfaces);
+    for (int p = 1; p <= hall.surface_count; ++p) line.codes.push_back({surfaces(p).label, surfaces(p).treatment});
+    for (const SeatScore& score : row.scores.seats) line.seats.push_back({score.scored, score.definition, score.clarity});
+    plan.rows.push_back(std::move(line));
   }
-  return out;
+  return hallfiles::plan_text(plan);
 }
 
 }  // namespace treatplan

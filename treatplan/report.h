@@ -32,7 +32,8 @@ std::vector<std::string> hall_report(const Hall& hall, const std::vector<const S
 // seat's definition and clarity and the codes, and the size of the front.
 std::vector<std::string> plan_report(const Hall& hall, const std::vector<PlanRow>& rows, std::size_t seat_count);
 
-// plan.csv: a header, then the rows, LF line ends.
-std::string plan_csv(const Hall& hall, const std::vector<PlanRow>& rows, std::size_t seat_count);
+// plan.csv (hallfiles/plan_file.h): a header, then the rows, each naming
+// the seats' files, LF line ends.
+std::string plan_csv(const Hall& hall, const std::vector<PlanRow>& rows, const std::vector<const Seat*>& seats);
 
 }  // namespace treatplan

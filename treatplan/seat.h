@@ -4,13 +4,14 @@
 
 #include <string>
 
+#include "hallfiles/paths.h"
 #include "treatsel/driver.h"
 #include "treatsel/search_steps.h"
 
 namespace treatplan {
 
 // The most seats one run takes.
-inline constexpr int max_seats = 64;
+inline constexpr int max_seats = hallfiles::max_seats;
 
 struct Seat {
   std::string path;         // the file as the user named it

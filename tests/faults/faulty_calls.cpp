@@ -78,7 +78,18 @@ Kind kind_of(Handle h) {
   return native_calls().kind_of(h);
 }
 
-constexpr Calls table{open_file, read_some, write_some, truncate_at, seek_to, close_file, kind_of};
+int rename_file(const char* from, const char* to) {
+  if (fails_now()) return error_of(injected.fault);
+  return native_calls().rename_file(from, to);
+}
+
+int remove_file(const char* path) {
+  if (fails_now()) return error_of(injected.fault);
+  return native_calls().remove_file(path);
+}
+
+constexpr Calls table{open_file, read_some,  write_some,  truncate_at, seek_to,
+                      close_file, kind_of, rename_file, remove_file};
 
 }  // namespace
 

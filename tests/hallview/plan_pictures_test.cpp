@@ -115,14 +115,15 @@ TEST(HallviewPlan, APlanWithoutWinnersSaysSo) {
 
 TEST(HallviewPlan, BadPlanEndsWithTheReportAndNoPicture) {
   const std::string header = shoebox_plan.substr(0, shoebox_plan.find('\n') + 1);
-  const std::string row = "definition,61.5,2.25,63:2 62:3 611:4 612:4 1:5 2:1,61.5,2.25,63.25,1.5\n";
-  auto with = [&](const std::string& line) { return header + line + "\n"; };
+  const std::string files = ",sonwi/sonw11.txt,sonwi/sonw12.txt";
+  const std::string row = "definition,61.5,2.25,63:2 62:3 611:4 612:4 1:5 2:1,61.5,2.25,63.25,1.5" + files + "\n";
+  auto with = [&](const std::string& line) { return header + line + files + "\n"; };
   struct Case {
     std::string name, plan, where, message;
   };
   const Case cases[] = {
       {"not a plan", "kind,worst\n", "record 1:", "\"kind,worst\" is not the header of a plan"},
-      {"columns short", with("front,61.5,2.25,63:2,61.5"), "record 2:", "has 5 columns where the header has 8"},
+      {"columns short", with("front,61.5,2.25,63:2,61.5"), "record 2:", "has 7 columns where the header has 10"},
       {"unknown kind", with("best,61.5,2.25,63:2,61.5,2.25,63.25,1.5"), "record 2:", "kind \"best\""},
       {"second winner", header + row + row, "record 3:", "a second definition winner; line 2 holds the first"},
       {"not a number", with("front,61.5,2.2x,63:2,61.5,2.25,63.25,1.5"), "record 2:", "worst_clarity \"2.2x\""},
@@ -130,7 +131,15 @@ TEST(HallviewPlan, BadPlanEndsWithTheReportAndNoPicture) {
       {"codes entry", with("front,61.5,2.25,63:2 62-3,61.5,2.25,63.25,1.5"), "record 2:", "\"62-3\" is not label:code"},
       {"code out of range", with("front,61.5,2.25,63:7,61.5,2.25,63.25,1.5"), "record 2:", "has code 7"},
       {"unknown surface", with("front,61.5,2.25,63:2 77:5,61.5,2.25,63.25,1.5"), "record 2:",
-       "names surface 77, which c:\\sonwi\\sonw11.txt does not hold"},
+       "names surface 77, which sonwi/sonw11.txt does not hold"},
+      {"one score empty", with("front,61.5,2.25,63:2,61.5,,63.25,1.5"), "record 2:",
+       "clarity_1 is empty but definition_1 is not"},
+      {"stray CR", header + "front,61.5\r,2.25,63:2,61.5,2.25,63.25,1.5" + files + "\n", "record 2:",
+       "\"front,61.5\" has 2 columns"},
+      {"other files", header + row + "front,61.5,2.25,63:2,61.5,2.25,63.25,1.5,sonwi/sonw11.txt,sonwi/sonw13.txt\n",
+       "record 3:", "file_2 \"sonwi/sonw13.txt\" is not \"sonwi/sonw12.txt\" of line 2"},
+      {"old plan without files", "kind,worst_definition,worst_clarity,codes,definition_1,clarity_1\n", "record 1:",
+       "is not the header of a plan"},
   };
   for (const Case& c : cases) {
     ScratchFolder folder;
@@ -155,11 +164,133 @@ TEST(HallviewPlan, ASeatWithoutItsFileEndsWithTheReportAndNoPicture) {
   const Outcome o = run_in(folder.path(), program);
   EXPECT_EQ(o.status, 1);
   EXPECT_TRUE(is_fatal_report(o.err, "OPEN")) << o.err;
-  EXPECT_NE(o.err.find("OPEN(c:\\sonwi\\sonw12.txt)"), std::string::npos) << o.err;
-  EXPECT_NE(o.err.find("imagesource --seats 2"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("OPEN(sonwi/sonw12.txt)"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("names it as the file of seat 2"), std::string::npos) << o.err;
   for (const char* picture : pictures) EXPECT_FALSE(fs::exists(folder / picture)) << picture;
   EXPECT_FALSE(fs::exists(folder / "sonwi/sonw12.txt"));
 }
+
+// The plan with every line's seat files given as `files`.
+std::string plan_naming(const std::string& files) {
+  std::string plan;
+  std::istringstream lines(shoebox_plan);
+  for (std::string line; std::getline(lines, line);)
+    plan += plan.empty() ? line + "\n" : line.substr(0, line.find(",sonwi/")) + files + "\n";
+  return plan;
+}
+
+// Each seat is drawn where the file the plan names for it was traced: the
+// seat table puts seat 1's row first.
+TEST(HallviewPlan, DrawsEachSeatFromTheFileThePlanNames) {
+  struct Case {
+    const char* name;
+    std::string files;
+    Vec3 first;
+  };
+  const Case cases[] = {{"in order", ",sonwi/sonw11.txt,sonwi/sonw12.txt", seats[0]},
+                        {"swapped", ",sonwi/sonw12.txt,sonwi/sonw11.txt", seats[1]},
+                        {"quoted, with a comma", ",\"sonwi/a,\"\"b\"\".txt\",sonwi/sonw11.txt", seats[1]}};
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    trace_shoebox(folder);
+    fs::copy_file(folder / "sonwi/sonw12.txt", folder / "sonwi/a,\"b\".txt");
+    spit(folder / "plan.csv", plan_naming(c.files));
+    const Outcome o = run_in(folder.path(), program);
+    ASSERT_EQ(o.status, 0) << c.name << ": " << o.err;
+    const std::string plan = slurp(folder / "plan.svg");
+    const std::string one = c.first.x == 7 ? ">(7.0, 3.0, 1.0)<" : ">(5.5, 4.2, 1.5)<";
+    const std::string two = c.first.x == 7 ? ">(5.5, 4.2, 1.5)<" : ">(7.0, 3.0, 1.0)<";
+    ASSERT_NE(plan.find(one), std::string::npos) << c.name;
+    EXPECT_LT(plan.find(one), plan.find(two)) << c.name << ": seat 1 stands where its file was traced";
+  }
+}
+
+// A file the plan names that is of another hall (its surfaces labelled in
+// another order) is refused, and no picture is written.
+TEST(HallviewPlan, ASeatOfAnotherHallIsRefused) {
+  ScratchFolder folder, other;
+  trace_shoebox(folder);
+  spit(other / "model.fre", shoebox_mesh);
+  ASSERT_EQ(run_in(other.path(), IMAGESOURCE_PROGRAM, "--fixed 2,1,3,4 --split 0 --source 2,2,2 --receiver 7,3,1").status,
+            0);
+  fs::copy_file(other / "sonwi/sonw11.txt", folder / "sonwi/sonw12.txt", fs::copy_options::overwrite_existing);
+  spit(folder / "plan.csv", shoebox_plan);
+  const Outcome o = run_in(folder.path(), program);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_TRUE(is_fatal_report(o.err, "READ")) << o.err;
+  EXPECT_NE(o.err.find("READ(sonwi/sonw12.txt)"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("seat 2 of c:\\plan.csv is not of the hall of its seat 1, sonwi/sonw11.txt: surface 1 in file order has label"),
+            std::string::npos)
+      << o.err;
+  for (const char* picture : pictures) EXPECT_FALSE(fs::exists(folder / picture)) << picture;
+}
+
+// What treatplan writes for a seat without arrivals, empty score columns,
+// is read and drawn; line ends of CR CR LF read as LF do.
+TEST(HallviewPlan, ReadsEveryPlanTheWriterWrites) {
+  std::string unscored = plan_naming(",sonwi/sonw11.txt,sonwi/sonw12.txt");
+  for (std::size_t at = unscored.find(",63.25,1.5,"); at != std::string::npos; at = unscored.find(",63.25,1.5,"))
+    unscored.replace(at, 11, ",,,");
+  std::string cr_cr_lf;
+  for (const char c : shoebox_plan) cr_cr_lf += c == '\n' ? std::string("\r\r\n") : std::string(1, c);
+  struct Case {
+    const char* name;
+    std::string plan, shown;
+  };
+  const Case cases[] = {{"a seat without arrivals", unscored, ">2: no arrivals, not scored<"},
+                        {"CR CR LF", cr_cr_lf, ">2: D 63.2 %, C 1.5 dB<"}};
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    trace_shoebox(folder);
+    spit(folder / "plan.csv", c.plan);
+    const Outcome o = run_in(folder.path(), program);
+    ASSERT_EQ(o.status, 0) << c.name << ": " << o.err;
+    EXPECT_NE(slurp(folder / "plan.svg").find(c.shown), std::string::npos) << c.name;
+    expect_valid_svg(folder / "plan.svg", fs::path(PICTURE_DIR) / (std::string("shoebox-plan-") + (c.name[0] == 'a' ? "unscored" : "crcrlf") + ".png"));
+  }
+}
+
+// Values as large as a real goes, the same on every line, are drawn; the
+// run used to end in a division by zero after three pictures were written.
+TEST(HallviewPlan, DrawsValuesOfEverySize) {
+  for (const char* value : {"1e16", "3e38", "-3e38"}) {
+    ScratchFolder folder;
+    trace_shoebox(folder);
+    std::string plan;
+    std::istringstream lines(shoebox_plan);
+    for (std::string line; std::getline(lines, line);) {
+      if (!plan.empty()) line.replace(line.find(',') + 1, line.find(',', line.find(',') + 1) - line.find(',') - 1, value);
+      plan += line + "\n";
+    }
+    spit(folder / "plan.csv", plan);
+    const Outcome o = run_in(folder.path(), program);
+    ASSERT_EQ(o.status, 0) << value << ": " << o.err;
+    expect_valid_svg(folder / "front.svg", fs::path(PICTURE_DIR) / (std::string("shoebox-front-") + value + ".png"));
+  }
+}
+
+#ifndef _WIN32
+// A file that opens but cannot be read (here the process's own memory,
+// whose first page is not mapped) is reported with the system's reason; no
+// count of what was read, no picture.
+TEST(HallviewRead, ReadErrorsAreReportedWithTheirCause) {
+  for (const char* input : {"model.fre", "ampmod", "plan.csv", "sonwi/sonw12.txt"}) {
+    ScratchFolder folder;
+    trace_shoebox(folder);
+    spit(folder / "ampmod", "0 1\r\n");
+    spit(folder / "plan.csv", shoebox_plan);
+    fs::remove(folder / input);
+    fs::create_symlink("/proc/self/mem", folder / input);
+    const Outcome o = run_in(folder.path(), program);
+    EXPECT_EQ(o.status, 1) << input;
+    EXPECT_TRUE(is_fatal_report(o.err, "READ")) << input << ": " << o.err;
+    EXPECT_NE(o.err.find("cannot read the file: input/output error of the device"), std::string::npos)
+        << input << ": " << o.err;
+    EXPECT_EQ(o.out.find("wrote"), std::string::npos) << input << ": " << o.out;
+    for (const char* picture : pictures) EXPECT_FALSE(fs::exists(folder / picture)) << input << ": " << picture;
+  }
+}
+#endif
 
 #if defined(HALLMESH_PROGRAM) && defined(TREATPLAN_PROGRAM)
 // The start of a seat's label in the plan: its number and its D.

@@ -140,7 +140,8 @@ TEST(ImagesourceSeats, TreatplanTakesTheSeatsOfOneRunAsOneHall) {
   ASSERT_EQ(plan.status, 0) << plan.out << plan.err;
   const std::vector<std::string> rows = lines_of(slurp(folder / "plan.csv"));
   ASSERT_GE(rows.size(), 4u) << "a header, both winners and a front";
-  EXPECT_TRUE(rows[0].ends_with(",definition_6,clarity_6")) << rows[0];
+  EXPECT_TRUE(rows[0].ends_with(",definition_6,clarity_6,file_1,file_2,file_3,file_4,file_5,file_6")) << rows[0];
+  EXPECT_TRUE(rows[1].ends_with(",sonwi/sonw15.txt,sonwi/sonw16.txt")) << rows[1];
   EXPECT_EQ(rows[1].rfind("definition,", 0), 0u);
   EXPECT_EQ(rows[2].rfind("clarity,", 0), 0u);
 

@@ -38,7 +38,7 @@ std::unique_ptr<LoadedHall> load_hall(const std::vector<std::string>& files) {
 Output output_of(const LoadedHall& loaded, const treatplan::PlanResult& result) {
   const auto rows = treatplan::plan_rows(loaded.hall, loaded.seats, result);
   return {treatplan::plan_report(loaded.hall, rows, loaded.seats.size()),
-          treatplan::plan_csv(loaded.hall, rows, loaded.seats.size())};
+          treatplan::plan_csv(loaded.hall, rows, loaded.seats)};
 }
 
 }  // namespace treatplan_test

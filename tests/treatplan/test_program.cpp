@@ -89,8 +89,11 @@ TEST(Program, ReportsAndWritesThePlanOfTenSeats) {
   EXPECT_EQ(rows[0].substr(0, 46), "kind,worst_definition,worst_clarity,codes,defi");
   for (const std::string& row : rows) {
     const auto fields = split(row + ",", ',');
-    ASSERT_EQ(fields.size(), 4u + 2 * 10) << row;
+    ASSERT_EQ(fields.size(), 4u + 3 * 10) << row;
     if (row == rows[0]) continue;
+    // Each names its seats' files, in order.
+    EXPECT_EQ(fields[24], "sonwi/sonw11.txt");
+    EXPECT_EQ(fields[33], "sonwi/sonw110.txt");
     // Every real reads back as the single-precision value it was written from.
     for (std::size_t f : {1u, 2u, 4u, 5u, 23u}) {
       float value = 0;

@@ -2,6 +2,7 @@
 // mesh file, finds the sound paths from a source on the stage to a receiver
 // in the seating by the image-source method and writes the ray-trace result
 // file that treatsel reads.
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -12,7 +13,10 @@
 #include "hallfiles/paths.h"
 #include "hallmodel/text.h"
 #include "options.h"
+#include "record_io/program.h"
+#include "record_io/platform.h"
 #include "record_io/record_io.h"
+#include "record_io/whole_file.h"
 #include "reflections.h"
 #include "result_file.h"
 #include "room.h"
@@ -68,7 +72,7 @@ constexpr const char* help_text =
     "\n"
     "options:\n"
     "  --source X,Y,Z      source position (default 1.5 above the middle of surface 62)\n"
-    "  --seats N           N receivers (1 to 100) spread over the tiers (default 1)\n"
+    "  --seats N           N receivers (1 to 64) spread over the tiers (default 1)\n"
     "  --receiver X,Y,Z    one receiver of one's own instead\n"
     "  --receivers X,Y,Z;X,Y,Z;...\n"
     "                      receivers of one's own, seats 1, 2, ... in that order\n"
@@ -120,8 +124,12 @@ std::vector<std::string> remove_seats_after(std::size_t last) {
   std::vector<std::string> removed;
   for (std::size_t s = last + 1; s <= static_cast<std::size_t>(max_seats); ++s) {
     const std::string path = seat_result_path(s);
-    std::error_code ec;
-    if (std::filesystem::remove(hallfiles::host_path_of(path), ec)) removed.push_back(path);
+    const int error = rio::platform::calls().remove_file(hallfiles::host_path_of(path).c_str());
+    if (error == 0) removed.push_back(path);
+    // Left in place, the file would be taken for a seat of this hall.
+    if (error != 0 && error != ENOENT)
+      rio::fatal_for_file(rio::Statement::close, path, rio::err::cannot_write,
+                          cat("cannot remove the seat of an earlier run: ", rio::error_reason(error)));
   }
   return removed;
 }
@@ -169,9 +177,9 @@ void run() {
 
   std::error_code ec;
   std::filesystem::create_directories(hallfiles::host_path_of(result_folder), ec);
+  const std::vector<std::string> removed = remove_seats_after(seats.size());
   for (std::size_t s = 0; s < seats.size(); ++s)
     write_result_file(result_unit, seat_result_path(s + 1), model, areas, parameters, traces[s], rule);
-  const std::vector<std::string> removed = remove_seats_after(seats.size());
 
   say(cat("imagesource: stand-in for the ray tracer (specular image sources only)"));
   say(cat("surfaces ", model.surfaces.size(), " from ", mesh.panels.size(), " panels, nodes ", model.nodes.size()));
@@ -214,7 +222,9 @@ int main(int argc, char** argv) {
       break;
   }
   options = line.options;
-  rio::start_run();
-  run();
-  return rio::finish_run();
+  return rio::with_memory_report([] {
+    rio::start_run();
+    run();
+    return rio::finish_run();
+  });
 }

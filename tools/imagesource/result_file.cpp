@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "record_io/record_io.h"
+#include "record_io/whole_file.h"
 
 namespace imagesource {
 
@@ -46,7 +47,7 @@ void write_value(std::int32_t unit, double value) {
 void write_result_file(std::int32_t unit, std::string_view path, const SurfaceModel& model,
                        const std::vector<double>& areas, const RoomParameters& room,
                        const Reflectogram& reflectogram, const LevelRule& rule) {
-  rio::open_unit(unit, path);
+  rio::open_replacement(unit, path);
 
   rio::begin_write(unit);
   rio::put_integer(static_cast<std::int32_t>(model.surfaces.size()));
@@ -103,7 +104,7 @@ void write_result_file(std::int32_t unit, std::string_view path, const SurfaceMo
       rio::end_write();
     }
   }
-  rio::close_unit(unit);
+  rio::commit_replacement(unit, path);
 }
 
 }  // namespace imagesource

@@ -10,6 +10,8 @@
 // single receiver has always stood.
 #pragma once
 
+#include "hallfiles/paths.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -22,7 +24,7 @@ namespace imagesource {
 using hall::Vec3;
 
 inline constexpr double seat_height = 1.2;  // ears above the tier's surface
-inline constexpr int max_seats = 100;
+inline constexpr int max_seats = hallfiles::max_seats;
 
 // The seating tiers, the main one first: the element that takes label 63
 // and, in a hall of hallmesh (13 to 15 panels, the first n of them its n

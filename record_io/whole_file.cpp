@@ -1,0 +1,156 @@
+#include "record_io/whole_file.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "record_io/message.h"
+#include "record_io/platform.h"
+#include "record_io/record_io.h"
+#include "record_io/report.h"
+#include "record_io/units.h"
+
+namespace rio {
+namespace {
+
+constexpr std::string_view part_suffix = ".part";
+
+// The parts of the replacements under way, by host path, for the report to
+// take away: fixed slots, since the report allocates nothing.
+struct OpenPart {
+  bool used = false;
+  std::int32_t unit = 0;
+  char host[detail::max_path_length + 1] = {};
+};
+OpenPart open_parts[4];
+
+std::string part_of(std::string_view path) { return std::string(path).append(part_suffix); }
+
+std::string host_of(std::int32_t unit, std::string_view path) {
+  char host[detail::max_path_length + 1];
+  const int n = host_path(path, host, static_cast<int>(sizeof host));
+  if (n < 0) fatal(Statement::open, unit, err::cannot_open, "the path is too long or holds a zero character");
+  return std::string(host, static_cast<std::size_t>(n));
+}
+
+int write_part(const std::string& part, std::string_view text) {
+  const platform::Calls& sys = platform::calls();
+  const platform::Opened opened = sys.open_file(part.c_str(), platform::OpenMode::create_exclusive);
+  if (opened.error != 0) return opened.error;
+  int error = detail::write_all(opened.handle, text.data(), static_cast<std::int64_t>(text.size()));
+  const int closed = sys.close_file(opened.handle);
+  return error != 0 ? error : closed;
+}
+
+// A part left by a run that ended before its rename goes first.
+int clear_part(const std::string& part) {
+  const int error = platform::calls().remove_file(part.c_str());
+  return error == ENOENT ? 0 : error;
+}
+
+}  // namespace
+
+std::string_view error_reason(int error) { return detail::reason(error); }
+
+std::vector<std::string_view> records_in(std::string_view text) {
+  std::vector<std::string_view> records;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find_first_of("\r\n", at);
+    if (end == std::string_view::npos) {
+      records.push_back(text.substr(at));
+      break;
+    }
+    records.push_back(text.substr(at, end - at));
+    at = end + 1;
+    if (text[end] == '\r') {
+      const std::size_t lf = text.find('\n', at);
+      at = lf == std::string_view::npos ? text.size() : lf + 1;
+    }
+  }
+  return records;
+}
+
+FileText read_host_file(std::string_view host_path) {
+  FileText file;
+  const platform::Calls& sys = platform::calls();
+  const platform::Opened opened = sys.open_file(std::string(host_path).c_str(), platform::OpenMode::read_only);
+  if (opened.error != 0) {
+    file.error = opened.error;
+    return file;
+  }
+  char buffer[16384];
+  for (;;) {
+    const platform::Transferred t = sys.read_some(opened.handle, buffer, sizeof buffer);
+    if (t.error != 0) {
+      file.error = t.error;
+      break;
+    }
+    if (t.bytes == 0) break;
+    file.text.append(buffer, static_cast<std::size_t>(t.bytes));
+  }
+  const int closed = sys.close_file(opened.handle);
+  if (file.error == 0) file.error = closed;
+  if (file.error != 0) file.text.clear();
+  return file;
+}
+
+int replace_host_file(std::string_view host_path, std::string_view text) {
+  const std::string part = part_of(host_path);
+  const std::string target(host_path);
+  int error = clear_part(part);
+  if (error == 0) error = write_part(part, text);
+  if (error == 0) error = platform::calls().rename_file(part.c_str(), target.c_str());
+  if (error != 0) clear_part(part);
+  return error;
+}
+
+void open_replacement(std::int32_t unit, std::string_view path) {
+  const std::string part = part_of(path);
+  const std::string host = host_of(unit, part);
+  OpenPart* slot = nullptr;
+  for (OpenPart& p : open_parts)
+    if (!p.used) slot = &p;
+  if (slot == nullptr || host.size() > detail::max_path_length)
+    detail::fatal_at(Statement::open, part, err::too_many_units, "too many files written at once");
+  if (const int error = clear_part(host)) {
+    detail::Message m;
+    m.add("cannot remove the part left by an earlier run: ").add(detail::reason(error));
+    detail::fatal_at(Statement::open, part, err::cannot_open, m.view());
+  }
+  std::memcpy(slot->host, host.c_str(), host.size() + 1);
+  slot->unit = unit;
+  slot->used = true;
+  open_unit(unit, part);
+}
+
+void commit_replacement(std::int32_t unit, std::string_view path) {
+  close_unit(unit);
+  OpenPart* slot = nullptr;
+  for (OpenPart& p : open_parts)
+    if (p.used && p.unit == unit) slot = &p;
+  if (slot == nullptr) return;
+  const std::string target = host_of(unit, path);
+  if (const int error = platform::calls().rename_file(slot->host, target.c_str())) {
+    detail::Message m;
+    m.add("cannot put the file in its place: ").add(detail::reason(error));
+    detail::fatal_at(Statement::close, path, err::cannot_write, m.view());
+  }
+  slot->used = false;
+}
+
+void fatal_for_file(Statement statement, std::string_view path, int number, std::string_view message) {
+  detail::fatal_at(statement, path, number, message);
+}
+
+namespace detail {
+
+void remove_open_replacements() {
+  for (OpenPart& p : open_parts) {
+    if (!p.used) continue;
+    platform::calls().remove_file(p.host);
+    p.used = false;
+  }
+}
+
+}  // namespace detail
+}  // namespace rio

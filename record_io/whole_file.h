@@ -1,0 +1,55 @@
+// Whole files for the companion programs: a file read at once, an output that
+// replaces the old one only when it is complete, and the records of a text
+// as the reader takes them. Every system call goes through the library's
+// table (platform.h), as the units' do.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "record_io/record_io.h"
+
+namespace rio {
+
+// The system's reason for an errno, as the fatal error report words it.
+std::string_view error_reason(int error);
+
+// The records of `text` by the reader's rule: a CR or an LF ends a record,
+// and after a CR everything up to and including the next LF goes with the
+// end (so CR LF and CR CR LF end one record); a last record without a line
+// end counts. The views point into `text`.
+std::vector<std::string_view> records_in(std::string_view text);
+
+struct FileText {
+  std::string text;
+  int error = 0;  // an errno when the file could not be opened or read
+};
+
+// The whole file at `host_path`.
+FileText read_host_file(std::string_view host_path);
+
+// Makes `text` the whole content of the file at `host_path`: it is written
+// into "<host_path>.part" beside it, which is then renamed into its place,
+// so that the file holds either its old content or all of the new. Returns 0,
+// or the errno of the failure (then the part is gone and the file as it was).
+int replace_host_file(std::string_view host_path, std::string_view text);
+
+// The same for a unit's records: connects `unit` to "<path>.part" (path of
+// the system, see host_path), an empty file. The fatal error report removes
+// the part. commit_replacement closes the unit and renames the part into
+// the place of `path`; a failure ends the run with the report.
+void open_replacement(std::int32_t unit, std::string_view path);
+void commit_replacement(std::int32_t unit, std::string_view path);
+
+// Ends the run with the fatal error report of `statement` on the file at
+// `path` (a path of the system), for a file no unit is connected to.
+[[noreturn]] void fatal_for_file(Statement statement, std::string_view path, int number, std::string_view message);
+
+namespace detail {
+// Removes the parts of replacements under way; from the report's end.
+void remove_open_replacements();
+}  // namespace detail
+
+}  // namespace rio
