@@ -55,8 +55,10 @@ void read_seats(const std::vector<std::string>& files, std::vector<std::unique_p
     seat.path = seat_path(file);
     read_seat(seat);
     if (seats.size() == 1) continue;
-    // The message in a fixed buffer: the report does not return.
-    char message[400];
+    // The message in a fixed buffer: the report does not return. As large
+    // as the report, which shortens a long path in the middle and keeps the
+    // difference at the end.
+    char message[1024];
     {
       const std::string difference = first_difference(seats.front()->tables, seat.tables);
       if (difference.empty()) continue;

@@ -147,25 +147,54 @@ TEST(Program, SeatsOfTwoHallsAreRefused) {
   expect_only(folder.path(), {"a.txt", "b.txt", "sonwi"});
 }
 
+// Seat 2's file changed in one place: a value that differs is named in its
+// shortest form, -0.0 is the 0.0 it equals, and under long folder names the
+// report still names the difference, within its frame.
 TEST(Program, TheFirstDifferenceIsNamed) {
-  ScratchFolder folder;
-  const auto files = write_seats(folder / "sonwi", small_hall(), 2);
-  // Seat 2's mean free path, the third room parameter, moved a little.
-  std::string text = read_file(files[1]);
   raygen::Summary summary;
   raygen::generate(small_hall(), &summary);
   char path_text[40];
   std::snprintf(path_text, sizeof path_text, "%.9g", summary.free_path);
-  const auto at = text.find(std::string("\r\n") + path_text + "\r\n");
-  ASSERT_NE(at, std::string::npos);
-  text.replace(at + 2, std::strlen(path_text), "12.5");
-  hall_test::write_file(files[1], text);
-  const RunResult run = run_program(TREATPLAN_BINARY, folder.path());
-  EXPECT_EQ(run.exit_status, 1);
-  EXPECT_NE(run.err.find("READ(sonwi/sonw12.txt)"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("hall of sonwi/sonw11.txt: the mean free path is 12.5 here, "), std::string::npos)
-      << run.err;
-  EXPECT_FALSE(fs::exists(folder / "plan.csv"));
+  const std::string free_path = std::string("\r\n") + path_text + "\r\n";
+  const std::string there = treatplan::real_text(static_cast<float>(summary.free_path));
+  struct Case {
+    const char* name;
+    std::string folder, from, to;
+    std::string difference;  // empty: the same hall
+  };
+  const std::string deep = std::string(200, 'd') + "/" + std::string(200, 'e') + "/" + std::string(200, 'f') + "/" +
+                           std::string(150, 'g');
+  const Case cases[] = {
+      {"mean free path", "sonwi", free_path, "\r\n12.5\r\n", "the mean free path is 12.5 here, " + there + " there"},
+      {"node", "sonwi", " 0.0 0.0 0.0\r\n", " 0.25 0.0 0.0\r\n", ") has x = 0.25 here, 0 there"},
+      {"minus zero", "sonwi", " 0.0 0.0 0.0\r\n", " -0.0 0.0 -0.0\r\n", ""},
+      {"under long folder names", deep, free_path, "\r\n12.5\r\n",
+       "the mean free path is 12.5 here, " + there + " there"},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    const auto files = write_seats(folder / c.folder, small_hall(), 2);
+    std::string text = read_file(files[1]);
+    const auto at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.name;
+    text.replace(at, c.from.size(), c.to);
+    hall_test::write_file(files[1], text);
+    const std::string first = c.folder + "/sonw11.txt", second = c.folder + "/sonw12.txt";
+    const RunResult run = run_program(TREATPLAN_BINARY, folder.path(), {{first, second}});
+    if (c.difference.empty()) {
+      EXPECT_EQ(run.exit_status, 0) << c.name << ": " << run.err;
+      continue;
+    }
+    EXPECT_EQ(run.exit_status, 1) << c.name;
+    EXPECT_LE(run.err.size(), 1024u) << c.name;
+    EXPECT_TRUE(run.err.starts_with("\r\nrun-time error F6701: READ(")) << c.name << ": " << run.err;
+    EXPECT_TRUE(run.err.ends_with(c.difference + "\r\n")) << c.name << ": " << run.err;
+    if (c.folder.size() < 100) {
+      EXPECT_NE(run.err.find("READ(" + second + ")"), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find("- not a seat of the hall of " + first + ": "), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(fs::exists(folder / "plan.csv")) << c.name;
+  }
 }
 
 TEST(Program, ASeatFileTreatselRefusesIsRefused) {
