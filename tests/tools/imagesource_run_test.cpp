@@ -113,7 +113,11 @@ TEST(ImagesourceRun, BadInputEndsWithTheFramedReport) {
     std::string name, mesh, arguments, statement, message;
   };
   const std::string box_options = " --split 0 --source 2,2,2 --receiver 7,3,1";
+  std::string stray_cr = shoebox_mesh;  // a heading record with a CR of its own inside
+  stray_cr.replace(0, 0, "RAYNOISE\tMESH\x01" "FILE\r\n");
   const Case cases[] = {
+      {"heading with invisible characters", stray_cr, "--fixed 1,2,3,4" + box_options, "READ",
+       "\"RAYNOISE\\tMESH\\x01FILE\" where \"RAYNOISE MESH FILE\" belongs"},
       {"no mesh file", "", "", "OPEN", "the file is missing"},
       {"no hall of hallmesh", shoebox_mesh, "", "READ", "name the four fixed elements with --fixed"},
       {"open box", open_box, "--fixed 1,2,3,4" + box_options, "READ", "enclose no room"},
@@ -133,6 +137,39 @@ TEST(ImagesourceRun, BadInputEndsWithTheFramedReport) {
     EXPECT_EQ(fs::exists(folder / "model.fre"), !c.mesh.empty()) << c.name << ": nothing is left behind";
   }
 }
+
+// A mesh file whose records end in CR CR LF (written through a text-mode
+// stream on Windows) is read as the record library reads it: the same run.
+TEST(ImagesourceRun, ReadsTheLineEndsTheRecordLibraryReads) {
+  const std::string options = "--fixed 1,2,3,4 --split 0 --source 2,2,2 --receiver 7,3,1";
+  ScratchFolder plain, doubled;
+  spit(plain / "model.fre", shoebox_mesh);
+  std::string cr_cr_lf;
+  for (const char c : shoebox_mesh) cr_cr_lf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  ASSERT_NE(cr_cr_lf.find("\r\r\n"), std::string::npos);
+  spit(doubled / "model.fre", cr_cr_lf);
+  const Outcome a = run_in(plain.path(), program, options), b = run_in(doubled.path(), program, options);
+  ASSERT_EQ(a.status, 0) << a.err;
+  ASSERT_EQ(b.status, 0) << b.err;
+  EXPECT_EQ(a.out, b.out);
+  EXPECT_EQ(slurp(plain / "sonwi/sonw11.txt"), slurp(doubled / "sonwi/sonw11.txt"));
+}
+
+#ifndef _WIN32
+// A mesh file that opens but cannot be read is reported with the system's
+// reason, not as a file that ends early.
+TEST(ImagesourceRun, AReadErrorIsReportedWithItsCause) {
+  ScratchFolder folder;
+  fs::create_symlink("/proc/self/mem", folder / "model.fre");
+  const Outcome o = run_in(folder.path(), program, "--fixed 1,2,3,4 --split 0");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_TRUE(is_fatal_report(o.err, "READ")) << o.err;
+  EXPECT_NE(o.err.find("READ(c:\\model.fre)\r\n- cannot read the file: input/output error of the device"),
+            std::string::npos)
+      << o.err;
+  EXPECT_FALSE(fs::exists(folder / "sonwi/sonw11.txt"));
+}
+#endif
 
 #if defined(HALLMESH_PROGRAM) && defined(TREATSEL_PROGRAM)
 // The bundled example: hallmesh's mesh of the example hall gives exactly the

@@ -45,7 +45,7 @@ TEST(ImagesourceSeats, GivenReceiversOutsideTheHallAreRefusedAndNothingIsWritten
   EXPECT_NE(o.err.find("seat 2 at (12, 3, 1) lies outside the hall"), std::string::npos) << o.err;
   EXPECT_FALSE(fs::exists(folder / "sonwi")) << "no seat's file is written";
 
-  for (const char* bad : {"--seats 0", "--seats 101", "--seats 2 --receiver 7,3,1", "--receivers 7,3,1;", "--receivers 7,3"}) {
+  for (const char* bad : {"--seats 0", "--seats 65", "--seats 2 --receiver 7,3,1", "--receivers 7,3,1;", "--receivers 7,3"}) {
     const Outcome u = run_in(folder.path(), program, bad);
     EXPECT_EQ(u.status, 2) << bad;
     EXPECT_NE(u.err.find("usage:"), std::string::npos) << bad;
@@ -70,6 +70,21 @@ TEST(ImagesourceSeats, GivenReceiversGetAFileEachInTheirOrder) {
   EXPECT_FALSE(fs::exists(folder / "sonwi/sonw13.txt")) << "a seat past the last would join the hall";
   EXPECT_NE(again.out.find("removed c:\\sonwi\\sonw13.txt, a seat of an earlier run"), std::string::npos) << again.out;
   EXPECT_TRUE(fs::exists(folder / "sonwi/sonw20.txt"));
+
+  // A seat past the last that cannot be removed (here a folder of its name)
+  // would be taken for a seat of this hall: the run ends with the report
+  // before any seat's file is written.
+  fs::create_directories(folder / "sonwi/sonw14.txt/inside");
+  spit(folder / "sonwi/sonw11.txt", "old\r\n");
+  const Outcome stuck = run_in(folder.path(), program, "--fixed 1,2,3,4 --split 0 --source 2,2,2 --receivers 7,3,1;5,5,2");
+  EXPECT_EQ(stuck.status, 1);
+  EXPECT_TRUE(is_fatal_report(stuck.err, "CLOSE")) << stuck.err;
+  EXPECT_NE(stuck.err.find("CLOSE(c:\\sonwi\\sonw14.txt)\r\n- cannot remove the seat of an earlier run: "),
+            std::string::npos)
+      << stuck.err;
+  EXPECT_EQ(slurp(folder / "sonwi/sonw11.txt"), "old\r\n");
+  EXPECT_FALSE(fs::exists(folder / "sonwi/sonw11.txt.part"));
+  fs::remove_all(folder / "sonwi/sonw14.txt");
 
   ScratchFolder alone;
   spit(alone / "model.fre", shoebox_mesh);
