@@ -16,6 +16,14 @@
 #include <string>
 
 #include "raygen/raygen.h"
+#include "record_io/whole_file.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <csignal>
+#endif
 
 namespace {
 
@@ -37,15 +45,20 @@ double number(const char* text, const char* option) {
   return value;
 }
 
+// A file is replaced whole or left as it was; standard output takes the
+// bytes as they are, CR LF included, on every host.
 bool write_file(const char* path, const std::string& text) {
-  std::FILE* out = path ? std::fopen(path, "wb") : stdout;
-  if (!out) {
-    std::fprintf(stderr, "raygen: cannot write %s\n", path);
-    return false;
+  if (path != nullptr) {
+    const int error = rio::replace_host_file(path, text);
+    if (error != 0) std::fprintf(stderr, "raygen: cannot write %s: %s\n", path, std::string(rio::error_reason(error)).c_str());
+    return error == 0;
   }
-  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  if ((path ? std::fclose(out) : std::fflush(out)) != 0 || !written) {
-    std::fprintf(stderr, "raygen: cannot write %s\n", path ? path : "standard output");
+#ifdef _WIN32
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  if (std::fflush(stdout) != 0 || !written) {
+    std::fprintf(stderr, "raygen: cannot write standard output\n");
     return false;
   }
   return true;
@@ -62,6 +75,11 @@ void print_summary(const raygen::Params& p, const raygen::Summary& summary) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifndef _WIN32
+  // A file grown past the limit is a failed write to report, as in the
+  // record library, not the end of the process.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   raygen::Params p;
   const char* out_path = nullptr;
   int seats = 0;

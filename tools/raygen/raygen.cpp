@@ -238,11 +238,15 @@ std::string check(const Params& p) {
 std::string generate(const Params& p, Summary* summary) {
   // Every seat shares the first seat's mean free path.
   Params first = p;
+  // A later seat has seat 1's surfaces and mean free path, so the same share
+  // of the assignments lies within the tolerance.
+  double first_share = 0;
   if (p.seat > 1 && first.free_path < 0) {
     first.seat = 1;
     Summary s;
     generate(first, &s);
     first.free_path = s.free_path;
+    first_share = s.share;
   }
   const Params& hall = p.seat > 1 ? first : p;
   Rng rng(p.seed);
@@ -340,7 +344,7 @@ std::string generate(const Params& p, Summary* summary) {
 
   // Mean free path from the required absorption, Sabine's formula solved for
   // the path: A = l * 13.8 / (1.6 * 340) * S.
-  double share = 0;
+  double share = first_share;
   double free_path = hall.free_path;
   if (free_path < 0) {
     const std::vector<double> a = absorptions(surfaces, rng);
