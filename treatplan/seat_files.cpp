@@ -6,6 +6,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "record_io/whole_file.h"
+
 namespace treatplan {
 namespace fs = std::filesystem;
 namespace {
@@ -23,8 +25,6 @@ std::string digits_at(const std::string& s, std::size_t& i) {
   while (first + 1 < i && s[first] == '0') ++first;
   return s.substr(first, i - first);
 }
-
-std::string reason(const std::error_code& error) { return error.message(); }
 
 }  // namespace
 
@@ -87,24 +87,9 @@ std::string check_output_folder(const std::string& dir) {
 }
 
 std::string write_plan_file(const std::string& dir, const std::string& text) {
-  const fs::path part = fs::path(dir) / part_name;
   const fs::path target = fs::path(dir) / "plan.csv";
-  std::error_code error;
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), std::streamsize(text.size()));
-    out.close();
-    if (!out) {
-      fs::remove(part, error);
-      return "cannot write " + part.string();
-    }
-  }
-  fs::rename(part, target, error);
-  if (error) {
-    std::error_code ignored;
-    fs::remove(part, ignored);
-    return "cannot write " + target.string() + ": " + reason(error);
-  }
+  if (const int error = rio::replace_host_file(target.string(), text))
+    return "cannot write " + target.string() + ": " + std::string(rio::error_reason(error));
   return {};
 }
 
