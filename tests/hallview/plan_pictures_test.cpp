@@ -187,13 +187,18 @@ TEST(HallviewPlan, DrawsEachSeatFromTheFileThePlanNames) {
     std::string files;
     Vec3 first;
   };
+#ifdef _WIN32
+  const std::string odd_name = "a,b.txt", odd_field = "\"sonwi/a,b.txt\"";  // no quote in a Windows name
+#else
+  const std::string odd_name = "a,\"b\".txt", odd_field = "\"sonwi/a,\"\"b\"\".txt\"";
+#endif
   const Case cases[] = {{"in order", ",sonwi/sonw11.txt,sonwi/sonw12.txt", seats[0]},
                         {"swapped", ",sonwi/sonw12.txt,sonwi/sonw11.txt", seats[1]},
-                        {"quoted, with a comma", ",\"sonwi/a,\"\"b\"\".txt\",sonwi/sonw11.txt", seats[1]}};
+                        {"quoted, with a comma", "," + odd_field + ",sonwi/sonw11.txt", seats[1]}};
   for (const Case& c : cases) {
     ScratchFolder folder;
     trace_shoebox(folder);
-    fs::copy_file(folder / "sonwi/sonw12.txt", folder / "sonwi/a,\"b\".txt");
+    fs::copy_file(folder / "sonwi/sonw12.txt", folder / "sonwi" / odd_name);
     spit(folder / "plan.csv", plan_naming(c.files));
     const Outcome o = run_in(folder.path(), program);
     ASSERT_EQ(o.status, 0) << c.name << ": " << o.err;
@@ -213,7 +218,8 @@ TEST(HallviewPlan, ASeatOfAnotherHallIsRefused) {
   spit(other / "model.fre", shoebox_mesh);
   ASSERT_EQ(run_in(other.path(), IMAGESOURCE_PROGRAM, "--fixed 2,1,3,4 --split 0 --source 2,2,2 --receiver 7,3,1").status,
             0);
-  fs::copy_file(other / "sonwi/sonw11.txt", folder / "sonwi/sonw12.txt", fs::copy_options::overwrite_existing);
+  fs::remove(folder / "sonwi/sonw12.txt");
+  fs::copy_file(other / "sonwi/sonw11.txt", folder / "sonwi/sonw12.txt");
   spit(folder / "plan.csv", shoebox_plan);
   const Outcome o = run_in(folder.path(), program);
   EXPECT_EQ(o.status, 1);

@@ -162,14 +162,16 @@ TEST(Program, TheFirstDifferenceIsNamed) {
     std::string folder, from, to;
     std::string difference;  // empty: the same hall
   };
-  const std::string deep = std::string(200, 'd') + "/" + std::string(200, 'e') + "/" + std::string(200, 'f') + "/" +
+  [[maybe_unused]] const std::string deep = std::string(200, 'd') + "/" + std::string(200, 'e') + "/" + std::string(200, 'f') + "/" +
                            std::string(150, 'g');
   const Case cases[] = {
       {"mean free path", "sonwi", free_path, "\r\n12.5\r\n", "the mean free path is 12.5 here, " + there + " there"},
       {"node", "sonwi", " 0.0 0.0 0.0\r\n", " 0.25 0.0 0.0\r\n", ") has x = 0.25 here, 0 there"},
       {"minus zero", "sonwi", " 0.0 0.0 0.0\r\n", " -0.0 0.0 -0.0\r\n", ""},
+#ifndef _WIN32  // paths past Windows' 260 characters need its long-path opt-in
       {"under long folder names", deep, free_path, "\r\n12.5\r\n",
        "the mean free path is 12.5 here, " + there + " there"},
+#endif
   };
   for (const Case& c : cases) {
     ScratchFolder folder;
