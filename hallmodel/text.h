@@ -3,16 +3,21 @@
 #pragma once
 
 #include <charconv>
+#include <new>
 #include <sstream>
 #include <string>
 
 namespace hall {
 
+// A string stream that cannot get its memory sets its failure flag rather
+// than throw: the text would be cut short without a word, so the failure is
+// thrown as what it is.
 template <class... Parts>
 std::string cat(const Parts&... parts) {
   std::ostringstream out;
   out.precision(6);
   (out << ... << parts);
+  if (!out) throw std::bad_alloc();
   return out.str();
 }
 

@@ -1,11 +1,12 @@
 #include "treatplan/seat_files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
+#include "record_io/platform.h"
 #include "record_io/whole_file.h"
 
 namespace treatplan {
@@ -76,13 +77,15 @@ std::string plan_file_path(const std::string& dir) { return (fs::path(dir) / "pl
 std::string check_output_folder(const std::string& dir) {
   std::error_code error;
   if (!fs::is_directory(dir, error)) return "the output folder " + dir + " is not a folder";
-  // A file made and removed again: the folder takes new files.
-  const fs::path probe = fs::path(dir) / part_name;
-  {
-    std::ofstream out(probe, std::ios::binary | std::ios::trunc);
-    if (!out) return "cannot write in the output folder " + dir;
-  }
-  fs::remove(probe, error);
+  // A file made and removed again, through the record library's calls: the
+  // folder takes new files.
+  const std::string probe = (fs::path(dir) / part_name).string();
+  const rio::platform::Calls& sys = rio::platform::calls();
+  const rio::platform::Opened made = sys.open_file(probe.c_str(), rio::platform::OpenMode::create_exclusive);
+  if (made.error != 0 && made.error != EEXIST)
+    return "cannot write in the output folder " + dir + ": " + std::string(rio::error_reason(made.error));
+  if (made.error == 0) sys.close_file(made.handle);
+  sys.remove_file(probe.c_str());
   return {};
 }
 

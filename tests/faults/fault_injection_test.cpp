@@ -1,10 +1,14 @@
-// Whole runs of treatsel (on a small hall) and hallmesh (on the bundled
-// example) with one system call failed at a time, for every call of the run:
-// each run must end exactly as the run without a fault, or with the framed
-// report naming the fault and exit status 1, every file holding its old
-// content or whole records of what the run without a fault writes there, and
-// no other file touched. Standard output is a stream that cannot be taken
-// back: it holds what the run without a fault shows, up to the failed write.
+// Whole runs of treatsel (on a small hall), hallmesh (on the bundled
+// example), treatplan (two seats), imagesource (two seats of a box) and
+// hallview (the box's mesh, seats, arrival list and plan) with one system
+// call failed at a time, for every call of the run, and with one allocation
+// failed at a time: each run must end exactly as the run without a fault, or
+// with the framed report naming the fault (or treatplan's one-line error
+// naming it) and exit status 1, every file holding its old content or whole
+// records of what the run without a fault writes there (the companions'
+// outputs: the old content or all of the new), and no other file touched.
+// Standard output is a stream that cannot be taken back: it holds what the
+// run without a fault shows, up to the failed write.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,15 +20,20 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "faulty_calls.h"
 #include "hallfiles/input_files.h"
 #include "hallfiles/paths.h"
 #include "hallmesh/driver.h"
+#include "hallview/driver.h"
+#include "imagesource/driver.h"
+#include "record_io/program.h"
 #include "record_io/record_io.h"
 #include "record_io/testing.h"
 #include "support/process.h"
+#include "treatplan/driver.h"
 #include "treatsel/driver.h"
 
 namespace fault_test {
@@ -38,6 +47,11 @@ struct Program {
   void (*body)();
   Files inputs;
   std::vector<std::string> outputs;
+  // The companions write each output beside its place and rename it there:
+  // it holds its old content or all of the new one.
+  bool replaces_outputs = false;
+  // treatplan ends some errors with one line on standard error.
+  const char* one_line_prefix = nullptr;
 };
 
 void treatsel_body() {
@@ -60,6 +74,42 @@ Program hallmesh_program() {
   using namespace hallfiles;
   return {"hallmesh", hallmesh_body, {{host_path_of(description_path), hall_test::read_file(HALL_DESCRIPTION)}},
           {host_path_of(macro_path), host_path_of(mesh_path)}};
+}
+
+#ifndef _WIN32
+// The seats named, as a user names them (the listing of the folder is
+// std::filesystem's, outside the record library's calls).
+void treatplan_body() {
+  treatplan::Options options;
+  options.files = {"sonwi/sonw11.txt", "sonwi/sonw12.txt"};
+  options.run.threads = 1;
+  treatplan::run_treatplan(options);
+}
+
+// Two seats of one hall: the small hall twice.
+Program treatplan_program() {
+  const std::string seat = hall_test::read_file(TREATSEL_FIXTURE);
+  return {"treatplan", treatplan_body, {{"sonwi/sonw11.txt", seat}, {"sonwi/sonw12.txt", seat}}, {"plan.csv"}, true,
+          "treatplan: "};
+}
+#endif
+
+// The box of the tools' tests with two seats, as hallview's plan has them.
+imagesource::Options box_options() {
+  imagesource::Options o;
+  o.source = hall::Vec3{2, 2, 2};
+  o.receivers = {{7, 3, 1}, {5.5, 4.25, 1.5}};
+  o.fixed_elements = std::array<std::int32_t, 4>{1, 2, 3, 4};
+  o.split_area = 0;
+  o.max_order = 2;  // small seat files: every write of them is failed in turn
+  return o;
+}
+
+void imagesource_body() { imagesource::run_imagesource(box_options()); }
+
+Program imagesource_program() {
+  return {"imagesource", imagesource_body, {{"model.fre", hall_test::read_file(SHOEBOX_MESH)}},
+          {"sonwi/sonw11.txt", "sonwi/sonw12.txt"}, true};
 }
 
 // Old records longer than anything the programs write, so that a file that
@@ -86,6 +136,7 @@ struct Outcome {
   std::string err;
   Files files;
   std::int64_t calls = 0;
+  std::int64_t allocations = 0;  // on the run's own thread
   bool hit = false;
   std::string kinds;  // of the calls made, as call_kinds() gives them
 };
@@ -107,7 +158,7 @@ struct RunEnd {
 
 [[noreturn]] void throw_run_end(int status) { throw RunEnd{status}; }
 
-Outcome run(const Program& program, const Files& start, const Injection& injection) {
+Outcome run(const Program& program, const Files& start, const Injection& injection, std::int64_t allocation = 0) {
   hall_test::ScratchFolder work;
   for (const auto& [path, content] : start) hall_test::write_file(work / path, content);
   Capture capture;
@@ -125,11 +176,16 @@ Outcome run(const Program& program, const Files& start, const Injection& injecti
   rio::set_system_calls(&faulty_calls(with_report));
   Outcome o;
   try {
-    program.body();
-    o.status = rio::finish_run();
+    arm_allocations(allocation);
+    o.status = rio::with_memory_report([&program] {
+      program.body();
+      return rio::finish_run();
+    });
   } catch (const RunEnd& end) {
     o.status = end.status;
   }
+  disarm_allocations();
+  o.allocations = allocations_made();
   o.calls = calls_made();
   o.hit = fault_hit();
   o.kinds = call_kinds();
@@ -148,15 +204,21 @@ Outcome run(const Program& program, const Files& start, const Injection& injecti
 #else
 const Capture* child_capture = nullptr;
 
-void leave_count_and_exit(int status) {
-  std::string facts = std::to_string(calls_made()) + " " + (fault_hit() ? "1 " : "0 ") + call_kinds();
+void leave_facts() {
+  disarm_allocations();
+  std::string facts = std::to_string(allocations_made()) + " " + std::to_string(calls_made()) + " " +
+                      (fault_hit() ? "1 " : "0 ") + call_kinds();
   hall_test::write_file(child_capture->path("facts"), facts);
+}
+
+void leave_count_and_exit(int status) {
+  leave_facts();
   std::_Exit(status);
 }
 
 // One run in a child process of its own, so that nothing of it (the traps,
 // the library's state, the working folder) outlives it.
-Outcome run(const Program& program, const Files& start, const Injection& injection) {
+Outcome run(const Program& program, const Files& start, const Injection& injection, std::int64_t allocation = 0) {
   hall_test::ScratchFolder work;
   for (const auto& [path, content] : start) hall_test::write_file(work / path, content);
   Capture capture;
@@ -169,15 +231,21 @@ Outcome run(const Program& program, const Files& start, const Injection& injecti
     hall_test::write_file(capture.path("err"), "");
     int out = ::open(capture.path("out").c_str(), O_WRONLY | O_APPEND);
     int err = ::open(capture.path("err").c_str(), O_WRONLY | O_APPEND);
+    // A program's own one-line errors go to standard error and end with exit.
+    ::dup2(err, 2);
+    std::atexit(leave_facts);
     rio::reset_for_testing();
     rio::set_output_fds(out, err);
     rio::set_exit_hook(leave_count_and_exit);
     Injection with_report = injection;
     with_report.report_fd = err;
     rio::set_system_calls(&faulty_calls(with_report));
-    rio::start_run();
-    program.body();
-    leave_count_and_exit(rio::finish_run());
+    arm_allocations(allocation);
+    leave_count_and_exit(rio::with_memory_report([&program] {
+      rio::start_run();
+      program.body();
+      return rio::finish_run();
+    }));
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -185,19 +253,34 @@ Outcome run(const Program& program, const Files& start, const Injection& injecti
   if (WIFEXITED(status)) o.status = WEXITSTATUS(status);
   o.out = hall_test::read_file(capture.path("out"));
   o.err = hall_test::read_file(capture.path("err"));
-  std::string facts = hall_test::read_file(capture.path("facts"));
-  std::size_t blank = facts.find(' ');
-  o.calls = std::stoll(facts.substr(0, blank));
-  o.hit = facts[blank + 1] == '1';
-  o.kinds = facts.substr(blank + 3);
+  // No facts when the child ended some other way (a signal): the status says so.
+  std::istringstream facts(fs::exists(capture.path("facts")) ? hall_test::read_file(capture.path("facts")) : "");
+  int hit = 0;
+  facts >> o.allocations >> o.calls >> hit >> o.kinds;
+  o.hit = hit == 1;
   o.files = folder_files(work.path());
   return o;
 }
 
 #endif
 
+void hallview_body() { hall::run_hallview(); }
+
+// What imagesource writes for the box, with an arrival list and the plan.
+Program hallview_program() {
+  static const Files traced = [] {
+    const Program box = imagesource_program();
+    return run(box, box.inputs, {}, 0).files;
+  }();
+  Files inputs = traced;
+  inputs["ampmod"] = "0.0 1.0\r\n1.5 0.5\r\n4.0 0.25\r\n";
+  inputs["plan.csv"] = hall_test::read_file(SHOEBOX_PLAN);
+  return {"hallview", hallview_body, inputs, {"hall.svg", "echogram.svg", "plan.svg", "front.svg"}, true};
+}
+
 // CR LF, "run-time error F6nnn: STATEMENT(path)" CR LF, "- message" CR LF.
 bool is_framed_report(const std::string& err) {
+  if (err == "\r\nrun-time error F6700: MEMORY\r\n- the system gives the run no more memory\r\n") return true;
   const std::string start = "\r\nrun-time error F6";
   if (!err.starts_with(start) || err.size() < start.size() + 5 || !err.ends_with("\r\n")) return false;
   for (std::size_t i = start.size(); i < start.size() + 3; ++i) {
@@ -220,17 +303,26 @@ bool whole_record_prefix(const std::string& text, const std::string& whole) {
 }
 
 std::string reason_text(Fault fault) {
-  return fault == Fault::io_error ? "input/output error of the device" : "no space left on the device";
+  return fault == Fault::none       ? "no more memory"
+         : fault == Fault::io_error ? "input/output error of the device"
+                                    : "no space left on the device";
+}
+
+// "treatplan: <message naming the fault>" and one line end.
+bool is_one_line_error(const std::string& err, const char* prefix) {
+  return prefix != nullptr && err.starts_with(prefix) && err.ends_with("\n") &&
+         err.find('\n') == err.size() - 1;
 }
 
 // What is wrong with `got` beside the run without a fault; empty when nothing.
-std::string judge(const Outcome& got, const Outcome& clean, const Files& start, Fault fault) {
+std::string judge(const Program& program, const Outcome& got, const Outcome& clean, const Files& start, Fault fault) {
   const bool as_clean = got.status == 0 && got.out == clean.out && got.err.empty() && got.files == clean.files;
   if (as_clean) return {};
   if (fault == Fault::short_write) return "a short write that the retry completes changed the run";
   if (got.status == 0) return "a clean end with other output or files than the run without a fault";
   if (got.status != 1) return "exit status " + std::to_string(got.status);
-  if (!is_framed_report(got.err)) return "no framed report: " + got.err;
+  if (!is_framed_report(got.err) && !is_one_line_error(got.err, program.one_line_prefix))
+    return "no framed report: " + got.err;
   if (got.err.find(reason_text(fault)) == std::string::npos) return "the report does not name the fault: " + got.err;
   if (!clean.out.starts_with(got.out)) return "the console is not a prefix of the run without a fault";
   for (const auto& [path, content] : got.files) {
@@ -238,10 +330,11 @@ std::string judge(const Outcome& got, const Outcome& clean, const Files& start, 
     if (old != start.end() && old->second == content) continue;
     auto written = clean.files.find(path);
     if (written == clean.files.end()) return "a file the run does not write: " + path;
-    if (!whole_record_prefix(content, written->second)) return path + " holds neither its old content nor whole records";
+    if (program.replaces_outputs ? content != written->second : !whole_record_prefix(content, written->second))
+      return path + " holds neither its old content nor " + (program.replaces_outputs ? "the new" : "whole records");
   }
   for (const auto& [path, content] : start) {
-    if (!got.files.contains(path)) return path + " is gone";
+    if (!got.files.contains(path) && clean.files.contains(path)) return path + " is gone";
   }
   return {};
 }
@@ -275,6 +368,7 @@ TEST_P(FaultInjection, EveryCallFailedInTurnEndsCleanOrWithTheReport) {
   ASSERT_EQ(clean.status, 0) << clean.err;
   ASSERT_GT(clean.calls, 0);
   for (const std::string& path : program.outputs) {
+    if (program.replaces_outputs) continue;
     ASSERT_LT(clean.files.at(path).size(), stale_records().size()) << path << ": the stale records must reach past it";
   }
   int failures = 0;
@@ -284,7 +378,7 @@ TEST_P(FaultInjection, EveryCallFailedInTurnEndsCleanOrWithTheReport) {
       if (writes_only && clean.kinds[static_cast<std::size_t>(n - 1)] != 'w') continue;
       const Outcome got = run(program, start, {fault, n, -1});
       if (!got.hit) continue;  // not a write, for the short ones
-      std::string wrong = judge(got, clean, start, fault);
+      std::string wrong = judge(program, got, clean, start, fault);
       if (wrong.empty()) continue;
       ADD_FAILURE() << program.name << ", " << fault_name(fault) << " at call " << n << " of "
                     << clean.calls << ": " << wrong;
@@ -293,12 +387,45 @@ TEST_P(FaultInjection, EveryCallFailedInTurnEndsCleanOrWithTheReport) {
   }
 }
 
+// An allocation of the run's own thread failed in turn, at evenly spread
+// points of the run: the clean end or the framed report, and the files as
+// for a failed system call.
+TEST_P(FaultInjection, AFailedAllocationEndsCleanOrWithTheReport) {
+  const Program program = GetParam().program();
+  Files start = program.inputs;
+  if (GetParam().stale_outputs) {
+    for (const std::string& path : program.outputs) start[path] = stale_records();
+  }
+  const Outcome clean = run(program, start, {}, 0);
+  ASSERT_EQ(clean.status, 0) << clean.out << clean.err;
+  ASSERT_GT(clean.allocations, 0);
+  constexpr std::int64_t points = 60;
+  int failures = 0;
+  for (std::int64_t i = 1; i <= points; ++i) {
+    const std::int64_t n = std::max<std::int64_t>(1, clean.allocations * i / points);
+    const Outcome got = run(program, start, {}, n);
+    std::string wrong = judge(program, got, clean, start, Fault::none);
+    if (wrong.empty()) continue;
+    ADD_FAILURE() << program.name << ", allocation " << n << " of " << clean.allocations << ": " << wrong;
+    if (++failures == 8) return;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Programs, FaultInjection,
     ::testing::Values(Case{"treatsel_fresh", treatsel_program, false},
                       Case{"treatsel_stale", treatsel_program, true},
                       Case{"hallmesh_fresh", hallmesh_program, false},
-                      Case{"hallmesh_stale", hallmesh_program, true}),
+                      Case{"hallmesh_stale", hallmesh_program, true},
+#ifndef _WIN32
+                      // treatplan's own errors end the process: only in a child of its own.
+                      Case{"treatplan_fresh", treatplan_program, false},
+                      Case{"treatplan_stale", treatplan_program, true},
+#endif
+                      Case{"imagesource_fresh", imagesource_program, false},
+                      Case{"imagesource_stale", imagesource_program, true},
+                      Case{"hallview_fresh", hallview_program, false},
+                      Case{"hallview_stale", hallview_program, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "faulty_calls.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <new>
+#include <thread>
 
 namespace fault_test {
 namespace {
@@ -104,8 +107,46 @@ const Calls& faulty_calls(const Injection& injection) {
 
 std::int64_t calls_made() { return count; }
 
+namespace {
+
+// The allocation counter: only the armed thread's allocations count, so
+// that the run's own workers and the harness are left alone.
+bool armed = false;
+std::thread::id armed_thread;
+std::int64_t allocations = 0;
+std::int64_t allocation_to_fail = 0;
+
+}  // namespace
+
+void arm_allocations(std::int64_t n) {
+  allocations = 0;
+  allocation_to_fail = n;
+  armed_thread = std::this_thread::get_id();
+  armed = true;
+}
+
+void disarm_allocations() { armed = false; }
+
+std::int64_t allocations_made() { return allocations; }
+
+void* allocate(std::size_t size) {
+  if (armed && std::this_thread::get_id() == armed_thread && ++allocations == allocation_to_fail) {
+    throw std::bad_alloc();
+  }
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+
 bool fault_hit() { return hit; }
 
 const std::string& call_kinds() { return kinds; }
 
 }  // namespace fault_test
+
+// Every allocation of the test program goes through the counter.
+void* operator new(std::size_t size) { return fault_test::allocate(size); }
+void* operator new[](std::size_t size) { return fault_test::allocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }

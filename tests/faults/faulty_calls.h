@@ -36,4 +36,10 @@ bool fault_hit();
 // One letter per call made, in order: 'w' for a write, '.' for the others.
 const std::string& call_kinds();
 
+// Allocations on the thread that arms them: counted from arm_allocations()
+// on, the n-th (from 1) fails with std::bad_alloc; n = 0 fails none.
+void arm_allocations(std::int64_t n);
+void disarm_allocations();
+std::int64_t allocations_made();
+
 }  // namespace fault_test

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace imagesource {
@@ -27,7 +28,16 @@ std::vector<Reflectogram> trace_seats(const std::vector<SurfaceShape>& surfaces,
   const std::size_t helpers =
       std::min<std::size_t>(seats.size(), std::max(1u, std::thread::hardware_concurrency())) - 1;
   std::vector<std::thread> threads;
-  for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+  threads.reserve(helpers);
+  for (std::size_t t = 0; t < helpers; ++t) {
+    // A helper the system cannot start leaves its seats to the others: the
+    // same traces, later.
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
   work();  // the calling thread takes seats too
   for (std::thread& t : threads) t.join();
   if (failure) std::rethrow_exception(failure);

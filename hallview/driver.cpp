@@ -1,0 +1,249 @@
+// The hallview run: every file read, every picture drawn, then written.
+#include "driver.h"
+
+#include <algorithm>
+#include <string>
+
+#include "echogram.h"
+#include "front_picture.h"
+#include "hall_picture.h"
+#include "hallfiles/arrival_list.h"
+#include "hallfiles/fixed_elements.h"
+#include "hallfiles/input_files.h"
+#include "hallfiles/mesh_file.h"
+#include "hallfiles/paths.h"
+#include "hallfiles/plan_file.h"
+#include "hallfiles/result_file.h"
+#include "hallmodel/text.h"
+#include "plan_picture.h"
+#include "record_io/record_io.h"
+#include "record_io/whole_file.h"
+#include "traced_positions.h"
+
+namespace hall {
+namespace {
+
+using hallfiles::file_exists;
+using hallfiles::ListedArrival;
+using hallfiles::MeshModel;
+using hallfiles::Panel;
+using hallfiles::TraceArrival;
+using hallfiles::TraceResult;
+using hallfiles::TraceSurface;
+
+constexpr std::int32_t mesh_unit = 9;
+constexpr std::int32_t result_unit = 10;
+constexpr std::int32_t list_unit = 11;
+constexpr std::int32_t picture_unit = 12;
+constexpr std::int32_t plan_unit = 13;
+constexpr std::int32_t seat_unit = 14;
+// The files the other programs write, at their own fixed paths.
+constexpr std::string_view mesh_path = hallfiles::mesh_path;
+constexpr std::string_view result_path = hallfiles::result_path;
+constexpr std::string_view list_path = hallfiles::arrival_list_path;
+constexpr std::string_view hall_picture_path = "c:\\hall.svg";
+constexpr std::string_view echogram_path = "c:\\echogram.svg";
+constexpr std::string_view plan_path = hallfiles::plan_path;
+constexpr std::string_view plan_picture_path = "c:\\plan.svg";
+constexpr std::string_view front_picture_path = "c:\\front.svg";
+
+
+void say(const std::string& line) {
+  rio::begin_write(rio::console_unit);
+  rio::put_text(line);
+  rio::end_write();
+}
+
+// A picture drawn, waiting to be written.
+struct Picture {
+  std::string_view path;
+  std::string text;
+};
+
+// The picture replaces the old one whole, or the old one stays: its records
+// go into a part beside it, which is renamed into place at the end.
+void write_picture(const Picture& picture) {
+  rio::open_replacement(picture_unit, picture.path);
+  const std::string_view text = picture.text;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    rio::begin_write(picture_unit, "(A)");
+    rio::put_text(text.substr(start, end - start));
+    rio::end_write();
+    start = end == std::string::npos ? text.size() : end + 1;
+  }
+  rio::commit_replacement(picture_unit, picture.path);
+}
+
+// The file name a message shows for a picture: the path on drive C: where
+// that is where it goes.
+std::string picture_name(std::string_view path) { return std::string(path.substr(path.find_last_of('\\') + 1)); }
+
+HallRow mesh_row(const MeshModel& mesh) {
+  std::vector<std::vector<Vec3>> outlines;
+  for (const Panel& p : mesh.panels) outlines.push_back({p.corners.begin(), p.corners.end()});
+  const auto kinds = panel_kinds(outlines);
+  HallRow row;
+  row.caption = cat("The panels of ", mesh_path, ", by their numbers");
+  for (std::size_t i = 0; i < mesh.panels.size(); ++i)
+    row.panels.push_back({cat(mesh.panels[i].label), outlines[i], style_of(kinds[i])});
+  row.legend = kind_legend();
+  return row;
+}
+
+// The surfaces that treatsel keeps out of its search: the four fixed
+// elements, and those that reflect an arrival within 20 ms of the first
+// (rounded to the millisecond, as treatsel counts them).
+HallRow result_row(const TraceResult& result) {
+  const auto [l1, l2, l3, l4] = hallfiles::fixed_labels;
+  const Style fixed{cat("fixed element (", l1, ", ", l2, ", ", l3, ", ", l4, ")"), "#b9770e", "#f5b041"};
+  const Style early{"reflects within 20 ms", "#a93226", "#f1948a"};
+  const Style free{"free surface", "#2b5aa0", "#a9c4eb"};
+  std::vector<std::int32_t> early_labels;
+  if (!result.arrivals.empty()) {
+    std::size_t last_early = 0;
+    for (std::size_t i = 0; i < result.arrivals.size(); ++i) {
+      const double relative = static_cast<double>(result.arrivals[i].time_ms) - result.arrivals[0].time_ms;
+      if (std::trunc(relative + 0.5) < 20.0) last_early = i + 1;
+    }
+    for (std::size_t i = 0; i < last_early; ++i)
+      for (auto label : result.arrivals[i].surfaces) early_labels.push_back(label);
+  }
+  HallRow row;
+  row.caption = cat("The surfaces of ", result_path, ", by the labels that treatsel reports");
+  for (const TraceSurface& s : result.surfaces) {
+    const bool is_fixed = hallfiles::is_fixed_label(s.label);
+    const bool is_early = std::find(early_labels.begin(), early_labels.end(), s.label) != early_labels.end();
+    row.panels.push_back({cat(s.label), {s.corners.begin(), s.corners.end()}, is_fixed ? fixed : is_early ? early : free});
+  }
+  row.legend = {fixed, early, free};
+  const TracedPositions at = traced_positions(result);
+  if (at.source && at.receiver) {
+    row.markers = {{Swatch::source, *at.source, "source", ""}, {Swatch::seat, *at.receiver, "receiver", ""}};
+    row.legend.push_back({"source", "", "", 0.0, Swatch::source});
+    row.legend.push_back({"receiver", "", "", 0.0, Swatch::seat});
+  }
+  return row;
+}
+
+// Every code of a plan row names a surface of the plan's first seat's file.
+void check_plan_surfaces(const hallfiles::Plan& plan, const TraceResult& result) {
+  for (const hallfiles::PlanRow& row : plan.rows)
+    for (const auto& entry : row.codes) {
+      const std::int32_t label = entry.first;
+      if (std::none_of(result.surfaces.begin(), result.surfaces.end(), [&](const TraceSurface& s) { return s.label == label; }))
+        hallfiles::bad_record(plan_unit, row.line,
+                              cat("codes entry ", label, ":", entry.second, " names surface ", label, ", which ",
+                                  plan.seat_files.front(), " does not hold"));
+    }
+}
+
+// Seat `seat`'s result file as the plan names it, which must be of the hall
+// of the plan's first seat.
+TraceResult read_plan_seat(const hallfiles::Plan& plan, int seat, const TraceResult* first) {
+  const std::string& path = plan.seat_files[static_cast<std::size_t>(seat - 1)];
+  if (!file_exists(path))
+    hallfiles::missing_file(seat_unit, path,
+                            cat(plan_path, " names it as the file of seat ", seat, "; run treatplan again on the seats' files"));
+  TraceResult result = hallfiles::read_trace_result(seat_unit, path);
+  if (first != nullptr) {
+    const std::string difference = hallfiles::hall_difference(*first, result);
+    if (!difference.empty())
+      rio::fatal(rio::Statement::read, seat_unit, hallfiles::unexpected_record,
+                 cat("seat ", seat, " of ", plan_path, " is not of the hall of its seat 1, ", plan.seat_files[0], ": ",
+                     difference));
+  }
+  rio::close_unit(seat_unit);
+  return result;
+}
+
+// The plan's hall: the surfaces of its first seat's file, the source and
+// every seat where the result file the plan names for it says they stood.
+PlanScene plan_scene(const hallfiles::Plan& plan, TraceResult& first_seat, const TraceResult* traced) {
+  PlanScene scene{&plan, &first_seat, std::nullopt, {}, std::string(plan_path), std::string(result_path)};
+  if (plan.seat_files.empty()) {
+    // A plan without rows (no assignment was accepted) names no files: the
+    // hall is treatsel's, when its file is there, and the seats stand nowhere.
+    if (traced != nullptr) first_seat = *traced;
+    scene.seats.assign(static_cast<std::size_t>(plan.seat_count), std::nullopt);
+    return scene;
+  }
+  first_seat = read_plan_seat(plan, 1, nullptr);
+  scene.result_path = plan.seat_files[0];
+  check_plan_surfaces(plan, first_seat);
+  for (int s = 1; s <= plan.seat_count; ++s) {
+    const TracedPositions at = traced_positions(s == 1 ? first_seat : read_plan_seat(plan, s, &first_seat));
+    if (s == 1) scene.source = at.source;
+    scene.seats.push_back(at.receiver);
+  }
+  return scene;
+}
+
+}  // namespace
+
+void run_hallview() {
+  const MeshModel mesh = hallfiles::read_mesh_file(mesh_unit, mesh_path);
+  std::vector<HallRow> rows{mesh_row(mesh)};
+
+  const bool have_result = file_exists(result_path);
+  TraceResult result;
+  if (have_result) {
+    result = hallfiles::read_trace_result(result_unit, result_path);
+    rows.push_back(result_row(result));
+  }
+  const bool have_list = file_exists(list_path);
+  std::vector<ListedArrival> arrivals;
+  if (have_list) arrivals = hallfiles::read_arrival_list(list_unit, list_path);
+  const bool have_plan = file_exists(plan_path);
+  hallfiles::Plan plan;
+  TraceResult first_seat;
+  PlanScene scene;
+  if (have_plan) {
+    plan = hallfiles::read_plan_file(plan_unit, plan_path);
+    scene = plan_scene(plan, first_seat, have_result ? &result : nullptr);
+  }
+
+  // Every picture is drawn before the first is written: a fault while
+  // drawing leaves every old picture as it was.
+  std::vector<Picture> pictures;
+  std::vector<std::string> lines;
+  pictures.push_back(
+      {hall_picture_path, hall_svg(cat("Hall of ", mesh_path, ": ", mesh.panels.size(), " panels, to scale"), rows)});
+  lines.push_back(cat("wrote ", picture_name(hall_picture_path), ": section and plan of ", mesh.panels.size(), " panels",
+                      have_result ? cat(" and ", result.surfaces.size(), " result-file surfaces") : std::string()));
+
+  if (!have_list) {
+    lines.push_back(cat("no echogram: there is no ", list_path, " (treatsel writes it)"));
+  } else if (arrivals.empty()) {
+    lines.push_back(cat("no echogram: ", list_path, " holds no arrival"));
+  } else {
+    // The result file's paths colour the lines when it lists the same arrivals.
+    std::vector<int> orders;
+    if (have_result && result.arrivals.size() == arrivals.size())
+      for (const TraceArrival& a : result.arrivals) orders.push_back(static_cast<int>(a.surfaces.size()));
+    pictures.push_back({echogram_path, echogram_svg(cat("Echogram of ", list_path, ": ", arrivals.size(), " arrivals"),
+                                                    arrivals, orders.empty() ? nullptr : &orders)});
+    lines.push_back(cat("wrote ", picture_name(echogram_path), ": ", arrivals.size(), " arrivals"));
+  }
+
+  if (!have_plan) {
+    lines.push_back(cat("no plan: there is no ", plan_path, " (treatplan writes it)"));
+  } else {
+    pictures.push_back({plan_picture_path, plan_svg(scene)});
+    const auto* winner = plan.definition_winner();
+    lines.push_back(cat("wrote ", picture_name(plan_picture_path), ": ", plan.seat_count,
+                        plan.seat_count == 1 ? " seat" : " seats",
+                        winner != nullptr ? cat(" under the definition winner of line ", winner->line)
+                                          : std::string(" and no winner")));
+    pictures.push_back({front_picture_path,
+                        front_svg(cat("Front of ", plan_path, ": worst clarity against worst definition"), plan)});
+    lines.push_back(cat("wrote ", picture_name(front_picture_path), ": ", plan.front().size(), " front entries"));
+  }
+
+  // The console says what is written once it is.
+  for (const Picture& picture : pictures) write_picture(picture);
+  for (const std::string& line : lines) say(line);
+}
+
+}  // namespace hall
