@@ -348,7 +348,7 @@ class FailingCalls : public Units {
 TEST_F(FailingCalls, OpenFaultIsReportedAsItselfNotAsReadOnlyAccess) {
   write_file("ampmod", "old record\r\n");
   static const Calls calls{open_fails, host.read_some, host.write_some, host.truncate_at,
-                           host.seek_to, host.close_file, host.kind_of};
+                           host.seek_to, host.close_file, host.kind_of, host.list_folder};
   rio::set_system_calls(&calls);
   EXPECT_EQ(fatal_status([] { rio::open_unit(11, "c:\\ampmod"); }), 1);
   EXPECT_EQ(errors(), "\r\nrun-time error F6401: OPEN(c:\\ampmod)\r\n"
@@ -363,7 +363,7 @@ TEST_F(FailingCalls, FileThatCannotBeCutIsNotWritten) {
   write_file("ampmod", records(50, "old record "));
   rio::open_unit(11, "c:\\ampmod");
   static const Calls calls{host.open_file, host.read_some, host.write_some, host.truncate_at,
-                           host.seek_to, host.close_file, kind_fails};
+                           host.seek_to, host.close_file, kind_fails, host.list_folder};
   rio::set_system_calls(&calls);
   EXPECT_EQ(fatal_status([] { write_integers(11, 3); }), 1);
   EXPECT_EQ(errors(), "\r\nrun-time error F6501: WRITE(c:\\ampmod)\r\n"

@@ -1,5 +1,5 @@
 // The parts of treatplan that the whole runs do not reach in every corner:
-// the front against a plain one under many ties, and the natural order.
+// the front against a plain one under many ties, and raygen's seats.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +7,6 @@
 
 #include "raygen/raygen.h"
 #include "treatplan/front.h"
-#include "treatplan/seat_files.h"
 
 namespace treatplan_test {
 namespace {
@@ -68,15 +67,6 @@ TEST(Front, AFullFrontRefusesANewEntryAndStaysAsItWas) {
   EXPECT_EQ(front.entries(), (std::vector<Choice>{{1, 3, 3}, {4, 2, 2}}));
   EXPECT_TRUE(front.insert({6, 4, 2}));  // beats both: takes one place
   EXPECT_EQ(front.entries(), (std::vector<Choice>{{6, 4, 2}}));
-}
-
-TEST(SeatFiles, NaturalOrder) {
-  std::vector<std::string> names = {"sonw110.txt", "sonw19.txt", "sonw11.txt", "sonw12.txt", "sonw100.txt",
-                                    "sonw1010.txt", "sonw011.txt"};
-  std::sort(names.begin(), names.end(), treatplan::natural_less);
-  // Equal numbers: the plain order of the names decides.
-  EXPECT_EQ(names, (std::vector<std::string>{"sonw011.txt", "sonw11.txt", "sonw12.txt", "sonw19.txt", "sonw100.txt",
-                                             "sonw110.txt", "sonw1010.txt"}));
 }
 
 // raygen --seats: seat 1 is the file without it; every seat has the first

@@ -1,0 +1,94 @@
+#include "hallcli/command_line.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#ifdef _WIN32
+#include <windows.h>
+// after windows.h, which it needs
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+#endif
+
+namespace hallcli {
+namespace {
+
+#ifdef _WIN32
+std::string utf8_of(const wchar_t* text) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return {};
+  std::string utf8(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), size, nullptr, nullptr);
+  utf8.pop_back();  // the terminating NUL
+  return utf8;
+}
+#endif
+
+}  // namespace
+
+std::string help_footer() {
+  return
+#ifdef _WIN32
+      "Files: the fixed paths, such as c:\\sonwi\\sonw11.txt, are on drive C:, wherever\n"
+      "the program is started. A path given on the command line is taken as typed.\n"
+#else
+      "Files: the fixed paths, such as c:\\sonwi\\sonw11.txt, are on drive C:; on this\n"
+      "host the working folder stands for the root of drive C: (c:\\sonwi\\sonw11.txt\n"
+      "is sonwi/sonw11.txt there). A path given on the command line is taken as typed.\n"
+#endif
+      "\n"
+      "Exit status: 0 when the run is done; 1 after an error, reported on standard\n"
+      "error; 2 for a command line that is not understood.";
+}
+
+void set_up(CLI::App& app) {
+  app.set_version_flag("--version", app.get_name() + " " HALL_VERSION, "Print the version and exit");
+  app.set_help_flag("-h,--help", "Print this help and exit");
+  app.footer(help_footer());
+}
+
+std::vector<std::string> arguments(int argc, char** argv) {
+#ifdef _WIN32
+  (void)argc, (void)argv;
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> words;
+  for (int i = 1; wide != nullptr && i < count; ++i) words.push_back(utf8_of(wide[i]));
+  LocalFree(wide);
+  return words;
+#else
+  return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
+#endif
+}
+
+std::optional<int> parse(CLI::App& app, int argc, char** argv) { return parse(app, arguments(argc, argv)); }
+
+std::optional<int> parse(CLI::App& app, std::vector<std::string> words) {
+#ifdef _WIN32
+  // What a companion prints keeps its line ends as written, as on every host.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
+  std::reverse(words.begin(), words.end());  // CLI11 takes them from the back
+  try {
+    app.parse(words);
+  } catch (const CLI::CallForHelp&) {
+    std::fputs(app.help().c_str(), stdout);
+    return status_done;
+  } catch (const CLI::CallForVersion& version) {
+    std::printf("%s\n", version.what());
+    return status_done;
+  } catch (const CLI::ParseError& error) {
+    return usage_error(app, error.what());
+  }
+  return std::nullopt;
+}
+
+int usage_error(const CLI::App& app, std::string_view message) {
+  std::fprintf(stderr, "%s: %.*s\nRun with --help for more information.\n", app.get_name().c_str(),
+               static_cast<int>(message.size()), message.data());
+  return status_usage;
+}
+
+}  // namespace hallcli
