@@ -43,8 +43,13 @@ std::string help_footer() {
 }
 
 void set_up(CLI::App& app) {
-  app.set_version_flag("--version", app.get_name() + " " HALL_VERSION, "Print the version and exit");
+  // One blank line between the description and the usage line, however the
+  // description ends.
+  std::string description = app.get_description();
+  while (!description.empty() && description.back() == '\n') description.pop_back();
+  app.description(description + "\n");
   app.set_help_flag("-h,--help", "Print this help and exit");
+  app.set_version_flag("--version", app.get_name() + " " HALL_VERSION, "Print the version and exit");
   app.footer(help_footer());
 }
 
@@ -86,8 +91,11 @@ std::optional<int> parse(CLI::App& app, std::vector<std::string> words) {
 }
 
 int usage_error(const CLI::App& app, std::string_view message) {
-  std::fprintf(stderr, "%s: %.*s\nRun with --help for more information.\n", app.get_name().c_str(),
-               static_cast<int>(message.size()), message.data());
+  std::string usage;
+  if (const auto formatter = std::dynamic_pointer_cast<CLI::Formatter>(app.get_formatter()))
+    usage = formatter->make_usage(&app, app.get_name());
+  std::fprintf(stderr, "%s: %.*s\n%sRun with --help for more information.\n", app.get_name().c_str(),
+               static_cast<int>(message.size()), message.data(), usage.c_str());
   return status_usage;
 }
 

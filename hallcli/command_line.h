@@ -20,8 +20,9 @@ inline constexpr int status_usage = 2;
 // The footer of every help text: where the fixed paths are, and the exit statuses.
 std::string help_footer();
 
-// Gives `app` (named after its program) the companions' --version, which
-// prints "<name> <version>", and the help footer.
+// Gives `app` (named after its program, described by its help text) the
+// companions' -h/--help, --version, which prints "<name> <version>", and the
+// help footer.
 void set_up(CLI::App& app);
 
 // The arguments after the program's name, as UTF-8 text. On Windows they are
@@ -37,8 +38,8 @@ std::optional<int> parse(CLI::App& app, int argc, char** argv);
 std::optional<int> parse(CLI::App& app, std::vector<std::string> arguments);
 
 // A value that the parser took but the program refuses, reported as the
-// parser reports its own: "<name>: <message>" and the hint to --help on
-// standard error. Returns status_usage.
+// parser's own are: "<name>: <message>", the usage line and the hint to
+// --help on standard error. Returns status_usage.
 int usage_error(const CLI::App& app, std::string_view message);
 
 }  // namespace hallcli

@@ -224,7 +224,9 @@ TEST(Program, AnOutputFolderThatIsNoneWritesNothing) {
   } cases[] = {
       {"absent", 1, "treatplan: the output folder absent does not exist\n"},
       {"a-file", 1, "treatplan: the output folder a-file is not a folder\n"},
-      {"", 2, "treatplan: -o: an empty path names no folder\nRun with --help for more information.\n"},
+      {"", 2,
+       "treatplan: -o: an empty path names no folder\nUsage: treatplan [OPTIONS] [FILE...]\n"
+       "Run with --help for more information.\n"},
   };
   for (const auto& c : cases) {
     const RunResult run = run_program(TREATPLAN_BINARY, folder.path(), {{"-o", c.dir}});
