@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <ostream>
 
 #include "record_io/platform.h"
 #include "record_io/record_io.h"
@@ -21,6 +22,9 @@ struct PathCase {
   const char* path;
   const char* host;
 };
+
+// Names the case in the test's name and its messages, instead of its bytes.
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.path; }
 
 class HostPath : public ::testing::TestWithParam<PathCase> {};
 
@@ -169,6 +173,9 @@ struct OpenFailure {
   const char* report;
 };
 
+// Names the case in the test's name and its messages, instead of its bytes.
+void PrintTo(const OpenFailure& c, std::ostream* os) { *os << c.name; }
+
 class OpenErrors : public RunFixture, public ::testing::WithParamInterface<OpenFailure> {};
 
 TEST_P(OpenErrors, EndTheRunWithTheReport) {
@@ -198,6 +205,9 @@ struct UnconnectedCase {
   void (*statement)();
   const char* report;
 };
+
+// Names the case in the test's name and its messages, instead of its bytes.
+void PrintTo(const UnconnectedCase& c, std::ostream* os) { *os << c.name; }
 
 class UnconnectedUnit : public RunFixture, public ::testing::WithParamInterface<UnconnectedCase> {};
 

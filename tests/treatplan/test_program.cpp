@@ -32,11 +32,6 @@ const std::string separator = "/";
 // Paths of the test's own, given in UTF-8 on every host.
 fs::path utf8_path(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
 
-std::string text_of(const fs::path& path) {
-  const std::u8string utf8 = path.u8string();
-  return std::string(utf8.begin(), utf8.end());
-}
-
 raygen::Params small_hall(std::uint64_t seed = 5) {
   raygen::Params p;
   p.seed = seed;
@@ -141,7 +136,8 @@ TEST(Program, PathsAreOpenedAndShownAsTyped) {
 #ifdef _WIN32
   const std::string root = "C:\\";
 #else
-  const std::string root = text_of(folder.path()) + "/";
+  const std::u8string folder_text = folder.path().u8string();
+  const std::string root = std::string(folder_text.begin(), folder_text.end()) + "/";
 #endif
   const std::string absolute = root + "\u00e9 dir" + separator + "sonw12.txt";
   const std::string absolute_out = root + "\u00e9 out" + separator;
