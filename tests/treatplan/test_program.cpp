@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include "plain_planner.h"
 #include "support/process.h"
 #include "seat_case.h"
+#include "treatplan/seat_files.h"
 
 namespace treatplan_test {
 namespace {
@@ -148,6 +151,28 @@ TEST(Program, PathsAreOpenedAndShownAsTyped) {
   EXPECT_NE(run.out.find("seat 2: ./\u00e9 dir/sonw11.txt, "), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("wrote " + absolute_out + "plan.csv\r\n"), std::string::npos) << run.out;
   expect_only(folder.path() / utf8_path("\u00e9 out"), {"plan.csv"});
+}
+
+// Without a file named, treatplan takes the seats that treatsel would read:
+// on Windows C:\SONWI\SONW11.TXT is c:\sonwi\sonw11.txt, elsewhere it is not.
+TEST(Program, TakesTheSeatsTreatselReads) {
+  ScratchFolder folder;
+  const auto files = write_seats(folder / "SONWI", small_hall(), 2);
+  for (const std::string& file : files) {
+    std::string name = fs::path(file).filename().string();
+    std::transform(name.begin(), name.end(), name.begin(), [](char c) { return char(std::toupper(c)); });
+    fs::rename(file, folder / "SONWI" / name);
+  }
+  const RunResult treatsel = run_program(TREATSEL_BINARY, folder.path());
+  fs::remove(folder / "ampmod");
+  const RunResult run = run_program(TREATPLAN_BINARY, folder.path());
+  EXPECT_EQ(run.exit_status, treatsel.exit_status) << run.err << treatsel.err;
+  if (treatplan::names_ignore_case) {
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_NE(run.out.find("seat 2: c:\\sonwi\\SONW12.TXT, "), std::string::npos) << run.out;
+  } else {
+    EXPECT_NE(run.err.find("no seat files"), std::string::npos) << run.err;
+  }
 }
 
 TEST(Program, SeatsOfTwoHallsAreRefused) {
