@@ -88,7 +88,7 @@ TEST(HallviewRun, BadInputEndsWithTheFramedReportAndNoPicture) {
     std::string name, mesh, list, result, where, message;
   };
   const Case cases[] = {
-      {"no mesh file", "", "", "", "OPEN(c:\\model.fre)", "the file is missing"},
+      {"no mesh file", "", "", "", "OPEN(c:\\model.fre)", "the file is missing: hallmesh writes it; run hallmesh first\r\n"},
       {"not a mesh file", heading, "", "", "READ(c:\\model.fre)", "record 1:"},
       {"corner without node", lost_node, "", "", "READ(c:\\model.fre)", "names node 999"},
       {"not a number", bad_real, "", "", "READ(c:\\model.fre)", ".6000000xE+01"},

@@ -1,12 +1,16 @@
 // The parts of treatplan that the whole runs do not reach in every corner:
-// the front against a plain one under many ties, and raygen's seats.
+// the front against a plain one under many ties, raygen's seats, and the
+// report's seat lines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 
 #include "raygen/raygen.h"
+#include "seat_case.h"
+#include "support/process.h"
 #include "treatplan/front.h"
+#include "treatplan/report.h"
 
 namespace treatplan_test {
 namespace {
@@ -93,6 +97,26 @@ TEST(RaygenSeats, OneHallAReflectogramEach) {
   }
   EXPECT_NE(seats[1], seats[2]);
   EXPECT_LT(hall_part(seats[0]).size(), seats[0].size() / 2);
+}
+
+// A seat's line counts its arrivals in words that fit the count.
+TEST(Report, SeatLineCountsArrivals) {
+  const struct {
+    int arrivals;
+    const char* count;
+  } cases[] = {{1, ", 1 arrival, "}, {2, ", 2 arrivals, "}};
+  for (const auto& c : cases) {
+    raygen::Params p;
+    p.seed = 3;
+    p.free_surfaces = 3;
+    p.arrivals = c.arrivals;
+    p.max_reflections = 1;
+    hall_test::ScratchFolder folder;
+    const auto loaded = load_hall(write_seats(folder.path(), p, 1));
+    const std::vector<std::string> lines = treatplan::hall_report(loaded->hall, loaded->seats);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[1].find(c.count), std::string::npos) << lines[1];
+  }
 }
 
 }  // namespace
