@@ -4,28 +4,13 @@
 #include <cstdio>
 
 #ifdef _WIN32
-#include <windows.h>
-// after windows.h, which it needs
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
 #endif
+
+#include "record_io/platform.h"
 
 namespace hallcli {
-namespace {
-
-#ifdef _WIN32
-std::string utf8_of(const wchar_t* text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return {};
-  std::string utf8(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), size, nullptr, nullptr);
-  utf8.pop_back();  // the terminating NUL
-  return utf8;
-}
-#endif
-
-}  // namespace
 
 std::string help_footer() {
   return
@@ -53,21 +38,9 @@ void set_up(CLI::App& app) {
   app.footer(help_footer());
 }
 
-std::vector<std::string> arguments(int argc, char** argv) {
-#ifdef _WIN32
-  (void)argc, (void)argv;
-  int count = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::vector<std::string> words;
-  for (int i = 1; wide != nullptr && i < count; ++i) words.push_back(utf8_of(wide[i]));
-  LocalFree(wide);
-  return words;
-#else
-  return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
-#endif
+std::optional<int> parse(CLI::App& app, int argc, char** argv) {
+  return parse(app, rio::platform::utf8_arguments(argc, argv));
 }
-
-std::optional<int> parse(CLI::App& app, int argc, char** argv) { return parse(app, arguments(argc, argv)); }
 
 std::optional<int> parse(CLI::App& app, std::vector<std::string> words) {
 #ifdef _WIN32

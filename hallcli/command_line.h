@@ -25,12 +25,9 @@ std::string help_footer();
 // help footer.
 void set_up(CLI::App& app);
 
-// The arguments after the program's name, as UTF-8 text. On Windows they are
-// taken from the wide command line, so that a path of any characters arrives
-// as typed (argv holds them in the code page, with what it cannot hold lost).
-std::vector<std::string> arguments(int argc, char** argv);
-
-// Parses the command line into `app`'s options. std::nullopt when the program
+// Parses the command line into `app`'s options, the arguments as UTF-8 (on
+// Windows from the wide command line, so that a path of any characters
+// arrives as typed). std::nullopt when the program
 // runs on; else the exit status to end with: status_done after --help or
 // --version (printed on standard output), status_usage after a command line
 // that is not understood (reported on standard error).

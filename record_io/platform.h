@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace rio::platform {
 
@@ -63,6 +65,11 @@ struct Calls {
 
 // The host's own calls.
 const Calls& native_calls();
+
+// The program's arguments after its name, as UTF-8 text: on Windows from the
+// wide command line (argv holds them in the code page, with what it cannot
+// hold lost), elsewhere argv as it is.
+std::vector<std::string> utf8_arguments(int argc, char** argv);
 
 // Whether the handle is a terminal someone watches (a console on Windows),
 // for a progress line; never replaced by a test's calls.

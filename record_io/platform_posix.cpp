@@ -95,6 +95,10 @@ constexpr Calls posix_calls{posix_open,  posix_read,  posix_write, posix_truncat
 
 const Calls& native_calls() { return posix_calls; }
 
+std::vector<std::string> utf8_arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
 bool is_terminal(Handle handle) { return ::isatty(handle) == 1; }
 
 }  // namespace rio::platform

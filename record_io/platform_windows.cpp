@@ -3,6 +3,8 @@
 // hosts), but every transfer goes straight to the Windows handle beneath:
 // records are bytes, with no text-mode translation of line ends.
 #include <windows.h>
+// after windows.h, which it needs
+#include <shellapi.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -156,6 +158,7 @@ struct BinaryStandardStreams {
 };
 const BinaryStandardStreams binary_standard_streams;
 
+// A file's name or an argument as UTF-8.
 std::string utf8_name(const wchar_t* name) {
   const int size = WideCharToMultiByte(CP_UTF8, 0, name, -1, nullptr, 0, nullptr, nullptr);
   if (size <= 1) return {};
@@ -197,6 +200,15 @@ constexpr Calls windows_calls{windows_open,  windows_read,  windows_write, windo
 }  // namespace
 
 const Calls& native_calls() { return windows_calls; }
+
+std::vector<std::string> utf8_arguments(int, char**) {
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> words;
+  for (int i = 1; wide != nullptr && i < count; ++i) words.push_back(utf8_name(wide[i]));
+  LocalFree(wide);
+  return words;
+}
 
 // A console answers GetConsoleMode; a pipe, a file or NUL does not (the C
 // runtime's _isatty takes NUL for a terminal).
