@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -157,11 +155,11 @@ TEST(Program, PathsAreOpenedAndShownAsTyped) {
 // on Windows C:\SONWI\SONW11.TXT is c:\sonwi\sonw11.txt, elsewhere it is not.
 TEST(Program, TakesTheSeatsTreatselReads) {
   ScratchFolder folder;
-  const auto files = write_seats(folder / "SONWI", small_hall(), 2);
-  for (const std::string& file : files) {
-    std::string name = fs::path(file).filename().string();
-    std::transform(name.begin(), name.end(), name.begin(), [](char c) { return char(std::toupper(c)); });
-    fs::rename(file, folder / "SONWI" / name);
+  fs::create_directories(folder / "SONWI");
+  raygen::Params p = small_hall();
+  for (int seat = 1; seat <= 2; ++seat) {
+    p.seat = seat;
+    write_file(folder / "SONWI" / ("SONW1" + std::to_string(seat) + ".TXT"), raygen::generate(p));
   }
   const RunResult treatsel = run_program(TREATSEL_BINARY, folder.path());
   fs::remove(folder / "ampmod");
