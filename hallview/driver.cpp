@@ -76,10 +76,6 @@ void write_picture(const Picture& picture) {
   rio::commit_replacement(picture_unit, picture.path);
 }
 
-// The file name a message shows for a picture: the path on drive C: where
-// that is where it goes.
-std::string picture_name(std::string_view path) { return std::string(path.substr(path.find_last_of('\\') + 1)); }
-
 HallRow mesh_row(const MeshModel& mesh) {
   std::vector<std::vector<Vec3>> outlines;
   for (const Panel& p : mesh.panels) outlines.push_back({p.corners.begin(), p.corners.end()});
@@ -210,7 +206,7 @@ void run_hallview() {
   std::vector<std::string> lines;
   pictures.push_back(
       {hall_picture_path, hall_svg(cat("Hall of ", mesh_path, ": ", mesh.panels.size(), " panels, to scale"), rows)});
-  lines.push_back(cat("wrote ", picture_name(hall_picture_path), ": section and plan of ", mesh.panels.size(), " panels",
+  lines.push_back(cat("wrote ", hall_picture_path, ": section and plan of ", mesh.panels.size(), " panels",
                       have_result ? cat(" and ", result.surfaces.size(), " result-file surfaces") : std::string()));
 
   if (!have_list) {
@@ -224,7 +220,7 @@ void run_hallview() {
       for (const TraceArrival& a : result.arrivals) orders.push_back(static_cast<int>(a.surfaces.size()));
     pictures.push_back({echogram_path, echogram_svg(cat("Echogram of ", list_path, ": ", arrivals.size(), " arrivals"),
                                                     arrivals, orders.empty() ? nullptr : &orders)});
-    lines.push_back(cat("wrote ", picture_name(echogram_path), ": ", arrivals.size(), " arrivals"));
+    lines.push_back(cat("wrote ", echogram_path, ": ", arrivals.size(), " arrivals"));
   }
 
   if (!have_plan) {
@@ -232,13 +228,13 @@ void run_hallview() {
   } else {
     pictures.push_back({plan_picture_path, plan_svg(scene)});
     const auto* winner = plan.definition_winner();
-    lines.push_back(cat("wrote ", picture_name(plan_picture_path), ": ", plan.seat_count,
+    lines.push_back(cat("wrote ", plan_picture_path, ": ", plan.seat_count,
                         plan.seat_count == 1 ? " seat" : " seats",
                         winner != nullptr ? cat(" under the definition winner of line ", winner->line)
                                           : std::string(" and no winner")));
     pictures.push_back({front_picture_path,
                         front_svg(cat("Front of ", plan_path, ": worst clarity against worst definition"), plan)});
-    lines.push_back(cat("wrote ", picture_name(front_picture_path), ": ", plan.front().size(), " front entries"));
+    lines.push_back(cat("wrote ", front_picture_path, ": ", plan.front().size(), " front entries"));
   }
 
   // The console says what is written once it is.

@@ -4,18 +4,18 @@
 // its seats' result files; writes hall.svg, echogram.svg, plan.svg and
 // front.svg next to them.
 #include "driver.h"
+#include "hallcli/command_line.h"
 #include "record_io/program.h"
+#include "record_io/record_io.h"
 
 namespace {
 
-constexpr const char* help_text =
+constexpr const char* description =
     "hallview: pictures of the hall and its echogram.\n"
     "\n"
-    "usage: hallview [--help | --version]\n"
-    "\n"
-    "Run in the folder of the other programs. Reads the mesh file c:\\model.fre\n"
-    "(written by hallmesh) and, when present, the ray-trace result file\n"
-    "c:\\sonwi\\sonw11.txt and the arrival list c:\\ampmod (written by treatsel).\n"
+    "Reads the mesh file c:\\model.fre (written by hallmesh) and, when present, the\n"
+    "ray-trace result file c:\\sonwi\\sonw11.txt and the arrival list c:\\ampmod\n"
+    "(written by treatsel).\n"
     "Writes c:\\hall.svg, the hall to scale in a long section and a plan with every\n"
     "panel numbered (and, with the result file, its surfaces as treatsel labels\n"
     "them, with the source and the receiver), and c:\\echogram.svg when the arrival\n"
@@ -25,17 +25,17 @@ constexpr const char* help_text =
     "result file c:\\sonwi\\sonw1<s>.txt and writes c:\\plan.svg, the hall with its\n"
     "surfaces in the colours of the treatment codes of the plan's definition winner,\n"
     "the source and the seats with their D and C, and c:\\front.svg, the worst\n"
-    "clarity against the worst definition of every assignment on the plan's front.\n"
-#ifdef _WIN32
-    "All the files are on drive C:.";
-#else
-    "\n"
-    "On this host the working folder stands for c:\\, so the files are model.fre,\n"
-    "sonwi/sonw11.txt, ampmod, plan.csv and the pictures in the folder it runs in.";
-#endif
+    "clarity against the worst definition of every assignment on the plan's front.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return rio::run_program(argc, argv, {"hallview", HALL_VERSION, help_text}, hall::run_hallview);
+  CLI::App app{description, "hallview"};
+  hallcli::set_up(app);
+  if (const auto status = hallcli::parse(app, argc, argv)) return *status;
+  return rio::with_memory_report([] {
+    rio::start_run();
+    hall::run_hallview();
+    return rio::finish_run();
+  });
 }

@@ -81,6 +81,12 @@ Kind kind_of(Handle h) {
   return native_calls().kind_of(h);
 }
 
+int list_folder(const char* path, void (*take)(void* context, const char* name), void* context) {
+  if (fails_now()) return error_of(injected.fault);
+  return native_calls().list_folder(path, take, context);
+}
+
+
 int rename_file(const char* from, const char* to) {
   if (fails_now()) return error_of(injected.fault);
   return native_calls().rename_file(from, to);
@@ -91,8 +97,8 @@ int remove_file(const char* path) {
   return native_calls().remove_file(path);
 }
 
-constexpr Calls table{open_file, read_some,  write_some,  truncate_at, seek_to,
-                      close_file, kind_of, rename_file, remove_file};
+constexpr Calls table{open_file, read_some, write_some,  truncate_at, seek_to,
+                      close_file, kind_of,   list_folder, rename_file, remove_file};
 
 }  // namespace
 

@@ -75,9 +75,9 @@ struct Refusal {
 
 const Refusal refusals[] = {
     {"write", {host.open_file, host.read_some, write_fails, host.truncate_at, host.seek_to, host.close_file,
-               host.kind_of, host.rename_file, host.remove_file}},
+               host.kind_of, host.list_folder, host.rename_file, host.remove_file}},
     {"rename", {host.open_file, host.read_some, host.write_some, host.truncate_at, host.seek_to, host.close_file,
-                host.kind_of, rename_fails, host.remove_file}},
+                host.kind_of, host.list_folder, rename_fails, host.remove_file}},
 };
 
 TEST_F(WholeFile, AReplacementIsWholeOrTheOldFileStays) {

@@ -48,7 +48,7 @@ TEST(ImagesourceSeats, GivenReceiversOutsideTheHallAreRefusedAndNothingIsWritten
   for (const char* bad : {"--seats 0", "--seats 65", "--seats 2 --receiver 7,3,1", "--receivers 7,3,1;", "--receivers 7,3"}) {
     const Outcome u = run_in(folder.path(), program, bad);
     EXPECT_EQ(u.status, 2) << bad;
-    EXPECT_NE(u.err.find("usage:"), std::string::npos) << bad;
+    EXPECT_NE(u.err.find("\nUsage: imagesource [OPTIONS]\n"), std::string::npos) << bad;
   }
 }
 
@@ -156,7 +156,7 @@ TEST(ImagesourceSeats, TreatplanTakesTheSeatsOfOneRunAsOneHall) {
   const std::vector<std::string> rows = lines_of(slurp(folder / "plan.csv"));
   ASSERT_GE(rows.size(), 4u) << "a header, both winners and a front";
   EXPECT_TRUE(rows[0].ends_with(",definition_6,clarity_6,file_1,file_2,file_3,file_4,file_5,file_6")) << rows[0];
-  EXPECT_TRUE(rows[1].ends_with(",sonwi/sonw15.txt,sonwi/sonw16.txt")) << rows[1];
+  EXPECT_TRUE(rows[1].ends_with(",c:\\sonwi\\sonw15.txt,c:\\sonwi\\sonw16.txt")) << rows[1];
   EXPECT_EQ(rows[1].rfind("definition,", 0), 0u);
   EXPECT_EQ(rows[2].rfind("clarity,", 0), 0u);
 

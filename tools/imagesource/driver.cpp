@@ -32,7 +32,7 @@ constexpr std::int32_t mesh_unit = 9;
 constexpr std::int32_t result_unit = 10;
 // It reads what hallmesh writes and writes what treatsel reads.
 constexpr std::string_view mesh_path = hallfiles::mesh_path;
-constexpr std::string_view result_folder = "c:\\sonwi";
+constexpr std::string_view result_folder = hallfiles::seat_folder_path;
 
 using hallfiles::seat_result_path;
 
