@@ -66,7 +66,7 @@ std::uint64_t plan_once(const treatplan_test::LoadedHall& loaded) {
 // treatsel's search on the hall's first seat, as treatsel runs it.
 float treatsel_once(const treatplan_test::LoadedHall& loaded) {
   static treatsel::Tables t;
-  treatsel::search::RunOptions options;
+  search::RunOptions options;
   options.progress = false;
   t = loaded.seats[0]->tables;
   treatsel::console::shown = false;

@@ -107,7 +107,7 @@ void search_once(const treatsel::Tables& input, Search search) {
 
 void run_search(benchmark::State& state, int threads, bool plain) {
   const treatsel::Tables& input = inputs_for(int(state.range(0)), int(state.range(1)));
-  treatsel::search::RunOptions options;
+  search::RunOptions options;
   options.threads = threads;
   options.progress = false;
   for (auto _ : state) {
@@ -122,9 +122,9 @@ void run_search(benchmark::State& state, int threads, bool plain) {
 // The search with one kernel of this processor's (kernels_here), on
 // `threads` threads (0: all): the kernel before beside the new ones.
 void run_with_kernel(benchmark::State& state, const char* kernel, int threads, bool stretches, bool pass_over) {
-  treatsel::search::NamedKernel kernels[4];
-  const int n = treatsel::search::kernels_here(kernels);
-  treatsel::search::RunOptions options;
+  search::NamedKernel kernels[4];
+  const int n = search::kernels_here(kernels);
+  search::RunOptions options;
   options.threads = threads;
   options.progress = false;
   options.stretch_bytes = stretches ? 64 * 1024 : 0;

@@ -11,9 +11,9 @@
 #include "treatplan/plan_scan.h"
 #include "treatplan/scores.h"
 #include "treatplan/seat_sums.h"
-#include "treatsel/search_progress.h"
-#include "treatsel/search_run.h"
-#include "treatsel/shared_fill.h"
+#include "search/progress.h"
+#include "search/run.h"
+#include "search/shared_fill.h"
 
 namespace treatplan {
 namespace {
@@ -43,7 +43,7 @@ struct Shared {
   SharedFront front;
   std::uint32_t chunk_count = 0;
   std::uint64_t visits_per_chunk = 0;
-  treatsel::search::SharedFill tables_filled;  // every seat's arrivals, one after the other
+  search::SharedFill tables_filled;  // every seat's arrivals, one after the other
   std::atomic<std::uint32_t> next_chunk{0};
   std::atomic<std::int64_t> known_fault{-1};
   std::atomic<std::uint64_t> visits_done{0};
@@ -70,7 +70,7 @@ void raise_known_fault(Shared& sh, std::int64_t fault) {
   }
 }
 
-void work(Shared& sh, ScanOutcome& result, treatsel::search::ProgressLine* progress) {
+void work(Shared& sh, ScanOutcome& result, search::ProgressLine* progress) {
   const rio::MaskedFaults masked;  // every trap and flag check of this thread, until the work is done
   fill_tables(sh);
   PlanScanner scanner(sh.setup, sh.front);
@@ -86,13 +86,13 @@ void work(Shared& sh, ScanOutcome& result, treatsel::search::ProgressLine* progr
   result = scanner.outcome();
 }
 
-int thread_count(const RunOptions& options, const treatsel::search::Plan& plan, int total_arrivals) {
+int thread_count(const RunOptions& options, const search::Plan& plan, int total_arrivals) {
   if (options.threads > 0) return options.threads;
-  return treatsel::search::threads_worth(plan.free_count, total_arrivals);
+  return search::threads_worth(plan.free_count, total_arrivals);
 }
 
 PlanResult result_of(const ScanOutcome& found, const SharedFront& front, int capacity, const Hall& hall,
-                     const std::vector<const Seat*>& seats, const treatsel::search::Plan& plan) {
+                     const std::vector<const Seat*>& seats, const search::Plan& plan) {
   PlanResult result;
   if (found.fault_assignment >= 0) {
     result.fault = {std::int64_t(visit_of(plan, std::uint32_t(found.fault_assignment))), found.fault_seat};
@@ -127,20 +127,20 @@ PlanResult plan_treatments(const Hall& hall, const std::vector<const Seat*>& sea
       total_arrivals += std::max(0, sums.back()->plan.arrival_count);
     }
   }
-  const treatsel::search::Plan& plan = sums.front()->plan;
+  const search::Plan& plan = sums.front()->plan;
 
   const int working_capacity = options.front_capacity * working_front_factor;
   Shared sh(working_capacity, total_arrivals);
   sh.seats = &sums;
   int threads = thread_count(options, plan, total_arrivals);
-  const int chunk_digits = treatsel::search::chunk_digits_for(plan.group_digits, threads, max_chunk_digits);
+  const int chunk_digits = search::chunk_digits_for(plan.group_digits, threads, max_chunk_digits);
   sh.chunk_count = std::uint32_t(1) << (plan.group_digits - chunk_digits);
   sh.visits_per_chunk = std::uint64_t(plan.visit_count) >> (plan.group_digits - chunk_digits);
   if (std::uint32_t(threads) > sh.chunk_count) threads = int(sh.chunk_count);
 
   ScanSetup& setup = sh.setup;
   setup.plan = &plan;
-  setup.kernel = treatsel::search::pick_kernel(options.vector_kernel);
+  setup.kernel = search::pick_kernel(options.vector_kernel);
   setup.chunk_digits = chunk_digits;
   setup.front_capacity = working_capacity;
   for (std::size_t s = 0; s < sums.size(); ++s)
@@ -151,7 +151,7 @@ PlanResult plan_treatments(const Hall& hall, const std::vector<const Seat*>& sea
     }
 
   std::vector<ScanOutcome> results(static_cast<std::size_t>(threads));
-  treatsel::search::ProgressLine progress(options.progress, plan.visit_count);
+  search::ProgressLine progress(options.progress, plan.visit_count);
   {
     std::vector<std::thread> workers;
     for (int w = 1; w < threads; ++w) workers.emplace_back(work, std::ref(sh), std::ref(results[std::size_t(w)]), nullptr);

@@ -13,9 +13,9 @@ namespace treatplan {
 namespace {
 
 using treatsel::f32;
-using treatsel::search::batch_size;
-using treatsel::search::lane_count;
-using treatsel::search::Verdict;
+using search::batch_size;
+using search::lane_count;
+using search::Verdict;
 
 // A ratio this far above another gives a clarity above the other's for
 // certain: 10 log10(1.001) = 0.0043 dB, far more than the rounding of a
@@ -56,7 +56,7 @@ PlanScanner::PlanScanner(const ScanSetup& setup, FrontSink& sink)
       front_(setup.front_capacity),
       bound_(bound_buckets) {
   for (int s = 0; s < plan_.step_count; ++s) {
-    const treatsel::search::AbsorptionStep& st = plan_.steps[s];
+    const search::AbsorptionStep& st = plan_.steps[s];
     role_[s] = Role::constant;
     if (st.digit < 0) continue;
     for (int b = 0; b < plan_.lane_digits; ++b)
@@ -77,7 +77,7 @@ PlanScanner::PlanScanner(const ScanSetup& setup, FrontSink& sink)
 
 // The visit k that first meets assignment f: the digits of the code-1
 // positions all 1, those of the free surfaces f's.
-std::uint32_t visit_of(const treatsel::search::Plan& plan, std::uint32_t f) {
+std::uint32_t visit_of(const search::Plan& plan, std::uint32_t f) {
   std::uint32_t k = 0;
   for (int o = 5; o <= plan.surface_count; ++o)
     if (plan.free_digit_of[o] < 0) k |= std::uint32_t(1) << (o - 5);
@@ -135,7 +135,7 @@ void PlanScanner::walk(int step, std::uint32_t f, std::uint32_t low) {
     leaf(f, low);
     return;
   }
-  const treatsel::search::AbsorptionStep& st = plan_.steps[step];
+  const search::AbsorptionStep& st = plan_.steps[step];
   double term[lane_count];
   switch (role_[step]) {
     case Role::constant:
@@ -250,11 +250,11 @@ std::uint32_t PlanScanner::lanes_that_may_matter(int slot, double* worst_ratio) 
 // no accepted visit may divide by zero, and count for nothing).
 void PlanScanner::sum_seat(std::size_t input, int first_pair, int pairs) {
   const SeatSums& seat = *s_.inputs[input];
-  treatsel::search::Batch batch;
+  search::Batch batch;
   batch.base = &bases_[input * std::size_t(treatsel::max_arrivals)];
-  for (const treatsel::search::Stretch& stretch : seat.stretches)
-    for (int first = 0; first < pairs; first += treatsel::search::batch_pairs) {
-      for (int p = 0; p < treatsel::search::batch_pairs; ++p) {
+  for (const search::Stretch& stretch : seat.stretches)
+    for (int first = 0; first < pairs; first += search::batch_pairs) {
+      for (int p = 0; p < search::batch_pairs; ++p) {
         const int q = first_pair + (first + p < pairs ? first + p : first);
         batch.group[p] = pair_group_[q];
         batch.offset[p] = pair_offsets(seat, pair_index_[q]);
@@ -264,7 +264,7 @@ void PlanScanner::sum_seat(std::size_t input, int first_pair, int pairs) {
 
   double* const ratios = &ratio_[input * std::size_t(block_groups * lane_count)];
   for (int g = 0; g < block_count_; ++g) {
-    const treatsel::search::GroupSums& sums = sums_[std::size_t(g)];
+    const search::GroupSums& sums = sums_[std::size_t(g)];
     const int slot = g * lane_count;
     bool faults[lane_count];
     bool any_fault = false;

@@ -22,16 +22,16 @@
 #include "treatplan/front.h"
 #include "treatplan/plan_result.h"
 #include "treatplan/seat_sums.h"
-#include "treatsel/search_kernel.h"
-#include "treatsel/search_plan.h"
+#include "search/kernel.h"
+#include "search/plan.h"
 
 namespace treatplan {
 
 struct ScanSetup {
-  const treatsel::search::Plan* plan = nullptr;  // the walk, lanes and tolerance (the same for every seat)
+  const search::Plan* plan = nullptr;  // the walk, lanes and tolerance (the same for every seat)
   std::vector<const SeatSums*> inputs;  // the seats that score, in input order
   std::vector<int> seat_of_input;       // their seat numbers, 0-based
-  treatsel::search::SumKernel kernel = nullptr;
+  search::SumKernel kernel = nullptr;
   int chunk_digits = 0;  // low group digits per chunk
   int front_capacity = treatplan::front_capacity * working_front_factor;  // of each worker's front
 };
@@ -52,7 +52,7 @@ struct ScanOutcome {
 
 // The visit k that first meets assignment f (bit j of f the digit of free
 // surface j).
-std::uint32_t visit_of(const treatsel::search::Plan& plan, std::uint32_t f);
+std::uint32_t visit_of(const search::Plan& plan, std::uint32_t f);
 
 // Merges `other` into `into`; the result does not depend on the order.
 void merge(ScanOutcome& into, const ScanOutcome& other);
@@ -91,12 +91,12 @@ class PlanScanner {
   void reset_bounds();
 
   const ScanSetup& s_;
-  const treatsel::search::Plan& plan_;
+  const search::Plan& plan_;
   FrontSink& sink_;
   Role role_[treatsel::max_surfaces] = {};
   int bit_[treatsel::max_surfaces] = {};
-  float partial_[treatsel::max_surfaces + 1][treatsel::search::lane_count] = {};
-  double lane_term_[treatsel::max_surfaces][treatsel::search::lane_count] = {};
+  float partial_[treatsel::max_surfaces + 1][search::lane_count] = {};
+  double lane_term_[treatsel::max_surfaces][search::lane_count] = {};
   std::uint32_t chunk_group_ = 0;
   std::uint32_t varying_ = 0;
   std::uint8_t accepted_[1 << max_chunk_digits] = {};
@@ -120,10 +120,10 @@ class PlanScanner {
   // Per lane of the block (slot = group x 8 + lane): the lowest definition so
   // far, the first seat whose criteria fault, and every seat's ratio of early
   // to late energy ([input x block lanes + slot]).
-  float worst_definition_[block_groups * treatsel::search::lane_count] = {};
-  int fault_seat_[block_groups * treatsel::search::lane_count] = {};
+  float worst_definition_[block_groups * search::lane_count] = {};
+  int fault_seat_[block_groups * search::lane_count] = {};
   std::vector<double> ratio_;
-  std::vector<treatsel::search::GroupSums> sums_;
+  std::vector<search::GroupSums> sums_;
 
   Front front_;
   static constexpr int bound_buckets = 1024;  // of the definition, 0 to 100 per cent

@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "treatsel/search_scan.h"
+#include "search/scan.h"
 
 namespace treatplan {
 
@@ -10,19 +10,19 @@ void prepare_seat_sums(SeatSums& sums, const treatsel::Tables& seat, const treat
                        float fixed_absorption, float required_absorption) {
   sums.seat = &seat;
   sums.scores = seat.arrival_count > 0;
-  treatsel::search::make_plan(sums.plan, seat.surface_count, seat.arrival_count, seat.index50, seat.index80,
+  search::make_plan(sums.plan, seat.surface_count, seat.arrival_count, seat.index50, seat.index80,
                               seat.areas, seat.material_table, surfaces, fixed_absorption, required_absorption);
   if (sums.plan.visit_count > 0)
-    treatsel::search::lay_out_tables(sums.tables, sums.plan, seat.reflection_count, seat.reflection_surface);
+    search::lay_out_tables(sums.tables, sums.plan, seat.reflection_count, seat.reflection_surface);
 }
 
 void fill_seat_table(SeatSums& sums, int i) {
-  treatsel::search::fill_table(sums.tables, sums.plan, i, sums.seat->reflection_count,
+  search::fill_table(sums.tables, sums.plan, i, sums.seat->reflection_count,
                                sums.seat->reflection_surface, sums.seat->arrival_energy);
 }
 
 void prepare_kernel(SeatSums& sums, int chunk_digits) {
-  namespace search = treatsel::search;
+  namespace search = search;
   const search::EnergyTables& t = sums.tables;
   const int m = sums.plan.arrival_count;
   sums.input = {t.values.get(), t.lookup, t.bit_offset.get(), m, sums.plan.index50, sums.plan.index80};
@@ -37,7 +37,7 @@ void prepare_kernel(SeatSums& sums, int chunk_digits) {
 }
 
 void aim_chunk(const SeatSums& sums, std::uint32_t chunk_group, int chunk_digits, std::int32_t* base) {
-  const treatsel::search::EnergyTables& t = sums.tables;
+  const search::EnergyTables& t = sums.tables;
   const std::size_t m = std::size_t(std::max(sums.plan.arrival_count, 0));
   for (std::size_t i = 0; i < m; ++i) base[i] = t.table_start(int(i));
   // Bit 0 is the pair's own.

@@ -7,22 +7,22 @@
 #include <vector>
 
 #include "treatsel/driver.h"
-#include "treatsel/search_kernel.h"
-#include "treatsel/search_plan.h"
-#include "treatsel/search_tables.h"
+#include "search/kernel.h"
+#include "search/plan.h"
+#include "search/tables.h"
 #include "treatsel/tables.h"
 
 namespace treatplan {
 
 struct SeatSums {
-  treatsel::search::Plan plan;  // the hall's plan with this seat's arrivals and indices
-  treatsel::search::EnergyTables tables;
+  search::Plan plan;  // the hall's plan with this seat's arrivals and indices
+  search::EnergyTables tables;
   const treatsel::Tables* seat = nullptr;
   bool scores = false;  // a seat without arrivals has no definition or clarity
   // For the kernel, once the tables are filled (prepare_kernel).
-  treatsel::search::KernelInput input;
+  search::KernelInput input;
   std::vector<std::int32_t> low_offset;  // per pair of a chunk and arrival (see the search's scan)
-  std::vector<treatsel::search::Stretch> stretches;
+  std::vector<search::Stretch> stretches;
 };
 
 // The plan and the table layout of one seat; `surfaces` holds the hall's

@@ -43,11 +43,11 @@ void criteria(const std::int32_t& arrival_count, const ArrivalReals& arrival_ene
 
   const float s50 = energy_sum(attenuated_energy, 1, index50);
   const float total = energy_sum(attenuated_energy, 1, m);
-  definition = f32(double(s50) / double(total) * 100.0);
+  definition = search::definition_of(s50, total);
 
   const float early = energy_sum(attenuated_energy, 1, index80);
   const float late = energy_sum(attenuated_energy, index80, m);
-  clarity = f32(10.0 * std::log10(double(early) / double(late)));
+  clarity = search::clarity_of(search::clarity_ratio_of(early, late));
 }
 
 }  // namespace treatsel

@@ -25,10 +25,10 @@
 #include "treatsel/materials.h"
 #include "treatsel/rounding.h"
 #include "treatsel/search.h"
-#include "treatsel/search_plan.h"
-#include "treatsel/search_run.h"
+#include "search/plan.h"
+#include "search/run.h"
 #include "treatsel/search_steps.h"
-#include "treatsel/search_tables.h"
+#include "search/tables.h"
 
 namespace treatsel {
 namespace {

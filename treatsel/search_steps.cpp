@@ -14,12 +14,6 @@ float required_absorption(float free_path, float target_time, float total_area) 
              double(total_area));
 }
 
-bool within_tolerance(float required, float absorption) {
-  if (required == 0.0f) return false;
-  const float deviation = f32((double(required) - double(absorption)) / double(required));
-  return std::fabs(deviation) < absorption_tolerance;
-}
-
 namespace {
 
 // A surface in position 5 or higher from which one of the arrivals up to the

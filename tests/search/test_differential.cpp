@@ -10,7 +10,7 @@
 #include "harness.h"
 #include "search_case.h"
 #include "terminal.h"
-#include "treatsel/search_kernel.h"
+#include "search/kernel.h"
 
 namespace search_test {
 namespace {
@@ -169,7 +169,7 @@ const Family families[] = {
 // Threads and kernels, each without the progress line.
 struct Variant {
   std::string name;
-  treatsel::search::RunOptions options;
+  search::RunOptions options;
 };
 
 // Every kernel this processor runs on one thread with every accepted visit
@@ -179,12 +179,12 @@ struct Variant {
 // hardware thread with the fastest.
 std::vector<Variant> variants() {
   std::vector<Variant> v;
-  treatsel::search::RunOptions o;
+  search::RunOptions o;
   o.progress = false;
   o.threads = 1;
   o.pass_over = false;
-  treatsel::search::NamedKernel kernels[4];
-  const int n = treatsel::search::kernels_here(kernels);
+  search::NamedKernel kernels[4];
+  const int n = search::kernels_here(kernels);
   for (int k = 0; k < n; ++k) {
     o.kernel = kernels[k].kernel;
     v.push_back({std::string("one thread, every accepted visit summed, ") + kernels[k].name, o});
@@ -210,8 +210,8 @@ std::vector<Variant> variants() {
 
 // Every hardware thread with the progress line shown for any search, on a
 // clock that makes every update due.
-treatsel::search::RunOptions with_progress() {
-  treatsel::search::RunOptions o;
+search::RunOptions with_progress() {
+  search::RunOptions o;
   o.progress_settings.shown_above = 0;
   o.progress_settings.now = stepping_clock;
   return o;

@@ -1,12 +1,12 @@
 // Progress line on standard error.
-#include "treatsel/search_progress.h"
+#include "search/progress.h"
 
 #include <cstdio>
 #include <string_view>
 
 #include "record_io/record_io.h"
 
-namespace treatsel::search {
+namespace search {
 namespace {
 
 constexpr int line_width = 72;
@@ -51,4 +51,4 @@ void ProgressLine::clear() {
   written_ = false;
 }
 
-}  // namespace treatsel::search
+}  // namespace search

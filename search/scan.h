@@ -23,12 +23,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "treatsel/search_bounds.h"
-#include "treatsel/search_kernel.h"
-#include "treatsel/search_plan.h"
-#include "treatsel/search_tables.h"
+#include "search/bounds.h"
+#include "search/kernel.h"
+#include "search/plan.h"
+#include "search/tables.h"
 
-namespace treatsel::search {
+namespace search {
 
 struct Best {
   float value = 0;
@@ -127,4 +127,4 @@ class Scanner {
   Outcome outcome_;
 };
 
-}  // namespace treatsel::search
+}  // namespace search

@@ -1,12 +1,12 @@
 // Energy sums of a batch of pairs of groups: the scalar reference, the
 // vector twins, and the kernel the search used before.
-#include "treatsel/search_kernel.h"
-#include "treatsel/search_kernel_pairs.h"
+#include "search/kernel.h"
+#include "search/kernel_pairs.h"
 
 #include <algorithm>
 #include <cstddef>
 
-namespace treatsel::search {
+namespace search {
 
 int split_stretches(const KernelInput& in, const std::size_t* table_bytes, std::size_t max_bytes, Stretch* out) {
   int cut[5] = {0, in.index50, in.index80 - 1, in.index80, in.arrival_count};
@@ -200,4 +200,4 @@ SumKernel pick_kernel(bool allow_vector) { return allow_vector ? sums_vector : s
 
 #endif
 
-}  // namespace treatsel::search
+}  // namespace search

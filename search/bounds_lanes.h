@@ -12,13 +12,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "treatsel/search_bounds.h"
+#include "search/bounds.h"
 
 // The vector helpers are inlined; how a vector would be passed to a function
 // that is not does not matter here.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-namespace treatsel::search {
+namespace search {
 namespace bound_lanes {
 namespace {
 
@@ -147,4 +147,4 @@ inline std::uint32_t keep_hopeful(const float* definition_high, const float* rat
 
 }  // namespace
 }  // namespace bound_lanes
-}  // namespace treatsel::search
+}  // namespace search

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdint>
 
-namespace treatsel::search {
+namespace search {
 
 inline std::chrono::steady_clock::time_point steady_now() { return std::chrono::steady_clock::now(); }
 
@@ -34,4 +34,4 @@ class ProgressLine {
   std::chrono::steady_clock::time_point next_;
 };
 
-}  // namespace treatsel::search
+}  // namespace search

@@ -1,15 +1,15 @@
 // The class sums of a chunk's visits by a subset-sum transform, and the
 // ranges of their criteria.
-#include "treatsel/search_bounds.h"
+#include "search/bounds.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 
-#include "treatsel/search_bounds_lanes.h"
-#include "treatsel/search_scan.h"
+#include "search/bounds_lanes.h"
+#include "search/scan.h"
 
-namespace treatsel::search {
+namespace search {
 namespace {
 
 constexpr double unit = 0x1p-24;  // the relative rounding of a single-precision real
@@ -213,4 +213,4 @@ void ChunkBounds::prepare(std::uint32_t chunk_group) {
 
 void ChunkBounds::ranges() { kernel_.ranges(sums(0), sums(1), sums(2), sums(3), size_, slack_); }
 
-}  // namespace treatsel::search
+}  // namespace search

@@ -33,10 +33,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "treatsel/search_plan.h"
-#include "treatsel/tables.h"
+#include "search/plan.h"
+#include "hallfiles/tables.h"
 
-namespace treatsel::search {
+namespace search {
 
 // The energy classes of the arrivals: 1 to index50, then up to before
 // index80, then after index80. Arrival index80 itself is in the early and
@@ -170,4 +170,4 @@ class ChunkBounds {
   std::unique_ptr<Block[]> spare_;
 };
 
-}  // namespace treatsel::search
+}  // namespace search

@@ -17,9 +17,9 @@
 
 #include <cstdint>
 
-#include "treatsel/tables.h"
+#include "search/visit.h"
 
-namespace treatsel::search {
+namespace search {
 
 inline constexpr int max_free = 30;         // digits of an assignment
 inline constexpr int lane_count = 8;        // visits side by side in one group
@@ -106,4 +106,4 @@ void make_plan(Plan& plan, std::int32_t surface_count, std::int32_t arrival_coun
                std::int32_t index80, const SurfaceReals& areas, const MaterialTable& material_table,
                const SurfaceTable& surfaces, float fixed_absorption, float required);
 
-}  // namespace treatsel::search
+}  // namespace search

@@ -8,7 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 
-namespace treatsel::search {
+namespace search {
 
 class SharedFill {
  public:
@@ -40,4 +40,4 @@ class SharedFill {
   std::condition_variable all_filled_;
 };
 
-}  // namespace treatsel::search
+}  // namespace search

@@ -1,16 +1,14 @@
 // Preparing the treatment search: free digits, lanes, absorption steps and the
 // bounds of the tolerance test.
-#include "treatsel/search_plan.h"
+#include "search/plan.h"
 
 #include <bit>
 #include <cfloat>
 #include <cmath>
 
-#include "treatsel/materials.h"
-#include "treatsel/search_steps.h"
-#include "treatsel/rounding.h"
+#include "search/visit.h"
 
-namespace treatsel::search {
+namespace search {
 namespace {
 
 // Single-precision reals in numeric order as integers (-0 and +0 meet at 0),
@@ -136,4 +134,4 @@ void make_plan(Plan& plan, std::int32_t surface_count, std::int32_t arrival_coun
     if (!is_lane[j] && j != pair) plan.group_digit[plan.group_digits++] = j;
 }
 
-}  // namespace treatsel::search
+}  // namespace search

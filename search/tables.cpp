@@ -1,14 +1,14 @@
 // Building the per-arrival energy tables.
-#include "treatsel/search_tables.h"
+#include "search/tables.h"
 
 #include <algorithm>
 #include <bit>
 #include <new>
 
-#include "treatsel/rounding.h"
-#include "treatsel/search_kernel.h"
+#include "search/visit.h"
+#include "search/kernel.h"
 
-namespace treatsel::search {
+namespace search {
 namespace {
 
 constexpr std::align_val_t table_alignment{64};
@@ -135,4 +135,4 @@ void fill_table(EnergyTables& tables, const Plan& plan, int i, const ArrivalInts
   attenuate(c, 0, arrival_energy(i), 0, 0, 0, 0);
 }
 
-}  // namespace treatsel::search
+}  // namespace search

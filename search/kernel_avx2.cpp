@@ -1,9 +1,9 @@
 // The vector kernel for AVX2 and FMA (this file alone is compiled with them):
 // the late sums add through the multiply-add units (e * 1 + sum, one
 // rounding, the bits of e + sum), which run beside the adders.
-#include "treatsel/search_kernel_pairs.h"
+#include "search/kernel_pairs.h"
 
-namespace treatsel::search {
+namespace search {
 namespace {
 
 struct FusedAdd {
@@ -25,4 +25,4 @@ void sums_avx2(const KernelInput& in, const Batch& batch, Stretch stretch, Group
   pairs::sums<FusedAdd>(in, batch, stretch, sums);
 }
 
-}  // namespace treatsel::search
+}  // namespace search

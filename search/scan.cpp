@@ -1,5 +1,5 @@
 // Scanning chunks of visits: absorption walk, tolerance verdicts, batches.
-#include "treatsel/search_scan.h"
+#include "search/scan.h"
 
 #include <array>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace treatsel::search {
+namespace search {
 namespace {
 
 // The eight lanes of a group side by side; each operation is the IEEE
@@ -117,12 +117,6 @@ inline std::uint32_t criteria_lanes(const GroupSums& sums, float* definition, do
 }
 
 #endif
-
-// A visit whose ratio lies this far above that of the lowest clarity found
-// has a clarity above it for certain (10 log10(1.001) = 0.0043 dB, far more
-// than the rounding of a logarithm and of its single-precision result), so
-// its logarithm is not needed.
-constexpr double clarity_margin = 1.001;
 
 // The lanes a group's byte of lanes names (no POPCNT on every x86 processor).
 constexpr std::array<std::uint8_t, 256> lanes_in = [] {
@@ -412,4 +406,4 @@ void Scanner::score_group(const GroupSums& sums, std::uint32_t pattern, std::uin
   }
 }
 
-}  // namespace treatsel::search
+}  // namespace search

@@ -1,11 +1,11 @@
 // The bounds' vector part for AVX2 (this file alone is compiled with it).
-#include "treatsel/search_bounds_lanes.h"
+#include "search/bounds_lanes.h"
 
-namespace treatsel::search {
+namespace search {
 
 BoundKernel bound_kernel_avx2() {
   using namespace bound_lanes;
   return {transform, ranges_of<f8, i8>, best_ends_of, keep_hopeful};
 }
 
-}  // namespace treatsel::search
+}  // namespace search

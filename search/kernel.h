@@ -19,9 +19,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "treatsel/search_plan.h"
+#include "search/plan.h"
 
-namespace treatsel::search {
+namespace search {
 
 inline constexpr int batch_pairs = 6;                // pairs of groups summed together
 inline constexpr int batch_size = 2 * batch_pairs;  // groups summed together
@@ -98,4 +98,4 @@ int kernels_here(NamedKernel (&out)[4]);
 // The pairs kernel for this processor (no PEXT), or the scalar one.
 SumKernel pick_kernel(bool allow_vector);
 
-}  // namespace treatsel::search
+}  // namespace search

@@ -1,5 +1,5 @@
 // Workers, their shares of the chunks, the progress line and the merge.
-#include "treatsel/search_run.h"
+#include "search/run.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "record_io/float_faults.h"
-#include "treatsel/search_progress.h"
-#include "treatsel/shared_fill.h"
+#include "search/progress.h"
+#include "search/shared_fill.h"
 
-namespace treatsel::search {
+namespace search {
 namespace {
 
 struct Shared {
@@ -165,4 +165,4 @@ Outcome run_pass(const Plan& plan, EnergyTables& tables, const RunInputs& inputs
   return all;
 }
 
-}  // namespace treatsel::search
+}  // namespace search

@@ -4,13 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "treatsel/search_plan.h"
-#include "treatsel/search_progress.h"
-#include "treatsel/search_scan.h"
-#include "treatsel/search_tables.h"
-#include "treatsel/tables.h"
+#include "search/plan.h"
+#include "search/progress.h"
+#include "search/scan.h"
+#include "search/tables.h"
+#include "hallfiles/tables.h"
 
-namespace treatsel::search {
+namespace search {
 
 struct RunOptions {
   int threads = 0;            // 0: every hardware thread the work is worth
@@ -49,4 +49,4 @@ int chunk_digits_for(int group_digits, int threads, int max_digits);
 Outcome run_pass(const Plan& plan, EnergyTables& tables, const RunInputs& inputs, bool fill_tables,
                  std::int64_t floor, bool traps, const RunOptions& options);
 
-}  // namespace treatsel::search
+}  // namespace search

@@ -10,13 +10,13 @@
 // to both; `Add` adds an entry to a late sum.
 #pragma once
 
-#include "treatsel/search_kernel.h"
+#include "search/kernel.h"
 
 // The vector helpers are inlined; how a vector would be passed to a function
 // that is not does not matter here.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-namespace treatsel::search {
+namespace search {
 
 namespace pairs {
 namespace {
@@ -125,4 +125,4 @@ inline void sums(const KernelInput& in, const Batch& batch, Stretch st, GroupSum
 
 }  // namespace
 }  // namespace pairs
-}  // namespace treatsel::search
+}  // namespace search

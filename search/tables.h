@@ -16,10 +16,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "treatsel/search_plan.h"
-#include "treatsel/tables.h"
+#include "search/plan.h"
+#include "hallfiles/tables.h"
 
-namespace treatsel::search {
+namespace search {
 
 struct AlignedDelete {
   void operator()(float* p) const;
@@ -52,4 +52,4 @@ void lay_out_tables(EnergyTables& tables, const Plan& plan, const ArrivalInts& r
 void fill_table(EnergyTables& tables, const Plan& plan, int i, const ArrivalInts& reflection_count,
                 const ReflectionSurfaces& reflection_surface, const ArrivalReals& arrival_energy);
 
-}  // namespace treatsel::search
+}  // namespace search
