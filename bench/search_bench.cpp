@@ -121,13 +121,12 @@ void run_search(benchmark::State& state, int threads, bool plain) {
 
 // The search with one kernel of this processor's (kernels_here), on
 // `threads` threads (0: all): the kernel before beside the new ones.
-void run_with_kernel(benchmark::State& state, const char* kernel, int threads, bool stretches, bool pass_over) {
+void run_with_kernel(benchmark::State& state, const char* kernel, int threads, bool pass_over) {
   search::NamedKernel kernels[4];
   const int n = search::kernels_here(kernels);
   search::RunOptions options;
   options.threads = threads;
   options.progress = false;
-  options.stretch_bytes = stretches ? 64 * 1024 : 0;
   options.pass_over = pass_over;
   for (int k = 0; k < n; ++k)
     if (std::string(kernels[k].name) == kernel) options.kernel = kernels[k].kernel;
@@ -196,7 +195,7 @@ BENCHMARK(FastThreads)
 // the pairs kernels, with and without passing over the visits that cannot
 // become a best, in the same run.
 #define KERNEL_BENCHMARK(name, kernel, threads, pass_over, free)                 \
-  BENCHMARK_CAPTURE(run_with_kernel, name, kernel, threads, false, pass_over)   \
+  BENCHMARK_CAPTURE(run_with_kernel, name, kernel, threads, pass_over)          \
       ->ArgsProduct({{free}, {m_full}})                                        \
       ->Unit(benchmark::kMillisecond)                                          \
       ->UseRealTime()

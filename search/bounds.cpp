@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "search/bounds_lanes.h"
-#include "search/scan.h"
+#include "search/walk.h"
 
 namespace search {
 namespace {

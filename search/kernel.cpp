@@ -8,23 +8,12 @@
 
 namespace search {
 
-int split_stretches(const KernelInput& in, const std::size_t* table_bytes, std::size_t max_bytes, Stretch* out) {
+int split_stretches(const KernelInput& in, Stretch* out) {
   int cut[5] = {0, in.index50, in.index80 - 1, in.index80, in.arrival_count};
   std::sort(cut, cut + 5);
   int n = 0;
-  for (int c = 0; c + 1 < 5; ++c) {
-    std::size_t bytes = 0;
-    int begin = cut[c];
-    for (int i = cut[c]; i < cut[c + 1]; ++i) {
-      if (max_bytes > 0 && i > begin && bytes + table_bytes[i] > max_bytes) {
-        out[n++] = {begin, i};
-        begin = i;
-        bytes = 0;
-      }
-      bytes += table_bytes[i];
-    }
-    if (cut[c + 1] > begin) out[n++] = {begin, cut[c + 1]};
-  }
+  for (int c = 0; c + 1 < 5; ++c)
+    if (cut[c + 1] > cut[c]) out[n++] = {cut[c], cut[c + 1]};
   return n;
 }
 

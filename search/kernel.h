@@ -80,12 +80,10 @@ void sums_avx2(const KernelInput& in, const Batch& batch, Stretch stretch, Group
 void sums_pext(const KernelInput& in, const Batch& batch, Stretch stretch, GroupSums* sums);
 #endif
 
-// The stretches of arrivals 0..m - 1, split at the cuts and, where
-// `max_bytes` > 0, wherever the tables of one stretch would outgrow that many
-// bytes (table_bytes[i] for arrival i), so that a stretch's tables stay in
-// the cache near the core while every batch of a chunk is summed over it.
-// Returns the count written to `out` (at most 4 + m).
-int split_stretches(const KernelInput& in, const std::size_t* table_bytes, std::size_t max_bytes, Stretch* out);
+// The stretches of arrivals 0..m - 1, split at the cuts. Returns the count
+// written to `out` (at most max_stretches).
+inline constexpr int max_stretches = 4;
+int split_stretches(const KernelInput& in, Stretch* out);
 
 struct NamedKernel {
   const char* name;

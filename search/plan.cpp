@@ -68,6 +68,14 @@ std::uint32_t Plan::group_pattern(std::uint32_t g) const {
   return f;
 }
 
+std::uint32_t Plan::visit_of(std::uint32_t f) const {
+  std::uint32_t k = 0;
+  for (int o = 5; o <= surface_count; ++o)
+    if (free_digit_of[o] < 0) k |= std::uint32_t(1) << (o - 5);
+  for (int j = 0; j < free_count; ++j) k |= ((f >> j) & 1u) << (free_position[j] - 5);
+  return k;
+}
+
 void make_plan(Plan& plan, std::int32_t surface_count, std::int32_t arrival_count, std::int32_t index50,
                std::int32_t index80, const SurfaceReals& areas, const MaterialTable& material_table,
                const SurfaceTable& surfaces, float fixed_absorption, float required) {

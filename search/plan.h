@@ -94,8 +94,11 @@ struct Plan {
 
   // The assignment bits of group g (lane 0).
   std::uint32_t group_pattern(std::uint32_t g) const;
+  // The visit k that first meets assignment f: the digits of the code-1
+  // positions all 1, those of the free surfaces f's.
+  std::uint32_t visit_of(std::uint32_t f) const;
   // The treatment code (5 or 6) and coefficient of free digit j under f.
-  std::int32_t code_of(std::uint32_t f, int j) const { return (f >> j) & 1 ? code::digit1 : code::digit0; }
+  std::int32_t code_of(std::uint32_t f, int j) const { return code_of_digit((f >> j) & 1); }
   float coeff_of(std::uint32_t f, int j) const { return (f >> j) & 1 ? coeff_digit1 : coeff_digit0; }
 };
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "search/run.h"
 #include "treatplan/hall.h"
 #include "treatplan/plan_result.h"
 
@@ -14,6 +15,8 @@ struct RunOptions {
   bool vector_kernel = true;  // false: the search's scalar kernel
   bool progress = true;       // the progress line on a terminal
   int front_capacity = treatplan::front_capacity;  // of the final front; smaller in the tests
+  // A worker that cannot be started leaves its share to the others.
+  search::StartThread start = search::start_thread;
 };
 
 // Every accepted assignment of the hall's free surfaces, scored at every seat

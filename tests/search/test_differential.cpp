@@ -11,6 +11,7 @@
 #include "search_case.h"
 #include "terminal.h"
 #include "search/kernel.h"
+#include "support/failing_threads.h"
 
 namespace search_test {
 namespace {
@@ -189,10 +190,11 @@ std::vector<Variant> variants() {
     o.kernel = kernels[k].kernel;
     v.push_back({std::string("one thread, every accepted visit summed, ") + kernels[k].name, o});
   }
-  o.stretch_bytes = 1;
-  v.push_back({"one thread, stretches of one arrival", o});
-  o.stretch_bytes = 0;
-  v.push_back({"one thread, no stretches beyond the cuts", o});
+  o.threads = 3;
+  o.kernel = nullptr;
+  v.push_back({"three threads, every accepted visit summed", o});
+  o.threads = 0;
+  v.push_back({"every hardware thread, every accepted visit summed", o});
   o = {};
   o.progress = false;
   o.threads = 1;
@@ -202,9 +204,18 @@ std::vector<Variant> variants() {
   o.threads = 3;
   o.vector_kernel = false;
   v.push_back({"three threads, scalar", o});
-  o.threads = 0;
+  o.threads = 3;
   o.vector_kernel = true;
+  v.push_back({"three threads", o});
+  o.threads = 0;
   v.push_back({"every hardware thread", o});
+  // Workers that cannot be started leave their share to the others.
+  o.start = test_support::start_no_thread;
+  v.push_back({"every hardware thread, none can be started", o});
+  o.start = test_support::start_failing_one_in<2>;
+  v.push_back({"every hardware thread, one start in two fails", o});
+  o.start = test_support::start_failing_one_in<7>;
+  v.push_back({"every hardware thread, one start in seven fails", o});
   return v;
 }
 
