@@ -69,11 +69,10 @@ float treatsel_once(const treatplan_test::LoadedHall& loaded) {
   search::RunOptions options;
   options.progress = false;
   t = loaded.seats[0]->tables;
-  treatsel::console::shown = false;
+  const treatsel::console::Quiet quiet;
   feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
   treatsel::revtime_with(options, treatsel::search_items_of(t));
   fedisableexcept(FE_ALL_EXCEPT);
-  treatsel::console::shown = true;
   return t.best_definition;
 }
 

@@ -81,7 +81,7 @@ void make_plan(Plan& plan, std::int32_t surface_count, std::int32_t arrival_coun
                const SurfaceTable& surfaces, float fixed_absorption, float required) {
   plan = Plan{};
   plan.surface_count = surface_count;
-  plan.visit_count = surface_count >= 4 ? std::uint32_t(1) << (surface_count - 4) : 0;
+  plan.visit_count = visit_count(surface_count);
   plan.arrival_count = arrival_count;
   plan.index50 = index50;
   plan.index80 = index80;

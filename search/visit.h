@@ -38,6 +38,20 @@ constexpr std::int32_t code_of_digit(std::uint32_t digit) {
 // The absorption summed position by position: a + coefficient x area.
 inline float add_absorption(float absorption, double term) { return f32(double(absorption) + term); }
 
+// The visits of n surfaces: 2^(n - 4), or 0 when the power is negative.
+constexpr std::uint32_t visit_count(std::int32_t surface_count) {
+  return surface_count >= 4 ? std::uint32_t(1) << (surface_count - 4) : 0;
+}
+
+// The absorption of a visit whose coefficients are `coeff`: the fixed
+// elements' and then every position's term, from the last down to 5.
+inline float visit_absorption(float fixed_absorption, const SurfaceReals& coeff, const SurfaceReals& areas,
+                              std::int32_t surface_count) {
+  float a = fixed_absorption;
+  for (int o = surface_count; o >= 5; --o) a = add_absorption(a, double(coeff(o)) * double(areas(o)));
+  return a;
+}
+
 // The relative tolerance of the absorption test.
 inline constexpr float absorption_tolerance = 0.1f;
 

@@ -152,9 +152,7 @@ void revtime_with(const search::RunOptions& options, const SearchItems& s) {
     assign(surfaces, SurfaceTable(surfaces), *plan, f);
     set_coefficients(surface_coeff, *plan, f);
     plan.reset();
-    float absorption = start.fixed_absorption;
-    for (int o = surface_count; o >= 5; --o)
-      absorption = f32(double(absorption) + double(surface_coeff(o)) * double(areas(o)));
+    const float absorption = search::visit_absorption(start.fixed_absorption, surface_coeff, areas, surface_count);
     if (within_tolerance(start.required_absorption, absorption))
       criteria(arrival_count, arrival_energy, index50, index80, surface_coeff, reflection_count,
                reflection_surface, s.definition, s.clarity, s.attenuated_energy);

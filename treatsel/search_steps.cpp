@@ -63,10 +63,7 @@ SearchStart begin_search(const SearchItems& s) {
   return start;
 }
 
-std::int32_t visit_count(std::int32_t surface_count) {
-  if (surface_count < 4) return 0;
-  return std::int32_t{1} << (surface_count - 4);
-}
+std::int32_t visit_count(std::int32_t surface_count) { return std::int32_t(search::visit_count(surface_count)); }
 
 void end_search() { console::line(std::int32_t{1}); }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "support/failing_threads.h"
 #include "support/process.h"
 #include "plain_planner.h"
 #include "seat_case.h"
@@ -51,6 +52,32 @@ const Case cases[] = {
     {"NoFreeSurface", hall(12, 0, 2, 30, 4, 1.0), 2},
 };
 
+struct Variant {
+  const char* name;
+  treatplan::RunOptions options;
+};
+
+// One thread, three and every hardware thread, either kernel, and workers
+// that cannot be started, which leave their share to the others.
+std::vector<Variant> variants() {
+  std::vector<Variant> v;
+  for (const int threads : {1, 3, 0})
+    for (const bool vector : {false, true}) {
+      treatplan::RunOptions o;
+      o.threads = threads;
+      o.vector_kernel = vector;
+      o.progress = false;
+      v.push_back({vector ? "vector kernel" : "scalar kernel", o});
+    }
+  treatplan::RunOptions o;
+  o.progress = false;
+  o.start = test_support::start_no_thread;
+  v.push_back({"no worker can be started", o});
+  o.start = test_support::start_failing_one_in<2>;
+  v.push_back({"one start in two fails", o});
+  return v;
+}
+
 class Differential : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Differential, FastEqualsPlain) {
@@ -59,15 +86,14 @@ TEST_P(Differential, FastEqualsPlain) {
   const auto loaded = load_hall(write_seats(folder.path(), c.params, c.seats));
   const treatplan::PlanResult plain = plan_plainly(loaded->hall, loaded->seats);
   const Output expected = output_of(*loaded, plain);
-  for (const int threads : {1, 4})
-    for (const bool vector : {false, true}) {
-      SCOPED_TRACE(testing::Message() << threads << " threads, vector kernel " << vector);
-      const treatplan::PlanResult fast = plan_treatments(loaded->hall, loaded->seats, {threads, vector, false});
-      EXPECT_EQ(fast, plain);
-      const Output got = output_of(*loaded, fast);
-      EXPECT_EQ(got.console, expected.console);
-      EXPECT_EQ(got.csv, expected.csv);
-    }
+  for (const Variant& variant : variants()) {
+    SCOPED_TRACE(testing::Message() << variant.options.threads << " threads, " << variant.name);
+    const treatplan::PlanResult fast = plan_treatments(loaded->hall, loaded->seats, variant.options);
+    EXPECT_EQ(fast, plain);
+    const Output got = output_of(*loaded, fast);
+    EXPECT_EQ(got.console, expected.console);
+    EXPECT_EQ(got.csv, expected.csv);
+  }
 }
 
 // A front beyond its capacity is an overflow for both planners, and one that

@@ -1,10 +1,10 @@
-#include "treatsel/criteria.h"
+#include "search/criteria.h"
 
 #include <cmath>
 
-#include "treatsel/rounding.h"
+#include "search/visit.h"
 
-namespace treatsel {
+namespace search {
 
 namespace {
 
@@ -43,11 +43,11 @@ void criteria(const std::int32_t& arrival_count, const ArrivalReals& arrival_ene
 
   const float s50 = energy_sum(attenuated_energy, 1, index50);
   const float total = energy_sum(attenuated_energy, 1, m);
-  definition = search::definition_of(s50, total);
+  definition = definition_of(s50, total);
 
   const float early = energy_sum(attenuated_energy, 1, index80);
   const float late = energy_sum(attenuated_energy, index80, m);
-  clarity = search::clarity_of(search::clarity_ratio_of(early, late));
+  clarity = clarity_of(clarity_ratio_of(early, late));
 }
 
-}  // namespace treatsel
+}  // namespace search
