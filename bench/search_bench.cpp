@@ -27,6 +27,7 @@
 #include "record_io/testing.h"
 #include "treatsel/driver.h"
 #include "treatsel/revtime_reference.h"
+#include "pext_kernel.h"
 #include "treatsel/search.h"
 
 namespace {
@@ -119,7 +120,8 @@ void run_search(benchmark::State& state, int threads, bool plain) {
   state.counters["visits"] = double(std::uint64_t(1) << (input.surface_count - 4));
 }
 
-// The search with one kernel of this processor's (kernels_here), on
+// The search with one kernel of this processor's (kernels_here, or the PEXT
+// baseline of pext_kernel.h), on
 // `threads` threads (0: all): the kernel before beside the new ones.
 void run_with_kernel(benchmark::State& state, const char* kernel, int threads, bool pass_over) {
   search::NamedKernel kernels[4];
@@ -130,6 +132,9 @@ void run_with_kernel(benchmark::State& state, const char* kernel, int threads, b
   options.pass_over = pass_over;
   for (int k = 0; k < n; ++k)
     if (std::string(kernels[k].name) == kernel) options.kernel = kernels[k].kernel;
+#if defined(__x86_64__)
+  if (std::string(kernel) == "pext" && search_bench::pext_runs_here()) options.kernel = search_bench::sums_pext;
+#endif
   if (options.kernel == nullptr) {
     state.SkipWithError("this processor does not run that kernel");
     return;

@@ -31,6 +31,9 @@ inline constexpr std::string_view result_path = "c:\\sonwi\\sonw11.txt";
 
 // A hall traced for many seats has one result file per seat,
 // c:\sonwi\sonw1<s>.txt for seat s = 1, 2, ...: seat 1's is the one treatsel reads.
+// The most seats of one hall: what the ray tracer's stand-in writes and
+// treatplan takes.
+inline constexpr int max_seats = 64;
 static_assert(result_path.ends_with("\\sonw11.txt"));
 inline std::string seat_result_path(std::size_t seat) {
   return std::string(result_path.substr(0, result_path.size() - 5)) + std::to_string(seat) + ".txt";

@@ -77,7 +77,6 @@ void sums_scalar(const KernelInput& in, const Batch& batch, Stretch stretch, Gro
 void sums_vector(const KernelInput& in, const Batch& batch, Stretch stretch, GroupSums* sums);
 #if defined(__x86_64__)
 void sums_avx2(const KernelInput& in, const Batch& batch, Stretch stretch, GroupSums* sums);
-void sums_pext(const KernelInput& in, const Batch& batch, Stretch stretch, GroupSums* sums);
 #endif
 
 // The stretches of arrivals 0..m - 1, split at the cuts. Returns the count

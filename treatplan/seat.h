@@ -4,12 +4,13 @@
 
 #include <string>
 
+#include "hallfiles/paths.h"
 #include "treatsel/driver.h"
 
 namespace treatplan {
 
 // The most seats one run takes.
-inline constexpr int max_seats = 64;
+using hallfiles::max_seats;
 
 struct Seat {
   std::string path;         // the file as the user named it

@@ -68,7 +68,7 @@ constexpr const char* help_text =
     "\n"
     "options:\n"
     "  --source X,Y,Z      source position (default 1.5 above the middle of surface 62)\n"
-    "  --seats N           N receivers (1 to 100) spread over the tiers (default 1)\n"
+    "  --seats N           N receivers (1 to 64) spread over the tiers (default 1)\n"
     "  --receiver X,Y,Z    one receiver of one's own instead\n"
     "  --receivers X,Y,Z;X,Y,Z;...\n"
     "                      receivers of one's own, seats 1, 2, ... in that order\n"
@@ -197,6 +197,7 @@ void run() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  static_assert(imagesource::max_seats == 64, "the help text states it");
   const CommandLine line = parse_command_line(argc, argv);
   switch (line.action) {
     case Action::help:
