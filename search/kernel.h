@@ -29,6 +29,9 @@ inline constexpr int batch_size = 2 * batch_pairs;  // groups summed together
 // An entry of lane_count reals is 2^entry_shift bytes.
 inline constexpr int entry_shift = 5;
 static_assert(lane_count * sizeof(float) == 1u << entry_shift);
+// The low half of an arrival's lookup word holds its group bits above
+// entry_shift ones.
+static_assert(max_free - lane_digit_count + entry_shift <= 32);
 
 struct KernelInput {
   const float* values = nullptr;  // energy tables (see search_tables.h)

@@ -2,7 +2,9 @@
 // bounds of the tolerance test.
 #include "search/plan.h"
 
+#include <algorithm>
 #include <bit>
+#include <iterator>
 #include <cfloat>
 #include <cmath>
 
@@ -74,6 +76,14 @@ std::uint32_t Plan::visit_of(std::uint32_t f) const {
     if (free_digit_of[o] < 0) k |= std::uint32_t(1) << (o - 5);
   for (int j = 0; j < free_count; ++j) k |= ((f >> j) & 1u) << (free_position[j] - 5);
   return k;
+}
+
+bool same_digits(const Plan& a, const Plan& b) {
+  auto same = [](const auto& x, const auto& y) { return std::equal(std::begin(x), std::end(x), std::begin(y)); };
+  return a.surface_count == b.surface_count && a.free_count == b.free_count && a.lane_digits == b.lane_digits &&
+         a.group_digits == b.group_digits && a.lane_valid == b.lane_valid && same(a.free_position, b.free_position) &&
+         same(a.lane_digit, b.lane_digit) && same(a.lane_pattern, b.lane_pattern) &&
+         same(a.group_digit, b.group_digit) && same(a.free_digit_of, b.free_digit_of);
 }
 
 void make_plan(Plan& plan, std::int32_t surface_count, std::int32_t arrival_count, std::int32_t index50,

@@ -22,6 +22,9 @@
 namespace search {
 
 inline constexpr int max_free = 30;         // digits of an assignment
+// The search takes at most 34 surfaces: the 2^(n - 4) visits fit 32 bits,
+// and the free surfaces (positions 5 on) fit an assignment.
+static_assert(max_search_surfaces - 4 == max_free && max_free < 32);
 inline constexpr int lane_count = 8;        // visits side by side in one group
 inline constexpr int lane_digit_count = 3;  // lane_count = 2^3
 
@@ -101,6 +104,11 @@ struct Plan {
   std::int32_t code_of(std::uint32_t f, int j) const { return code_of_digit((f >> j) & 1); }
   float coeff_of(std::uint32_t f, int j) const { return (f >> j) & 1 ? coeff_digit1 : coeff_digit0; }
 };
+
+// Whether two plans lay out the digits alike: the same free surfaces, lanes
+// and group digits, so that one walk serves the seats of both (every seat of
+// a hall has the same surfaces and codes).
+bool same_digits(const Plan& a, const Plan& b);
 
 // Builds the plan from the search's inputs, after the early reflectors are
 // marked and the fixed elements coded. `fixed_absorption` and `required` are

@@ -136,6 +136,7 @@ Outcome run_pass(const Plan& plan, EnergyTables& tables, const RunInputs& inputs
   setup.seat = &seat;
   setup.kernel = options.kernel != nullptr ? options.kernel : pick_kernel(options.vector_kernel);
   setup.traps = traps;
+  setup.portable_lanes = !options.vector_kernel;
   setup.chunk_digits = shape.chunk_digits;
   BoundModel bounds;
   KnownBests known;
@@ -153,6 +154,7 @@ Outcome run_pass(const Plan& plan, EnergyTables& tables, const RunInputs& inputs
   job.walk.scores = plan.arrival_count > 0;
   job.walk.traps = traps;
   job.walk.floor = floor;
+  job.walk.portable_lanes = !options.vector_kernel;
   if (fill_tables && plan.arrival_count > 0) {
     job.fill_count = plan.arrival_count;
     job.fill = [&](int i) {

@@ -26,7 +26,9 @@ std::thread start_thread(std::function<void()> body);
 
 struct RunOptions {
   int threads = 0;            // 0: every hardware thread the work is worth
-  bool vector_kernel = true;  // false: the scalar kernel even where a vector one runs, and the bounds built for every processor
+  // false: the scalar kernel even where a vector one runs, and the bounds and
+  // the lanes of the walk built for every processor
+  bool vector_kernel = true;
   SumKernel kernel = nullptr;  // a kernel of one's choice (see kernels_here); overrides vector_kernel
   // Sum only the accepted visits that can become a best (see bounds.h);
   // false: every accepted visit, as the search did before.

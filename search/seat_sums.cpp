@@ -66,8 +66,8 @@ void sum_pairs(const SeatSums& seat, SumKernel kernel, const std::int32_t* base,
     }
 }
 
-std::uint32_t criteria_of(const GroupSums& sums, float* definition, double* ratio) {
-  return criteria_lanes(sums, definition, ratio);
+std::uint32_t criteria_of(const GroupSums& sums, float* definition, double* ratio, bool portable) {
+  return portable ? PortableLanes::criteria(sums, definition, ratio) : FastLanes::criteria(sums, definition, ratio);
 }
 
 }  // namespace search

@@ -57,6 +57,7 @@ void sum_pairs(const SeatSums& seat, SumKernel kernel, const std::int32_t* base,
 // The definition and the ratio s80 / sL of every lane of a group from its
 // sums, as the criteria compute them; returns one bit per lane whose
 // criteria would fault (see criteria_fault). Call with the traps masked.
-std::uint32_t criteria_of(const GroupSums& sums, float* definition, double* ratio);
+// `portable`: the lanes' twin for every processor (see lanes.h).
+std::uint32_t criteria_of(const GroupSums& sums, float* definition, double* ratio, bool portable);
 
 }  // namespace search

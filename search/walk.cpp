@@ -78,7 +78,10 @@ bool Walker::scan(std::uint32_t chunk, std::int64_t skip_to) {
   if (std::int64_t(highest) <= skip_to || std::int64_t(highest) <= s_.floor) return false;
   const int groups = chunk_.groups();
   for (int low = 0; low < groups; ++low) chunk_.accepted[low] = 0;
-  walk(0, 0, 0);
+  if (s_.portable_lanes)
+    walk<PortableLanes>(0, 0, 0);
+  else
+    walk<FastLanes>(0, 0, 0);
   if (chunk_.any_accepted()) scorer_.score(chunk_, outcome_.fault);
   return true;
 }
@@ -86,37 +89,37 @@ bool Walker::scan(std::uint32_t chunk, std::int64_t skip_to) {
 // partial[step + 1] = f32(partial[step] + term), lane by lane, as the search
 // adds each position's term (add_absorption): in double, rounded to single
 // precision.
-void Walker::add_term(int step, const double* term) { add_lanes(partial_[step + 1], partial_[step], term); }
-
+template <class Lanes>
 void Walker::walk(int step, std::uint32_t f, std::uint32_t low) {
   if (step == plan_.step_count) {
-    leaf(partial_[step], f, low);
+    leaf<Lanes>(partial_[step], f, low);
     return;
   }
+  auto add_term = [&](const double* term) { Lanes::add(partial_[step + 1], partial_[step], term); };
   const AbsorptionStep& st = plan_.steps[step];
   double term[lane_count];
   switch (role_[step]) {
     case Role::constant:
       for (double& t : term) t = st.term[0];
-      add_term(step, term);
-      walk(step + 1, f, low);
+      add_term(term);
+      walk<Lanes>(step + 1, f, low);
       return;
     case Role::fixed: {
       const std::uint32_t d = (chunk_.group >> bit_[step]) & 1u;
       for (double& t : term) t = st.term[d];
-      add_term(step, term);
-      walk(step + 1, f | d << st.digit, low);
+      add_term(term);
+      walk<Lanes>(step + 1, f | d << st.digit, low);
       return;
     }
     case Role::lane:
-      add_term(step, lane_term_[step]);
-      walk(step + 1, f, low);
+      add_term(lane_term_[step]);
+      walk<Lanes>(step + 1, f, low);
       return;
     case Role::low:
       for (const std::uint32_t d : {1u, 0u}) {
         for (double& t : term) t = st.term[d];
-        add_term(step, term);
-        walk(step + 1, f | d << st.digit, low | d << bit_[step]);
+        add_term(term);
+        walk<Lanes>(step + 1, f | d << st.digit, low | d << bit_[step]);
       }
       return;
   }
@@ -124,11 +127,12 @@ void Walker::walk(int step, std::uint32_t f, std::uint32_t low) {
 
 // The tolerance test of the eight lanes of group `low`, whose assignments
 // are f with each lane's digits.
+template <class Lanes>
 void Walker::leaf(const float* absorption, std::uint32_t f, std::uint32_t low) {
   const Tolerance& t = plan_.tolerance;
   if (t.accepts_nothing) return;
   std::uint32_t accepted, faults;
-  verdict_bits(absorption, t, accepted, faults);
+  Lanes::verdicts(absorption, t, accepted, faults);
   accepted &= plan_.lane_valid;
   faults &= plan_.lane_valid;
   if (s_.floor >= 0)

@@ -97,6 +97,7 @@ struct WalkSetup {
   bool traps = true;        // the faults of the literal search trap
   std::int64_t floor = -1;  // only assignments above it count
   int chunk_digits = 0;     // low group digits per chunk
+  bool portable_lanes = false;  // the lanes' twin for every processor even where a faster one is built
 };
 
 class Walker {
@@ -109,8 +110,9 @@ class Walker {
 
  private:
   enum class Role : std::uint8_t { constant, fixed, lane, low };
+  template <class Lanes>
   void walk(int step, std::uint32_t f, std::uint32_t low);
-  void add_term(int step, const double* term);
+  template <class Lanes>
   void leaf(const float* absorption, std::uint32_t f, std::uint32_t low);
 
   WalkSetup s_;

@@ -7,7 +7,6 @@
 #include <bit>
 #include <cstring>
 
-#include "search/lanes.h"
 #include "search/visit.h"
 
 namespace search {
@@ -88,7 +87,7 @@ void WinnersScorer::score_group(const GroupSums& sums, std::uint32_t pattern, st
   // Overflow, 0/0 and x/0 in the definition or the clarity, or log10(0).
   alignas(32) float definition[lane_count];
   alignas(64) double ratio[lane_count];
-  const std::uint32_t faulting = criteria_lanes(sums, definition, ratio);
+  const std::uint32_t faulting = criteria_of(sums, definition, ratio, s_.portable_lanes);
   for (std::uint32_t m = lanes; m != 0; m &= m - 1) {
     const int lane = __builtin_ctz(m);
     const std::uint32_t f = pattern | plan_.lane_pattern[lane];

@@ -30,6 +30,7 @@ struct WinnersSetup {
   const SeatSums* seat = nullptr;
   SumKernel kernel = nullptr;
   bool traps = true;  // the faults of the literal search trap
+  bool portable_lanes = false;  // see lanes.h
   int chunk_digits = 0;
   // Where set (and usable), only the accepted visits that can become a best
   // are summed, against the bests the workers know.

@@ -2,6 +2,8 @@
 #include "treatplan/plan_run.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -105,11 +107,18 @@ PlanResult plan_treatments(const Hall& hall, const std::vector<const Seat*>& sea
     }
   }
   const search::Plan& plan = searches.front()->plan;
+  // One walk serves every seat: the seats of one hall lay out their digits alike.
+  for (const auto& s : searches)
+    if (!search::same_digits(s->plan, plan)) {
+      std::fprintf(stderr, "treatplan: internal error: seats of one hall with different digits\n");
+      std::abort();
+    }
   const search::PassShape shape = search::shape_pass(plan, options.threads, total_arrivals);
 
   const int working_capacity = options.front_capacity * working_front_factor;
   ScorerSetup setup;
   setup.kernel = search::pick_kernel(options.vector_kernel);
+  setup.portable_lanes = !options.vector_kernel;
   setup.front_capacity = working_capacity;
   for (std::size_t s = 0; s < searches.size(); ++s)
     if (searches[s]->plan.arrival_count > 0) {
@@ -125,6 +134,7 @@ PlanResult plan_treatments(const Hall& hall, const std::vector<const Seat*>& sea
   job.shape = shape;
   job.walk.scores = !setup.inputs.empty();
   job.walk.traps = true;  // every fault is reported, and met again plainly
+  job.walk.portable_lanes = !options.vector_kernel;
   job.fill_count = total_arrivals;
   job.fill = [&](int n) { fill_table(searches, n); };
   job.scorer = [&](int w) -> search::Scorer& {

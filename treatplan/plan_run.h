@@ -12,7 +12,7 @@ namespace treatplan {
 
 struct RunOptions {
   int threads = 0;            // 0: every hardware thread the work is worth
-  bool vector_kernel = true;  // false: the search's scalar kernel
+  bool vector_kernel = true;  // false: the search's scalar kernel and the lanes built for every processor
   bool progress = true;       // the progress line on a terminal
   int front_capacity = treatplan::front_capacity;  // of the final front; smaller in the tests
   // A worker that cannot be started leaves its share to the others.

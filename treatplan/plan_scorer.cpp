@@ -121,7 +121,7 @@ void PlanScorer::sum_seat(std::size_t input, const search::ChunkVisits& chunk, i
   for (int g = 0; g < block_count_; ++g) {
     const int slot = g * lane_count;
     alignas(32) float definition[lane_count];
-    const std::uint32_t faulting = search::criteria_of(sums_[std::size_t(g)], definition, ratios + slot);
+    const std::uint32_t faulting = search::criteria_of(sums_[std::size_t(g)], definition, ratios + slot, s_.portable_lanes);
     for (int lane = 0; lane < lane_count; ++lane) {
       float& worst = worst_definition_[slot + lane];
       worst = definition[lane] < worst ? definition[lane] : worst;

@@ -29,6 +29,7 @@ struct ScorerSetup {
   std::vector<const search::SeatSums*> inputs;  // the seats that score, in input order
   std::vector<int> seat_of_input;               // their seat numbers, 0-based
   search::SumKernel kernel = nullptr;
+  bool portable_lanes = false;  // the lanes' twin for every processor (see the search's lanes)
   int front_capacity = treatplan::front_capacity * working_front_factor;  // of each worker's front
 };
 
