@@ -13,13 +13,13 @@
 // subset-sum (zeta) transform then gives every visit's class sums at once,
 // in a few additions per visit. All terms are positive, so the roundings of
 // the literal sums, of the model's terms and of the transform stay within a
-// small relative slack, each counted (search_bounds.cpp): each visit gets a
+// small relative slack, each counted (bounds.cpp): each visit gets a
 // range for its definition and for its ratio s80 / sL that holds the values
 // its criteria take.
 //
 // A visit whose definition is certainly below that of an accepted visit
 // already found, and whose ratio is certainly above that of one (by
-// clarity_margin, see search_scan.cpp), can become neither best, so its
+// clarity_margin, see visit.h), can become neither best, so its
 // sums are never needed: the scan sums only the others. Ties are not
 // touched, since only certainly lower (or higher) values are passed over.
 //
@@ -95,7 +95,7 @@ struct RangeSlack {
   bool shared_early50 = false;
 };
 
-// The transform and the ranges, for this processor (see search_bounds_lanes.h).
+// The transform and the ranges, for this processor (see bounds_lanes.h).
 struct BoundKernel {
   void (*transform)(float* const* sums, std::size_t n, const int* bits, int bit_count);
   void (*ranges)(float* a, float* b, float* d, float* s, std::size_t n, const RangeSlack& slack);

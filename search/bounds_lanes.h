@@ -1,7 +1,7 @@
 // The vector part of the bounds: the subset-sum transform of a chunk's class
 // sums and the ranges of every visit's criteria, compiled once for every
-// processor (in search_bounds.cpp) and once more for AVX2 (in
-// search_bounds_avx2.cpp, with AVX2 enabled for that file alone). Everything
+// processor (in bounds.cpp) and once more for AVX2 (in
+// bounds_avx2.cpp, with AVX2 enabled for that file alone). Everything
 // here has internal linkage, so that no function compiled for AVX2 can stand
 // in for one that every processor must run.
 //

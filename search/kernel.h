@@ -11,7 +11,7 @@
 // pair_step later (32 bytes, or 0 where the arrival does not depend on the
 // pair digit), in one cache line. That offset is a sum of two parts
 // per arrival, one for the digits its chunk fixes and one for the digits the
-// chunk varies, both worked out before (see search_scan.h), so the vector
+// chunk varies, both worked out before (see seat_sums.h), so the vector
 // kernels only add.
 //
 #pragma once
@@ -34,7 +34,7 @@ static_assert(lane_count * sizeof(float) == 1u << entry_shift);
 static_assert(max_free - lane_digit_count + entry_shift <= 32);
 
 struct KernelInput {
-  const float* values = nullptr;  // energy tables (see search_tables.h)
+  const float* values = nullptr;  // energy tables (see tables.h)
   // Per arrival: in the low half its table's group bits shifted up by
   // entry_shift, below them entry_shift ones; in the high half the byte
   // offset of its table from `values`. So pext(g << entry_shift, lookup) is

@@ -1,6 +1,6 @@
 // The vector kernel's source, compiled once for every processor (in
-// search_kernel.cpp) and once more for AVX2 and FMA (in
-// search_kernel_avx2.cpp, with those instructions enabled for that file
+// kernel.cpp) and once more for AVX2 and FMA (in
+// kernel_avx2.cpp, with those instructions enabled for that file
 // alone). Everything here has internal linkage, so that no function compiled
 // for AVX2 can stand in for one that every processor must run.
 //

@@ -78,7 +78,7 @@ struct Plan {
   std::uint32_t lane_valid = 0;  // one bit per lane that carries a visit
 
   // Group digits: bit t of g is free digit group_digit[t]; bit 0 is the pair
-  // digit (see search_kernel.h), the others ascend.
+  // digit (see kernel.h), the others ascend.
   int group_digits = 0;
   int group_digit[max_free] = {};
 

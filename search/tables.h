@@ -8,7 +8,7 @@
 // entry holds the eight lanes side by side, ready to add. The entry of group g
 // is pext(g, mask): the arrival's group digits in order. Tables start on a
 // cache line, so that the two entries of a pair of groups (see
-// search_kernel.h) share one: side by side where the arrival depends on the
+// kernel.h) share one: side by side where the arrival depends on the
 // pair digit, one entry where it does not.
 #pragma once
 
@@ -30,10 +30,10 @@ struct EnergyTables {
   // its first entry in `values` (in entries of lane_count reals).
   std::uint32_t mask[max_arrivals] = {};
   std::uint32_t offset[max_arrivals] = {};
-  std::uint64_t lookup[max_arrivals] = {};  // both for the kernel (see search_kernel.h)
+  std::uint64_t lookup[max_arrivals] = {};  // both for the kernel (see kernel.h)
   // Per group bit t and arrival i: what a one at bit t adds to the byte
   // offset of the arrival's entry, at bit_offset[t * arrival_count + i]; so a
-  // group's offsets are sums of these, without PEXT (see search_scan.h). Row
+  // group's offsets are sums of these, without PEXT (see seat_sums.h). Row
   // 0, the pair digit's, is 32 or 0: how far a pair's second entry lies.
   std::unique_ptr<std::int32_t[]> bit_offset;
   int group_bits = 0;

@@ -45,6 +45,7 @@ struct SeatSearch {
   search::Plan plan;
   search::EnergyTables tables;
   search::SeatSums sums;
+  search::BoundModel bounds;
 };
 
 void prepare_seat(SeatSearch& s, const Seat& seat, const Hall& hall) {
@@ -126,6 +127,25 @@ PlanResult plan_treatments(const Hall& hall, const std::vector<const Seat*>& sea
       setup.inputs.push_back(&searches[s]->sums);
       setup.seat_of_input.push_back(int(s));
     }
+  // Passing over rests on no seat's criteria faulting: every seat's bounds usable.
+  search::KnownBests known;
+  if (options.pass_over && !setup.inputs.empty()) {
+    for (std::size_t s = 0; s < searches.size(); ++s) {
+      SeatSearch& seat = *searches[s];
+      if (seat.plan.arrival_count < 1) continue;
+      search::make_bound_model(seat.bounds, seat.plan, seat.seat->reflection_count, seat.seat->reflection_surface,
+                               seat.seat->arrival_energy);
+      setup.bounds.push_back(&seat.bounds);
+    }
+    const bool usable = std::all_of(setup.bounds.begin(), setup.bounds.end(), [](auto* b) { return b->usable; });
+    if (usable) {
+      setup.known = &known;
+      setup.bound_kernel = options.vector_kernel ? search::bound_kernel_here() : search::bound_kernel_plain();
+      setup.chunk_digits = shape.chunk_digits;
+    } else {
+      setup.bounds.clear();
+    }
+  }
 
   SharedFront front(working_capacity);
   std::vector<std::unique_ptr<PlanScorer>> scorers(std::size_t(shape.threads));

@@ -17,6 +17,9 @@ struct RunOptions {
   int front_capacity = treatplan::front_capacity;  // of the final front; smaller in the tests
   // A worker that cannot be started leaves its share to the others.
   search::StartThread start = search::start_thread;
+  // Sum only the accepted visits that can become a winner or join the front
+  // (see plan_scorer.h); false: every accepted visit.
+  bool pass_over = true;
 };
 
 // Every accepted assignment of the hall's free surfaces, scored at every seat

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "search/visit.h"
@@ -25,6 +26,7 @@ void merge(Scores& into, const Scores& other) {
     into.clarity = other.clarity;
     into.clarity_ratio = other.clarity_ratio;
   }
+  into.summed += other.summed;
 }
 
 PlanScorer::PlanScorer(const ScorerSetup& setup, const search::Plan& plan, FrontSink& sink)
@@ -37,6 +39,10 @@ PlanScorer::PlanScorer(const ScorerSetup& setup, const search::Plan& plan, Front
       front_(setup.front_capacity),
       bound_(bound_buckets) {
   reset_bounds();
+  if (s_.known != nullptr && s_.bounds.size() == s_.inputs.size())
+    for (std::size_t i = 0; i < s_.inputs.size(); ++i)
+      chunk_bounds_.push_back(std::make_unique<search::ChunkBounds>(*s_.bounds[i], *s_.inputs[i]->plan,
+                                                                    s_.chunk_digits, s_.bound_kernel));
 }
 
 void PlanScorer::reset_bounds() {
@@ -44,12 +50,78 @@ void PlanScorer::reset_bounds() {
 }
 
 void PlanScorer::score(search::ChunkVisits& chunk, search::FirstFault& faults) {
-  chunk.take_pairs();
-  if (chunk.pair_count == 0) return;
   for (std::size_t i = 0; i < s_.inputs.size(); ++i)
     search::aim(*s_.inputs[i], chunk.group, chunk.digits, &bases_[i * std::size_t(search::max_arrivals)]);
+  if (!chunk_bounds_.empty()) {
+    pass_over_hopeless(chunk);
+  } else {
+    for (int low = 0; low < chunk.groups(); ++low) scores_.summed += std::uint32_t(std::popcount(chunk.accepted[low]));
+  }
+  chunk.take_pairs();
+  if (chunk.pair_count == 0) return;
   for (int first = 0; first < chunk.pair_count; first += block_pairs)
     score_block(chunk, first, std::min(block_pairs, chunk.pair_count - first), faults);
+}
+
+// Drops from the accepted lanes every visit that can become neither winner
+// nor join the front. Its worst definition lies between the lowest of the
+// seats' lower ends and the lowest of their upper ends, its worst ratio
+// between the highest of the lower ends and the highest of the upper ends.
+// It is passed over when the upper end of its worst definition is below a
+// worst definition that an accepted visit reaches (so it cannot win the
+// definition, nor tie it), and the lower end of its worst ratio lies clearly
+// (the clarity margin) above the ratio of a front entry with at least that
+// definition: that entry, or one that beats it, beats the visit, whose
+// clarity is higher for certain (so it cannot win the clarity either).
+void PlanScorer::pass_over_hopeless(search::ChunkVisits& chunk) {
+  const int groups = chunk.groups();
+  for (std::size_t i = 0; i < chunk_bounds_.size(); ++i) {
+    search::ChunkBounds& cb = *chunk_bounds_[i];
+    const search::SeatSums& seat = *s_.inputs[i];
+    const std::int32_t* base = &bases_[i * std::size_t(search::max_arrivals)];
+    cb.prepare(chunk.group);
+    float* shared = cb.shared_entries();
+    for (int low = 0; low < groups; ++low) {
+      float* to = shared + std::size_t(low) * lane_count;
+      if (chunk.accepted[low])
+        std::memcpy(to, search::entry_of(seat, base, chunk.group, s_.bounds[i]->shared, std::uint32_t(low)),
+                    sizeof(float) * lane_count);
+      else
+        std::memset(to, 0, sizeof(float) * lane_count);
+    }
+    cb.ranges();
+  }
+  // The highest worst definition an accepted visit reaches for certain.
+  double reached = s_.known->definition.load(std::memory_order_relaxed);
+  if (scores_.definition.found) reached = std::max(reached, double(scores_.definition.value));
+  for (int low = 0; low < groups; ++low)
+    for (std::uint32_t m = chunk.accepted[low]; m != 0; m &= m - 1) {
+      const std::size_t v = std::size_t(low) * lane_count + std::size_t(std::countr_zero(m));
+      float worst_low = std::numeric_limits<float>::infinity();
+      for (const auto& cb : chunk_bounds_) worst_low = std::min(worst_low, cb->definition_low(v));
+      reached = std::max(reached, double(worst_low));
+    }
+  s_.known->raise_definition(reached);
+  // In single precision, rounded down so that no visit that may reach it is dropped.
+  float bar = float(reached);
+  if (double(bar) > reached) bar = std::nextafter(bar, -std::numeric_limits<float>::infinity());
+  for (int low = 0; low < groups; ++low) {
+    std::uint32_t kept = chunk.accepted[low];
+    for (std::uint32_t m = chunk.accepted[low]; m != 0; m &= m - 1) {
+      const int lane = std::countr_zero(m);
+      const std::size_t v = std::size_t(low) * lane_count + std::size_t(lane);
+      float worst_high = std::numeric_limits<float>::infinity();
+      float ratio_low = 0;
+      for (const auto& cb : chunk_bounds_) {
+        worst_high = std::min(worst_high, cb->definition_high(v));
+        ratio_low = std::max(ratio_low, cb->ratio_low(v));
+      }
+      if (worst_high < bar && double(ratio_low) > bound_[std::size_t(bucket_of(worst_high))] * search::clarity_margin)
+        kept &= ~(1u << lane);
+    }
+    chunk.accepted[low] = std::uint8_t(kept);
+    scores_.summed += std::uint32_t(std::popcount(kept));
+  }
 }
 
 void PlanScorer::finish() {

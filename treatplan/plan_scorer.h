@@ -13,9 +13,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "search/best.h"
+#include "search/bounds.h"
 #include "search/kernel.h"
 #include "search/plan.h"
 #include "search/seat_sums.h"
@@ -30,6 +32,13 @@ struct ScorerSetup {
   std::vector<int> seat_of_input;               // their seat numbers, 0-based
   search::SumKernel kernel = nullptr;
   bool portable_lanes = false;  // the lanes' twin for every processor (see the search's lanes)
+  // Where set (one per scoring seat, all usable), the accepted visits that
+  // can become neither winner nor join the front are passed over before
+  // their sums are taken, against the definition the workers know.
+  std::vector<const search::BoundModel*> bounds;
+  search::KnownBests* known = nullptr;
+  search::BoundKernel bound_kernel = search::bound_kernel_plain();
+  int chunk_digits = 0;
   int front_capacity = treatplan::front_capacity * working_front_factor;  // of each worker's front
 };
 
@@ -37,6 +46,7 @@ struct Scores {
   search::Best definition;   // highest worst definition
   search::Best clarity;      // lowest worst clarity
   double clarity_ratio = 0;  // its highest early to late ratio over the seats
+  std::uint64_t summed = 0;  // accepted visits whose sums were taken
 };
 
 // Merges `other` into `into`; the result does not depend on the order.
@@ -58,6 +68,7 @@ class PlanScorer final : public search::Scorer {
   const Scores& scores() const { return scores_; }
 
  private:
+  void pass_over_hopeless(search::ChunkVisits& chunk);
   void score_block(const search::ChunkVisits& chunk, int first_pair, int pairs, search::FirstFault& faults);
   void sum_seat(std::size_t input, const search::ChunkVisits& chunk, int first_pair, int pairs);
   std::uint32_t lanes_that_may_matter(int slot, double* worst_ratio) const;
@@ -83,6 +94,7 @@ class PlanScorer final : public search::Scorer {
   std::vector<double> ratio_;
   std::vector<search::GroupSums> sums_;
 
+  std::vector<std::unique_ptr<search::ChunkBounds>> chunk_bounds_;  // per scoring seat
   Front front_;
   static constexpr int bound_buckets = 1024;  // of the definition, 0 to 100 per cent
   std::vector<double> bound_;  // per bucket: the lowest ratio of a front entry above the bucket

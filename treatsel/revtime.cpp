@@ -3,7 +3,7 @@
 // Starts as the search is written (required absorption, early reflectors,
 // fixed elements, see search_steps.h); then tries every assignment of the two
 // candidate treatments to the free surfaces on all hardware threads (see
-// search_plan.h for how the visits are grouped) and leaves every result as
+// search/plan.h for how the visits are grouped) and leaves every result as
 // the visit-by-visit search leaves it: the best values and their copies, the
 // codes and coefficients of the last visit, and the criteria of the last
 // accepted one.
