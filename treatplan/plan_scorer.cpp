@@ -43,6 +43,12 @@ PlanScorer::PlanScorer(const ScorerSetup& setup, const search::Plan& plan, Front
     for (std::size_t i = 0; i < s_.inputs.size(); ++i)
       chunk_bounds_.push_back(std::make_unique<search::ChunkBounds>(*s_.bounds[i], *s_.inputs[i]->plan,
                                                                     s_.chunk_digits, s_.bound_kernel));
+  if (!chunk_bounds_.empty()) {
+    const std::size_t visits = std::size_t(lane_count) << s_.chunk_digits;
+    worst_low_.resize(visits);
+    worst_high_.resize(visits);
+    ratio_low_.resize(visits);
+  }
 }
 
 void PlanScorer::reset_bounds() {
@@ -91,16 +97,34 @@ void PlanScorer::pass_over_hopeless(search::ChunkVisits& chunk) {
     }
     cb.ranges();
   }
+  // Per visit, the ends of its worst values over the seats, every visit at
+  // once (the lanes that carry no accepted visit count for nothing).
+  const std::size_t n = std::size_t(groups) * lane_count;
+  float* const worst_low = worst_low_.data();
+  float* const worst_high = worst_high_.data();
+  float* const ratio_low = ratio_low_.data();
+  for (std::size_t i = 0; i < chunk_bounds_.size(); ++i) {
+    const search::ChunkBounds& cb = *chunk_bounds_[i];
+    if (i == 0) {
+      for (std::size_t v = 0; v < n; ++v)
+        worst_low[v] = cb.definition_low(v), worst_high[v] = cb.definition_high(v), ratio_low[v] = cb.ratio_low(v);
+      continue;
+    }
+    for (std::size_t v = 0; v < n; ++v) {
+      const float a = cb.definition_low(v), b = cb.definition_high(v), r = cb.ratio_low(v);
+      worst_low[v] = a < worst_low[v] ? a : worst_low[v];
+      worst_high[v] = b < worst_high[v] ? b : worst_high[v];
+      ratio_low[v] = r > ratio_low[v] ? r : ratio_low[v];
+    }
+  }
   // The highest worst definition an accepted visit reaches for certain.
   double reached = s_.known->definition.load(std::memory_order_relaxed);
   if (scores_.definition.found) reached = std::max(reached, double(scores_.definition.value));
+  float reached_here = -std::numeric_limits<float>::infinity();
   for (int low = 0; low < groups; ++low)
-    for (std::uint32_t m = chunk.accepted[low]; m != 0; m &= m - 1) {
-      const std::size_t v = std::size_t(low) * lane_count + std::size_t(std::countr_zero(m));
-      float worst_low = std::numeric_limits<float>::infinity();
-      for (const auto& cb : chunk_bounds_) worst_low = std::min(worst_low, cb->definition_low(v));
-      reached = std::max(reached, double(worst_low));
-    }
+    for (std::uint32_t m = chunk.accepted[low]; m != 0; m &= m - 1)
+      reached_here = std::max(reached_here, worst_low[std::size_t(low) * lane_count + std::size_t(std::countr_zero(m))]);
+  reached = std::max(reached, double(reached_here));
   s_.known->raise_definition(reached);
   // In single precision, rounded down so that no visit that may reach it is dropped.
   float bar = float(reached);
@@ -110,13 +134,8 @@ void PlanScorer::pass_over_hopeless(search::ChunkVisits& chunk) {
     for (std::uint32_t m = chunk.accepted[low]; m != 0; m &= m - 1) {
       const int lane = std::countr_zero(m);
       const std::size_t v = std::size_t(low) * lane_count + std::size_t(lane);
-      float worst_high = std::numeric_limits<float>::infinity();
-      float ratio_low = 0;
-      for (const auto& cb : chunk_bounds_) {
-        worst_high = std::min(worst_high, cb->definition_high(v));
-        ratio_low = std::max(ratio_low, cb->ratio_low(v));
-      }
-      if (worst_high < bar && double(ratio_low) > bound_[std::size_t(bucket_of(worst_high))] * search::clarity_margin)
+      if (worst_high[v] < bar &&
+          double(ratio_low[v]) > bound_[std::size_t(bucket_of(worst_high[v]))] * search::clarity_margin)
         kept &= ~(1u << lane);
     }
     chunk.accepted[low] = std::uint8_t(kept);

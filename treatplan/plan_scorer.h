@@ -95,6 +95,9 @@ class PlanScorer final : public search::Scorer {
   std::vector<search::GroupSums> sums_;
 
   std::vector<std::unique_ptr<search::ChunkBounds>> chunk_bounds_;  // per scoring seat
+  // Per visit of a chunk: the lower and upper ends of its worst definition,
+  // and the lower end of its worst ratio.
+  std::vector<float> worst_low_, worst_high_, ratio_low_;
   Front front_;
   static constexpr int bound_buckets = 1024;  // of the definition, 0 to 100 per cent
   std::vector<double> bound_;  // per bucket: the lowest ratio of a front entry above the bucket

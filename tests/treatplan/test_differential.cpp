@@ -67,8 +67,9 @@ std::vector<std::string> write_case(const std::filesystem::path& folder, const C
   odd.level_offset_db = c.odd_offset_db;
   const std::filesystem::path other = folder / "odd";
   const std::vector<std::string> odd_files = write_seats(other, odd, c.seats);
-  std::filesystem::copy_file(odd_files[std::size_t(c.odd_seat - 1)], files[std::size_t(c.odd_seat - 1)],
-                             std::filesystem::copy_options::overwrite_existing);
+  // Removed first: mingw's copy_file refuses to overwrite.
+  std::filesystem::remove(files[std::size_t(c.odd_seat - 1)]);
+  std::filesystem::copy_file(odd_files[std::size_t(c.odd_seat - 1)], files[std::size_t(c.odd_seat - 1)]);
   return files;
 }
 
