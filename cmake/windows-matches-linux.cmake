@@ -1,5 +1,5 @@
-# The Windows programs against the Linux ones: a host build of hallmesh and
-# treatsel in the build tree, and a test that runs both builds on the same
+# The Windows programs against the Linux ones: a host build of the programs
+# and tools in the build tree, and a test that runs both builds on the same
 # inputs and compares every byte they leave (tools/compare-windows.sh).
 include(ExternalProject)
 ExternalProject_Add(host_programs
@@ -7,7 +7,7 @@ ExternalProject_Add(host_programs
   BINARY_DIR ${CMAKE_BINARY_DIR}/host
   CMAKE_GENERATOR Ninja
   CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DHALL_BUILD_TESTS=OFF -DHALL_BUILD_BENCH=OFF
-  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target hallmesh treatsel raygen
+  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target hallmesh treatsel raygen imagesource treatplan hallview
   BUILD_ALWAYS ON
   INSTALL_COMMAND "")
 

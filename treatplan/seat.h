@@ -5,6 +5,7 @@
 #include <string>
 
 #include "hallfiles/paths.h"
+#include "record_io/record_io.h"
 #include "treatsel/driver.h"
 
 namespace treatplan {
@@ -13,7 +14,8 @@ namespace treatplan {
 using hallfiles::max_seats;
 
 struct Seat {
-  std::string path;         // the file as the user named it
+  std::string path;         // the file as the user or the seats' folder named it
+  rio::PathKind path_kind = rio::PathKind::typed;
   treatsel::Tables tables;  // as treatsel's driver holds them after its steps up to the search
   treatsel::SearchStart start;  // the search's first steps for this seat alone
 };

@@ -39,13 +39,13 @@ void report_assignment(const SurfaceTable& assignment, std::int32_t surface_coun
 }
 
 // The stages up to the search, on the result file at `path`.
-void read_hall(Tables& t, std::string_view path) {
+void read_hall(Tables& t, std::string_view path, rio::PathKind kind) {
   materials(t.material_table);
   t.target_time = target_reverberation_time;
   t.best_definition = search::starting_definition;
   t.best_clarity = search::starting_clarity;
 
-  raydata_from(path, t.surface_count, t.file_seq, t.file_label, t.surfaces, t.node_count, t.corner_labels,
+  raydata_from(path, kind, t.surface_count, t.file_seq, t.file_label, t.surfaces, t.node_count, t.corner_labels,
                t.node_seq_in, t.node_label_in, t.node_x_in, t.node_y_in, t.node_z_in, t.nodes);
   revenqu(t.room_param1, t.free_path, t.arrival_count);
   console::line(" So far ");
@@ -63,14 +63,14 @@ void read_hall(Tables& t, std::string_view path) {
 
 }  // namespace
 
-SearchStart prepare_seat(std::string_view path, Tables& t) {
+SearchStart prepare_seat(std::string_view path, rio::PathKind kind, Tables& t) {
   const console::Quiet quiet;
-  read_hall(t, path);
+  read_hall(t, path, kind);
   return begin_search(search_items_of(t));
 }
 
 void run_treatsel(Tables& t, SearchStage search) {
-  read_hall(t, hallfiles::result_path);
+  read_hall(t, hallfiles::result_path, rio::PathKind::system);
   write_arrival_list(t);
   console::line(t.index20, t.index50, t.index80);
 

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "record_io/record_io.h"
+
 #include "treatsel/revtime.h"
 #include "treatsel/search_steps.h"
 #include "treatsel/search_items.h"
@@ -62,11 +64,12 @@ inline constexpr float target_reverberation_time = 1.6f;
 using SearchStage = void (*)(const SearchItems& items);
 
 // A seat of a hall for a search over many seats (treatplan): the stages on
-// the ray-trace result file at `path`, as a run reads the fixed one, and the
+// the ray-trace result file at `path` (a path of the system or one typed on
+// a command line), as a run reads the fixed one, and the
 // search's first steps (required absorption, early reflectors, fixed
 // elements), all without their console lines. Every refusal and error report
 // is the run's. The file stays connected until the next one is read.
-SearchStart prepare_seat(std::string_view path, Tables& tables);
+SearchStart prepare_seat(std::string_view path, rio::PathKind kind, Tables& tables);
 
 // One run of treatsel on `tables` (fresh, all zero): reads the ray-trace
 // result file, writes the arrival list, searches the treatments and reports

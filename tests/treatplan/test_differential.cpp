@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 #include "support/failing_threads.h"
 #include "support/process.h"
@@ -23,6 +24,9 @@ struct Case {
   int odd_seat = 0;
   double odd_offset_db = 0;
 };
+
+// Names the case in the test's name and its messages, instead of its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 raygen::Params hall(std::uint64_t seed, int free, int early, int arrivals, int reflections, double share) {
   raygen::Params p;
