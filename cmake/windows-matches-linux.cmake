@@ -1,13 +1,14 @@
-# The Windows programs against the Linux ones: a host build of hallmesh and
-# treatsel in the build tree, and a test that runs both builds on the same
-# inputs and compares every byte they leave (tools/compare-windows.sh).
+# The Windows programs against the Linux ones: a host build of the programs
+# in the build tree (for this comparison and the ZIP's test in
+# tests/package), and a test that runs both builds on the same inputs and
+# compares every byte they leave (tools/compare-windows.sh).
 include(ExternalProject)
 ExternalProject_Add(host_programs
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
   BINARY_DIR ${CMAKE_BINARY_DIR}/host
   CMAKE_GENERATOR Ninja
   CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DHALL_BUILD_TESTS=OFF -DHALL_BUILD_BENCH=OFF
-  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target hallmesh treatsel raygen
+  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target hallmesh treatsel raygen imagesource treatplan hallview
   BUILD_ALWAYS ON
   INSTALL_COMMAND "")
 
