@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 #include "treatsel/search_bounds_lanes.h"
 #include "treatsel/search_scan.h"
@@ -12,7 +13,58 @@
 namespace treatsel::search {
 namespace {
 
-constexpr double unit = 0x1p-24;  // the relative rounding of a single-precision real
+// How far a class sum of the model may lie from the literal sum.
+//
+// Let u = 2^-24 (a rounding to single precision, to nearest), and let x_i be
+// arrival i's energy times the factor 1 - a of each of its reflections (in
+// double, as the literal search takes it), multiplied without roundings.
+// Every factor lies in [0, 1], else the model is not used. A class sum is a
+// sum of such x_i, X say.
+//
+// The literal sums. An arrival's energy is rounded once per reflection (in
+// double, then to single: u' = u (1 + 2^-28) at most, relative), and a sum
+// of n terms once per addition after the first (the same, the addition
+// being done in double). An addition whose result is subnormal is exact; a
+// product whose result is subnormal is off by 2^-150 at most. All terms are
+// positive, so a literal sum of n <= m terms lies within (1 +- u')^(n - 1 +
+// r) of X, r = max_reflections, and within m r 2^-150 (1 + 2^-12) < 2^-136
+// more for subnormal products.
+//
+// The model. A class sum is, per visit, the sum over the subsets of its
+// varying digits of terms worked out in double: a base, the powers of the
+// fixed digits, and of each varying digit the smaller factor's power or the
+// gap to the larger's. The powers are repeated products, so no gap is
+// negative and every term is positive; the smaller power plus the gap lies
+// within r roundings of 2^-53 of the larger power, each term within r + 1
+// more, and the sum of at most m terms a slot gathers (in double too) within
+// m more: less than 2^-42 in all, far below u (a term below double's normal
+// range is off by 2^-1075, nothing beside the absolute slack). Each slot is
+// rounded to single once (u, or 2^-150 where subnormal), and the transform
+// adds the at most 2^13 slots of a visit's sum through at most
+// lane_digit_count + max_chunk_digits roundings (u each, exact where
+// subnormal; 2^-137 for the slots' 2^-150).
+//
+// So a literal sum S and the model's M (its class sums added exactly) meet
+// |S - M| <= k u M (1 + 2^-9) + 2^-135, k counting the roundings: m - 1 + r
+// literal ones, and lane_digit_count + max_chunk_digits + 2 of the model
+// (one for a slot, one for everything in double, far more than it needs).
+// The factor covers u' against u and the second-order terms (k u < 2^-13).
+// The ranges add their own roundings on top (see ChunkBounds::ChunkBounds).
+constexpr double unit = 0x1p-24;
+constexpr int literal_roundings(int arrivals) { return arrivals - 1 + max_reflections; }
+constexpr int model_roundings = lane_digit_count + max_chunk_digits + 2;
+static_assert((literal_roundings(max_arrivals) + model_roundings) * unit < 0x1p-13, "the second-order terms");
+static_assert(lane_digit_count + max_chunk_digits <= 13, "the transform's subnormal slack");
+
+bool is_factor(double f) { return f >= 0 && f <= 1; }
+
+// x in single precision, rounded up (direction > 0) or down.
+float outwards(double x, int direction) {
+  const float f = float(x);
+  if (direction > 0 && double(f) < x) return std::nextafter(f, INFINITY);
+  if (direction < 0 && double(f) > x) return std::nextafter(f, -INFINITY);
+  return f;
+}
 
 }  // namespace
 
@@ -22,22 +74,24 @@ void make_bound_model(BoundModel& model, const Plan& plan, const ArrivalInts& re
   model.usable = false;
   model.arrival_count = m;
   model.arrival.reset(new ArrivalModel[std::size_t(std::max(m, 1))]);
-  if (m == 0) return;
+  // The classes rest on index50 <= index80, the count of roundings on m.
+  if (m == 0 || m > max_arrivals || plan.index50 > plan.index80) return;
   model.shared = plan.index80 - 1;
   model.shared_early50 = model.shared < plan.index50;
   model.factor[0] = 1.0 - double(plan.coeff_digit0);
   model.factor[1] = 1.0 - double(plan.coeff_digit1);
   model.high_digit = model.factor[1] >= model.factor[0] ? 1 : 0;
   const int low_digit = 1 - model.high_digit;
-  for (int n = 0; n <= max_reflections; ++n) {
-    for (int d = 0; d < 2; ++d) model.power[d][n] = std::pow(model.factor[d], n);
-    model.gap[n] = model.power[model.high_digit][n] - model.power[low_digit][n];
+  if (!is_factor(model.factor[0]) || !is_factor(model.factor[1])) return;
+  // Powers by repeated products: rounding is monotone, so the larger factor's
+  // power is never below the smaller's and every gap is at least zero.
+  for (int d = 0; d < 2; ++d) {
+    model.power[d][0] = 1;
+    for (int n = 1; n <= max_reflections; ++n) model.power[d][n] = model.power[d][n - 1] * model.factor[d];
   }
-  // Per visit the literal sums round m - 1 times, an entry up to once per
-  // reflection, the model's terms once more and the transform once per digit
-  // of a chunk; the rest is double arithmetic. Terms below the normal range
-  // round absolutely, by far less than `absolute` in all.
-  model.relative = double(m + max_reflections + 3 + lane_digit_count + max_chunk_digits + 16) * unit * 1.01;
+  for (int n = 0; n <= max_reflections; ++n)
+    model.gap[n] = model.power[model.high_digit][n] - model.power[low_digit][n];
+  model.relative = double(literal_roundings(m) + model_roundings) * unit * (1 + 0x1p-9);
   model.absolute = 0x1p-120;
 
   double highest_total = 0, lowest_late = 0;
@@ -52,6 +106,7 @@ void make_bound_model(BoundModel& model, const Plan& plan, const ArrivalInts& re
       const int h = reflection_surface(i, j);
       const int digit = plan.free_digit_of[h];
       if (digit < 0) {
+        if (!is_factor(1.0 - double(plan.coeff[h]))) return;
         a.base *= 1.0 - double(plan.coeff[h]);
         continue;
       }
@@ -126,13 +181,17 @@ ChunkBounds::ChunkBounds(const BoundModel& model, const Plan& plan, int chunk_di
   flip_ = model.high_digit == 1 ? 0 : all;
   for (auto& s : sums_) s.reset(new Block[size_ / lane_count]);
   if (flip_ != 0) spare_.reset(new Block[size_ / lane_count]);
-  // The ranges' own roundings in single precision: a few per sum and quotient.
-  constexpr double own = 0x1p-24 * 16;
-  slack_.up = float(1 + model.relative + own);
-  slack_.down = float(1 - model.relative - own);
-  slack_.absolute = float(model.absolute);
-  slack_.quotient_up = float(1 + 0x1p-19);
-  slack_.quotient_down = float(1 - 0x1p-19);
+  // The ranges' own roundings, in single precision, on top of the model's:
+  // per sum three additions of class sums, the product by the slack and the
+  // absolute slack; per quotient the division and the product by the slack,
+  // against the criteria's two roundings in double and one to single (2^-19
+  // is 32 of them). Each slack is rounded outwards.
+  constexpr double own = 5 * unit;
+  slack_.up = outwards(1 + model.relative + own, +1);
+  slack_.down = outwards(1 - model.relative - own, -1);
+  slack_.absolute = outwards(model.absolute, +1);
+  slack_.quotient_up = outwards(1 + 0x1p-19, +1);
+  slack_.quotient_down = outwards(1 - 0x1p-19, -1);
   slack_.tiny = 0x1p-100f;
   slack_.shared_early50 = model.shared_early50;
 }
@@ -182,24 +241,64 @@ void ChunkBounds::lay_out_terms(const int* zeta_bit, const int* group_bit) {
       }
       count *= 2;
     }
+    if (t.cls >= 0) {
+      if (class_end_[t.cls] == 0) class_begin_[t.cls] = i;
+      class_end_[t.cls] = i + 1;
+    }
     t.fixed_count = fixed - t.first_fixed;
     t.term_count = count;
     term += count;
   }
   terms_count_ = m;
+  gather_reached_slots();
 }
 
+// The subsets each class's terms reach, and each term's slot among them:
+// few beside the chunk's visits, so that the slots stay close to the core.
+void ChunkBounds::gather_reached_slots() {
+  std::size_t most = 1;
+  for (int c = 0; c < class_count; ++c) {
+    std::vector<std::uint32_t> slot_of(size_, 0);
+    const auto each_term = [&](auto&& to_term) {
+      for (int i = class_begin_[c]; i < class_end_[c]; ++i)
+        if (terms_[i].cls == c)
+          for (int j = terms_[i].first_term; j < terms_[i].first_term + terms_[i].term_count; ++j) to_term(index_[j]);
+    };
+    each_term([&](std::uint32_t& index) { slot_of[index] = 1; });
+    for (std::uint32_t y = 0; y < size_; ++y)
+      if (slot_of[y]) {
+        slot_of[y] = std::uint32_t(reached_[c].size());
+        reached_[c].push_back(y);
+      }
+    each_term([&](std::uint32_t& index) { index = slot_of[index]; });
+    most = std::max(most, reached_[c].size());
+  }
+  slots_.reset(new double[most]());
+}
+
+// The slots gather their terms in double and are rounded once each (see the
+// count of roundings above): in single precision each slot would round once
+// per arrival, as many roundings again as the literal sums have.
 void ChunkBounds::prepare(std::uint32_t chunk_group) {
-  for (int c = 0; c < class_count; ++c) std::fill(sums(c), sums(c) + size_, 0.0f);
-  for (int i = 0; i < terms_count_; ++i) {
-    const Terms& t = terms_[i];
-    if (t.cls < 0) continue;
-    double coefficient = model_.arrival[i].base;
-    for (int k = t.first_fixed; k < t.first_fixed + t.fixed_count; ++k)
-      coefficient *= model_.power[(chunk_group >> fixed_[k][0]) & 1][fixed_[k][1]];
-    if (coefficient == 0) continue;
-    float* s = sums(t.cls);
-    for (int j = t.first_term; j < t.first_term + t.term_count; ++j) s[index_[j]] += float(coefficient * factor_[j]);
+  double* slot = slots_.get();
+  for (int c = 0; c < class_count; ++c) {
+    for (int i = class_begin_[c]; i < class_end_[c]; ++i) {
+      const Terms& t = terms_[i];
+      if (t.cls != c) continue;  // the shared arrival, or an arrival of another class between
+      double coefficient = model_.arrival[i].base;
+      for (int k = t.first_fixed; k < t.first_fixed + t.fixed_count; ++k)
+        coefficient *= model_.power[(chunk_group >> fixed_[k][0]) & 1][fixed_[k][1]];
+      if (coefficient == 0) continue;
+      for (int j = t.first_term; j < t.first_term + t.term_count; ++j) slot[index_[j]] += coefficient * factor_[j];
+    }
+    // Each slot rounded once, and cleared for the next class; a slot no
+    // term reaches stays zero.
+    float* s = sums(c);
+    std::fill(s, s + size_, 0.0f);
+    for (std::size_t k = 0; k < reached_[c].size(); ++k) {
+      s[reached_[c][k]] = float(slot[k]);
+      slot[k] = 0;
+    }
   }
   float* all[class_count] = {sums(0), sums(1), sums(2)};
   kernel_.transform(all, size_, bits_, bit_count_);

@@ -12,9 +12,10 @@
 // each factor of a varying digit as f_low + (f_high - f_low) x digit). A
 // subset-sum (zeta) transform then gives every visit's class sums at once,
 // in a few additions per visit. All terms are positive, so the roundings of
-// the tables, of the transform and of the literal sums stay within a small
-// relative slack: each visit gets a range for its definition and for its
-// ratio s80 / sL that holds its exact values.
+// the literal sums, of the model's terms and of the transform stay within a
+// small relative slack, each counted (search_bounds.cpp): each visit gets a
+// range for its definition and for its ratio s80 / sL that holds the values
+// its criteria take.
 //
 // A visit whose definition is certainly below that of an accepted visit
 // already found, and whose ratio is certainly above that of one (by
@@ -32,6 +33,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "treatsel/search_plan.h"
 #include "treatsel/tables.h"
@@ -62,7 +64,8 @@ struct BoundModel {
   // factor[d]^n, and factor[high]^n - factor[low]^n, for n reflections.
   double power[2][max_reflections + 1] = {};
   double gap[max_reflections + 1] = {};
-  // Relative and absolute slack of a class sum against the literal one.
+  // Relative and absolute slack of a sum of class sums (added exactly)
+  // against the literal sum, each sum on its own.
   double relative = 0, absolute = 0;
   std::unique_ptr<ArrivalModel[]> arrival;
 };
@@ -115,6 +118,8 @@ class ChunkBounds {
   // The class sums of every visit of the chunk whose fixed group bits are
   // `chunk_group`.
   void prepare(std::uint32_t chunk_group);
+  // Visit v's sum of class c, from `prepare` until `ranges`.
+  float class_sum(int c, std::size_t v) const { return sums(c)[v]; }
   // Where the caller puts the shared arrival's table entry of each group
   // (eight reals a group) before `ranges`.
   float* shared_entries() { return sums(class_count); }
@@ -152,15 +157,19 @@ class ChunkBounds {
   int bit_count_ = 0;
   // Per arrival (the shared one aside): its class, the digits the chunk fixes
   // (group bit and reflections) and the terms of the subsets of the digits it
-  // varies (factor and index), which the chunk's fixed factors multiply.
+  // varies (factor, and slot among those of its class), which the chunk's
+  // fixed factors multiply.
   struct Terms {
     int cls = 0;
     int first_fixed = 0, fixed_count = 0;
     int first_term = 0, term_count = 0;
   };
   void lay_out_terms(const int* zeta_bit, const int* group_bit);
+  void gather_reached_slots();
   std::unique_ptr<Terms[]> terms_;
   int terms_count_ = 0;
+  int class_begin_[class_count] = {}, class_end_[class_count] = {};  // the arrivals of each class
+  std::vector<std::uint32_t> reached_[class_count];                   // the subsets their terms reach
   std::unique_ptr<std::uint8_t[][2]> fixed_;
   std::unique_ptr<double[]> factor_;
   std::unique_ptr<std::uint32_t[]> index_;
@@ -168,6 +177,7 @@ class ChunkBounds {
   // and room to reorder them.
   std::unique_ptr<Block[]> sums_[class_count + 1];
   std::unique_ptr<Block[]> spare_;
+  std::unique_ptr<double[]> slots_;  // one class's terms, gathered in double per reached subset
 };
 
 }  // namespace treatsel::search

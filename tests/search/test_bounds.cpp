@@ -27,14 +27,22 @@ using treatsel::search::lane_count;
 using treatsel::search::Plan;
 
 // One visit by the criteria themselves: the definition as they round it, the
-// ratio s80 / sL the clarity takes the logarithm of, whether they fault, and
-// the shared arrival's attenuated energy.
+// ratio s80 / sL the clarity takes the logarithm of, whether they fault, the
+// shared arrival's attenuated energy, and the sums as the criteria add them.
 struct Literal {
   float definition = 0;
   double ratio = 0;
   bool fault = false;
   float shared = 0;
+  float early50 = 0, early80 = 0, late = 0, total = 0;
 };
+
+// e(first) + ... + e(last) from zero, each addition in double rounded to single.
+float literal_sum(const ArrivalReals& e, int first, int last) {
+  float s = 0;
+  for (int i = first; i <= last; ++i) s = float(double(s) + double(e(i)));
+  return s;
+}
 
 Literal literal_visit(SearchState& st, const Plan& plan, std::uint32_t f) {
   for (int o = 1; o <= st.surface_count; ++o) {
@@ -45,16 +53,14 @@ Literal literal_visit(SearchState& st, const Plan& plan, std::uint32_t f) {
   float clarity = 0;
   criteria(st.arrival_count, st.arrival_energy, st.index50, st.index80, st.surface_coeff, st.reflection_count,
            st.reflection_surface, r.definition, clarity, st.attenuated_energy);
-  float early80 = 0, late = 0, total = 0;
-  for (int i = 1; i <= st.arrival_count; ++i) {
-    const float e = st.attenuated_energy(i);
-    total += e;
-    if (i <= st.index80) early80 += e;
-    if (i >= st.index80) late += e;
-  }
-  r.ratio = double(early80) / double(late);
-  r.fault = !std::isfinite(total) || total == 0 || early80 == 0 || late == 0 || !std::isfinite(r.definition) ||
-            !std::isfinite(clarity);
+  const ArrivalReals& e = st.attenuated_energy;
+  r.early50 = literal_sum(e, 1, st.index50);
+  r.early80 = literal_sum(e, 1, st.index80);
+  r.late = literal_sum(e, st.index80, st.arrival_count);
+  r.total = literal_sum(e, 1, st.arrival_count);
+  r.ratio = double(r.early80) / double(r.late);
+  r.fault = !std::isfinite(r.total) || r.total == 0 || r.early80 == 0 || r.late == 0 ||
+            !std::isfinite(r.definition) || !std::isfinite(clarity);
   r.shared = st.attenuated_energy(st.index80);
   return r;
 }
@@ -64,15 +70,46 @@ struct Checked {
   int visits = 0, faults = 0;
   double widest = 0;    // of the definition's ranges, relative to the definition
   std::string outside;  // the first visit whose criteria lie outside its ranges
+  double sum_use = 0;   // the largest share of its own slack a literal sum takes
+  std::string fullest;  // that sum
 };
 
-// Every visit of the case, chunk by chunk with `chunk_digits` digits each.
-Checked check_every_visit(SearchState& st, int chunk_digits, treatsel::search::BoundKernel kernel) {
-  Checked out;
+// How much of its slack each literal sum takes: the distance to the model's
+// sum (the class sums added exactly) against the slack of that sum alone.
+void check_sums(Checked& out, const BoundModel& model, const ChunkBounds& bounds, std::size_t v, const Literal& l,
+                const std::string& where) {
+  const double a = bounds.class_sum(0, v), b = bounds.class_sum(1, v), d = bounds.class_sum(2, v), s = l.shared;
+  const std::pair<const char*, std::pair<float, double>> sums[] = {
+      {"early 50 ms", {l.early50, a + (model.shared_early50 ? s : 0)}},
+      {"early 80 ms", {l.early80, a + b + s}},
+      {"late", {l.late, s + d}},
+      {"total", {l.total, a + b + s + d}}};
+  for (const auto& [name, sum] : sums) {
+    const auto [literal, modelled] = sum;
+    const double use = std::fabs(double(literal) - modelled) / (modelled * model.relative + model.absolute);
+    if (use <= out.sum_use) continue;
+    out.sum_use = use;
+    std::ostringstream text;
+    text << where << ": " << name << " sum " << literal << " against " << modelled << ", "
+         << (double(literal) - modelled) / modelled * 0x1p24 << " x 2^-24 against a slack of "
+         << model.relative * 0x1p24 << " x 2^-24";
+    out.fullest = text.str();
+  }
+}
+
+// The search's plan of the case, as the search starts it.
+std::unique_ptr<Plan> plan_of(SearchState& st) {
   const treatsel::SearchStart start = treatsel::begin_search(treatsel::search_items_of(st));
   auto plan = std::make_unique<Plan>();
   make_plan(*plan, st.surface_count, st.arrival_count, st.index50, st.index80, st.areas, st.material_table, st.surfaces,
             start.fixed_absorption, start.required_absorption);
+  return plan;
+}
+
+// Every visit of the case, chunk by chunk with `chunk_digits` digits each.
+Checked check_every_visit(SearchState& st, int chunk_digits, treatsel::search::BoundKernel kernel) {
+  Checked out;
+  const std::unique_ptr<Plan> plan = plan_of(st);
   BoundModel model;
   make_bound_model(model, *plan, st.reflection_count, st.reflection_surface, st.arrival_energy);
   out.usable = model.usable;
@@ -90,6 +127,8 @@ Checked check_every_visit(SearchState& st, int chunk_digits, treatsel::search::B
       if (!(plan->lane_valid >> lane & 1)) continue;
       literal[v] = literal_visit(st, *plan, plan->group_pattern(group | low) | plan->lane_pattern[lane]);
       shared[v] = literal[v].shared;
+      if (model.usable && !literal[v].fault)
+        check_sums(out, model, bounds, v, literal[v], "chunk " + std::to_string(chunk) + " visit " + std::to_string(v));
     }
     bounds.ranges();
     for (std::size_t v = 0; v < visits; ++v) {
@@ -177,11 +216,95 @@ TEST(Bounds, EveryVisitsCriteriaLieInItsRanges) {
           EXPECT_FALSE(checked.usable) << what << ": " << checked.faults << " visits fault";
         }
         EXPECT_EQ(checked.outside, "") << what;
+        EXPECT_LE(checked.sum_use, 1.0) << what << ": " << checked.fullest;
         // Narrow enough to tell visits apart: far below the gaps between them.
         if (checked.usable) {
           EXPECT_LT(checked.widest, 1e-3) << what;
         }
       }
+}
+
+// A hall where every addition of a literal sum rounds the same way, by nearly
+// half a unit in the last place of a sum just above a power of two: the
+// direct sound 1, then arrivals attenuated to just above half a unit of the
+// running sum (`up`: the 50 ms, 80 ms and total sums round up at every
+// arrival), or just below it (the late sum, begun by the shared arrival at 1,
+// and the total round down at every arrival). One free surface, two visits;
+// the energies fit the visit whose candidate absorbs less, so that where the
+// candidates are nearly equal the other visit's sums round the other way,
+// and the model's terms of the smaller factor fall below half a unit too.
+SearchState one_way_hall(bool up, float coefficient0, float coefficient1) {
+  constexpr int m = 300, free_surface = 5;
+  SearchState st = make_case(with(free_surface, m, 4, 9));
+  if (coefficient0 > 0)
+    for (int p = 1; p <= material_positions; ++p) {
+      st.material_table(code::digit0, p) = coefficient0;
+      st.material_table(code::digit1, p) = coefficient1;
+    }
+  st.index20 = 1;
+  st.index50 = up ? m / 2 : 1;
+  st.index80 = up ? m : 2;
+  for (int i = 1; i <= m; ++i) {
+    // The direct sound, and in the late case the shared arrival, unreflected.
+    const int r = i == 1 || (!up && i == 2) ? 0 : 1 + i % 4;
+    st.reflection_count(i) = r;
+    for (int j = 1; j <= r; ++j) st.reflection_surface(i, j) = j % 2 ? free_surface : 1 + (i + j) % 4;
+  }
+  std::unique_ptr<Plan> plan;
+  run_here(st, [&](SearchState& probe) { plan = plan_of(probe); });
+  const float fitted = std::min(plan->coeff_digit0, plan->coeff_digit1);
+  const auto attenuated = [&](int i, float e) {
+    for (int j = 1; j <= st.reflection_count(i); ++j) {
+      const int h = st.reflection_surface(i, j);
+      e = float((1.0 - double(h == free_surface ? fitted : plan->coeff[h])) * double(e));
+    }
+    return e;
+  };
+  // The sum made to round: the total from the direct sound, or the late sum
+  // from the shared arrival; 1 either way at the first arrival reflected.
+  float running = 1;
+  for (int i = 1; i <= m; ++i) {
+    if (st.reflection_count(i) == 0) {
+      st.arrival_energy(i) = 1;
+      continue;
+    }
+    const float half = (std::nextafter(running, INFINITY) - running) / 2;
+    const float low = up ? half : half * (1 - 0x1p-10f), high = up ? half * (1 + 0x1p-10f) : half;
+    float e = float(double(low + high) / 2 / double(attenuated(i, 1.0f)));
+    while (attenuated(i, e) <= low) e = std::nextafter(e, INFINITY);
+    while (attenuated(i, e) >= high) e = std::nextafter(e, 0.0f);
+    st.arrival_energy(i) = e;
+    running = float(double(running) + double(attenuated(i, e)));
+  }
+  return st;
+}
+
+TEST(Bounds, EachLiteralSumStaysWithinItsSlackWhereEveryRoundingGoesOneWay) {
+  const struct {
+    const char* name;
+    bool up;
+    float coefficient0, coefficient1;  // 0: the program's candidates
+  } cases[] = {
+      {"the program's candidates, sums rounding up", true, 0, 0},
+      {"the program's candidates, sums rounding down", false, 0, 0},
+      {"nearly equal candidates, sums rounding up", true, 0.69f, 0.7f},
+      {"nearly equal candidates, sums rounding down", false, 0.69f, 0.7f},
+      {"nearly equal candidates swapped, sums rounding up", true, 0.7f, 0.69f},
+  };
+  for (const auto& c : cases)
+    for (const treatsel::search::BoundKernel kernel :
+         {treatsel::search::bound_kernel_plain(), treatsel::search::bound_kernel_here()}) {
+      Checked checked;
+      run_here(one_way_hall(c.up, c.coefficient0, c.coefficient1),
+               [&](SearchState& st) { checked = check_every_visit(st, 0, kernel); });
+      ASSERT_TRUE(checked.usable) << c.name;
+      ASSERT_EQ(checked.visits, 2) << c.name;
+      EXPECT_EQ(checked.outside, "") << c.name;
+      EXPECT_LE(checked.sum_use, 1.0) << c.name << ": " << checked.fullest;
+      // With the slack cut to three quarters the check fails: the case takes
+      // nearly all of it.
+      EXPECT_GT(checked.sum_use, 0.75) << c.name << ": " << checked.fullest;
+    }
 }
 
 // On a hall of some size nearly every accepted visit is passed over; without
