@@ -37,7 +37,9 @@ echo "installing it into a scratch root"
 root=$scratch/root
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 : >"$root/var/lib/dpkg/status"
-dpkg_here() { dpkg --root="$root" --log=/dev/null --force-not-root "$@"; }
+# Every file of the package, even where the machine's dpkg leaves out
+# manual pages and documents (as slim container images do).
+dpkg_here() { dpkg --root="$root" --log=/dev/null --force-not-root --path-include='/*' "$@"; }
 dpkg_here --force-depends -i "$deb" >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log"; fail "dpkg -i"; }
 [ "$(dpkg_here -s "$package" | sed -n 's/^Status: //p')" = "install ok installed" ] || fail "not installed"
 
