@@ -100,6 +100,7 @@ void make_bound_model(BoundModel& model, const Plan& plan, const ArrivalInts& re
     a = ArrivalModel{};
     const int at = i - 1;
     a.cls = at == model.shared ? -1 : at < plan.index50 ? 0 : at < plan.index80 ? 1 : 2;
+    if (!(arrival_energy(i) >= 0.0f)) return;  // every term positive
     a.base = double(arrival_energy(i));
     const int r = i > 1 ? std::max(reflection_count(i), 0) : 0;  // the direct sound is taken as it is
     for (int j = 1; j <= r; ++j) {

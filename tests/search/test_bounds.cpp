@@ -224,6 +224,36 @@ TEST(Bounds, EveryVisitsCriteriaLieInItsRanges) {
       }
 }
 
+// The model stands on positive terms, on factors 1 - a from 0 to 1 and on
+// index50 <= index80; where one of them fails, nothing may be passed over.
+TEST(Bounds, NoVisitIsPassedOverWhereTheModelsArgumentFails) {
+  const std::pair<const char*, void (*)(SearchState&)> cases[] = {
+      {"as made", [](SearchState&) {}},
+      {"a negative energy", [](SearchState& st) { st.arrival_energy(7) = -st.arrival_energy(7); }},
+      {"a candidate absorbing more than all", [](SearchState& st) {
+         for (int p = 1; p <= material_positions; ++p) st.material_table(code::digit1, p) = 1.5f;
+       }},
+      {"a candidate absorbing less than nothing", [](SearchState& st) {
+         for (int p = 1; p <= material_positions; ++p) st.material_table(code::digit0, p) = -0.25f;
+       }},
+      {"the 50 ms index after the 80 ms index", [](SearchState& st) { std::swap(st.index50, st.index80); }},
+  };
+  for (const auto& [name, change] : cases) {
+    SearchState input = make_case(with(12, 60, 6, 1));
+    input.index50 = 20;
+    input.index80 = 40;
+    change(input);
+    bool usable = false;
+    run_here(input, [&](SearchState& st) {
+      const std::unique_ptr<Plan> plan = plan_of(st);
+      BoundModel model;
+      make_bound_model(model, *plan, st.reflection_count, st.reflection_surface, st.arrival_energy);
+      usable = model.usable;
+    });
+    EXPECT_EQ(usable, std::string(name) == "as made") << name;
+  }
+}
+
 // A hall where every addition of a literal sum rounds the same way, by nearly
 // half a unit in the last place of a sum just above a power of two: the
 // direct sound 1, then arrivals attenuated to just above half a unit of the
