@@ -1,5 +1,5 @@
 # The Windows programs against the Linux ones: a host build of the programs
-# in the build tree (for this comparison and the ZIP's test in
+# and tools in the build tree (for this comparison and the ZIP's test in
 # tests/package), and a test that runs both builds on the same inputs and
 # compares every byte they leave (tools/compare-windows.sh).
 include(ExternalProject)

@@ -48,12 +48,12 @@ std::int32_t surface_count_of(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto texts = seat_texts({reinterpret_cast<const char*>(data), size});
-  std::vector<std::string> files;
+  std::vector<treatplan::SeatFile> files;
   for (std::size_t s = 0; s < texts.size(); ++s) {
     const std::int32_t n = surface_count_of(texts[s]);
     if (n > largest_quick_search && n <= 34) return 0;
-    files.push_back("sonwi/sonw1" + std::to_string(s + 1) + ".txt");
-    fuzz::write_file(files.back(), reinterpret_cast<const std::uint8_t*>(texts[s].data()), texts[s].size());
+    files.push_back({"sonwi/sonw1" + std::to_string(s + 1) + ".txt", rio::PathKind::typed});
+    fuzz::write_file(files.back().path, reinterpret_cast<const std::uint8_t*>(texts[s].data()), texts[s].size());
   }
 
   // Static: a report jumps back past every destructor.

@@ -45,6 +45,7 @@ void enter_scratch_folder() {
 }
 
 void write_file(std::string_view host_path, const std::uint8_t* data, std::size_t size) {
+  enter_scratch_folder();  // never into the folder the fuzzer was started in
   std::string path(host_path);
   if (auto slash = path.rfind('/'); slash != std::string::npos) {
     ::mkdir(path.substr(0, slash).c_str(), 0777);

@@ -13,7 +13,8 @@ namespace fuzz {
 // console and the error report.
 void enter_scratch_folder();
 
-// Writes `data` to the host file behind `path`, creating its folder.
+// Writes `data` to the host file behind `path` in the scratch folder,
+// creating its folder.
 void write_file(std::string_view host_path, const std::uint8_t* data, std::size_t size);
 
 // Where a fatal report jumps back to. Arm with sigsetjmp(fuzz::landing, 1)

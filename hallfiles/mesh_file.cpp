@@ -37,7 +37,7 @@ std::int32_t read_count(std::int32_t unit, std::int32_t value, std::string_view 
 }  // namespace
 
 MeshModel read_mesh_file(std::int32_t unit, std::string_view path) {
-  if (!file_exists(path)) missing_file(unit, path, "hallmesh writes it; run hallmesh in this folder first");
+  if (!file_exists(path)) missing_file(unit, path, "hallmesh writes it; run hallmesh first");
   const std::vector<std::string> records = records_of(path);
   rio::open_unit(unit, path);
 

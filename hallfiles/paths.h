@@ -29,15 +29,18 @@ inline constexpr std::string_view mesh_path = "c:\\model.fre";
 inline constexpr std::int32_t result_unit = 9;
 inline constexpr std::string_view result_path = "c:\\sonwi\\sonw11.txt";
 
-// A hall traced for many seats has one result file per seat,
-// c:\sonwi\sonw1<s>.txt for seat s = 1, 2, ...: seat 1's is the one treatsel reads.
+// A hall traced for many seats has one result file per seat in the seats'
+// folder, c:\sonwi\sonw1<s>.txt for seat s = 1, 2, ...: seat 1's is the one
+// treatsel reads. treatplan takes every sonw*.txt of the folder for a seat.
+inline constexpr std::string_view seat_folder_path = "c:\\sonwi";
+static_assert(result_path.starts_with(seat_folder_path));
 static_assert(result_path.ends_with("\\sonw11.txt"));
 inline std::string seat_result_path(std::size_t seat) {
   return std::string(result_path.substr(0, result_path.size() - 5)) + std::to_string(seat) + ".txt";
 }
 
-// The plan of one treatment for all the seats, as treatplan writes it into
-// the working folder.
+// The plan of one treatment for all the seats, as treatplan writes it
+// unless told another folder.
 inline constexpr std::string_view plan_path = "c:\\plan.csv";
 
 // The arrival list: relative time and energy of every arrival.

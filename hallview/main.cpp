@@ -9,6 +9,7 @@
 #include "echogram.h"
 #include "front_picture.h"
 #include "hall_picture.h"
+#include "hallcli/command_line.h"
 #include "hallfiles/arrival_list.h"
 #include "hallfiles/fixed_elements.h"
 #include "hallfiles/input_files.h"
@@ -18,7 +19,6 @@
 #include "hallfiles/result_file.h"
 #include "hallmodel/text.h"
 #include "plan_picture.h"
-#include "record_io/program.h"
 #include "record_io/record_io.h"
 #include "traced_positions.h"
 
@@ -49,14 +49,12 @@ constexpr std::string_view plan_path = hallfiles::plan_path;
 constexpr std::string_view plan_picture_path = "c:\\plan.svg";
 constexpr std::string_view front_picture_path = "c:\\front.svg";
 
-constexpr const char* help_text =
+constexpr const char* description =
     "hallview: pictures of the hall and its echogram.\n"
     "\n"
-    "usage: hallview [--help | --version]\n"
-    "\n"
-    "Run in the folder of the other programs. Reads the mesh file c:\\model.fre\n"
-    "(written by hallmesh) and, when present, the ray-trace result file\n"
-    "c:\\sonwi\\sonw11.txt and the arrival list c:\\ampmod (written by treatsel).\n"
+    "Reads the mesh file c:\\model.fre (written by hallmesh) and, when present, the\n"
+    "ray-trace result file c:\\sonwi\\sonw11.txt and the arrival list c:\\ampmod\n"
+    "(written by treatsel).\n"
     "Writes c:\\hall.svg, the hall to scale in a long section and a plan with every\n"
     "panel numbered (and, with the result file, its surfaces as treatsel labels\n"
     "them, with the source and the receiver), and c:\\echogram.svg when the arrival\n"
@@ -66,14 +64,7 @@ constexpr const char* help_text =
     "result file c:\\sonwi\\sonw1<s>.txt and writes c:\\plan.svg, the hall with its\n"
     "surfaces in the colours of the treatment codes of the plan's definition winner,\n"
     "the source and the seats with their D and C, and c:\\front.svg, the worst\n"
-    "clarity against the worst definition of every assignment on the plan's front.\n"
-#ifdef _WIN32
-    "All the files are on drive C:.";
-#else
-    "\n"
-    "On this host the working folder stands for c:\\, so the files are model.fre,\n"
-    "sonwi/sonw11.txt, ampmod, plan.csv and the pictures in the folder it runs in.";
-#endif
+    "clarity against the worst definition of every assignment on the plan's front.\n";
 
 void say(const std::string& line) {
   rio::begin_write(rio::console_unit);
@@ -203,7 +194,7 @@ void run() {
 
   write_picture(hall_picture_path,
                 hall_svg(cat("Hall of ", mesh_path, ": ", mesh.panels.size(), " panels, to scale"), rows));
-  say(cat("wrote hall.svg: section and plan of ", mesh.panels.size(), " panels",
+  say(cat("wrote ", hall_picture_path, ": section and plan of ", mesh.panels.size(), " panels",
           have_result ? cat(" and ", result.surfaces.size(), " result-file surfaces") : std::string()));
 
   if (!have_list) {
@@ -217,7 +208,7 @@ void run() {
       for (const TraceArrival& a : result.arrivals) orders.push_back(static_cast<int>(a.surfaces.size()));
     write_picture(echogram_path, echogram_svg(cat("Echogram of ", list_path, ": ", arrivals.size(), " arrivals"),
                                               arrivals, orders.empty() ? nullptr : &orders));
-    say(cat("wrote echogram.svg: ", arrivals.size(), " arrivals"));
+    say(cat("wrote ", echogram_path, ": ", arrivals.size(), " arrivals"));
   }
 
   if (!have_plan) {
@@ -226,14 +217,19 @@ void run() {
   }
   write_picture(plan_picture_path, plan_svg(scene));
   const auto* winner = plan.definition_winner();
-  say(cat("wrote plan.svg: ", plan.seat_count, plan.seat_count == 1 ? " seat" : " seats",
+  say(cat("wrote ", plan_picture_path, ": ", plan.seat_count, plan.seat_count == 1 ? " seat" : " seats",
           winner != nullptr ? cat(" under the definition winner of line ", winner->line) : std::string(" and no winner")));
   write_picture(front_picture_path, front_svg(cat("Front of ", plan_path, ": worst clarity against worst definition"), plan));
-  say(cat("wrote front.svg: ", plan.front().size(), " front entries"));
+  say(cat("wrote ", front_picture_path, ": ", plan.front().size(), " front entries"));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return rio::run_program(argc, argv, {"hallview", HALL_VERSION, help_text}, run);
+  CLI::App app{description, "hallview"};
+  hallcli::set_up(app);
+  if (const auto status = hallcli::parse(app, argc, argv)) return *status;
+  rio::start_run();
+  run();
+  return rio::finish_run();
 }

@@ -1,5 +1,6 @@
 // The system calls under the unit table: opening, reading, writing, cutting,
-// positioning and closing a file, and what kind of file a handle is.
+// positioning and closing a file, and what kind of file a handle is; and the
+// listing of a folder, for the companions that look for files.
 //
 // The library makes every such call through calls(), a table of functions:
 // native_calls() of the host (platform_posix.cpp; another host gets an
@@ -9,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace rio::platform {
 
@@ -53,10 +56,20 @@ struct Calls {
   // 0 or an errno; the handle is released either way.
   int (*close_file)(Handle handle);
   Kind (*kind_of)(Handle handle);
+  // Gives take(context, name) the name of every entry of the folder but "."
+  // and "..", in the host's order (UTF-8 on Windows). 0 when the folder was
+  // listed to its end; else an errno (ENOENT: there is no such folder), and
+  // the names given so far are not all.
+  int (*list_folder)(const char* host_path, void (*take)(void* context, const char* name), void* context);
 };
 
 // The host's own calls.
 const Calls& native_calls();
+
+// The program's arguments after its name, as UTF-8 text: on Windows from the
+// wide command line (argv holds them in the code page, with what it cannot
+// hold lost), elsewhere argv as it is.
+std::vector<std::string> utf8_arguments(int argc, char** argv);
 
 // Whether the handle is a terminal someone watches (a console on Windows),
 // for a progress line; never replaced by a test's calls.

@@ -1,9 +1,11 @@
 // The system calls of a POSIX host.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "record_io/platform.h"
 
@@ -68,12 +70,34 @@ Kind posix_kind(Handle handle) {
   return {FileKind::other, 0};
 }
 
-constexpr Calls posix_calls{posix_open, posix_read, posix_write, posix_truncate,
-                            posix_seek, posix_close, posix_kind};
+// readdir answers the end and an error alike with NULL; errno tells them apart.
+int posix_list(const char* host_path, void (*take)(void* context, const char* name), void* context) {
+  DIR* folder = ::opendir(host_path);
+  if (folder == nullptr) return errno;
+  int error = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(folder);
+    if (entry == nullptr) {
+      error = errno;
+      break;
+    }
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) take(context, entry->d_name);
+  }
+  ::closedir(folder);
+  return error;
+}
+
+constexpr Calls posix_calls{posix_open,  posix_read,  posix_write, posix_truncate,
+                            posix_seek,  posix_close, posix_kind,  posix_list};
 
 }  // namespace
 
 const Calls& native_calls() { return posix_calls; }
+
+std::vector<std::string> utf8_arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
 
 bool is_terminal(Handle handle) { return ::isatty(handle) == 1; }
 

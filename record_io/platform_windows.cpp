@@ -3,11 +3,15 @@
 // hosts), but every transfer goes straight to the Windows handle beneath:
 // records are bytes, with no text-mode translation of line ends.
 #include <windows.h>
+// after windows.h, which it needs
+#include <shellapi.h>
 
 #include <fcntl.h>
 #include <io.h>
 
 #include <cerrno>
+#include <string>
+#include <string_view>
 
 #include "record_io/platform.h"
 
@@ -41,8 +45,19 @@ int errno_of(DWORD error) {
 
 HANDLE handle_of(Handle fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
-bool is_folder(const char* host_path) {
-  const DWORD attributes = GetFileAttributesA(host_path);
+// Paths are UTF-8 and go to the wide calls: the code-page calls would lose
+// every character the code page does not hold. Empty when `path` is not UTF-8.
+std::wstring wide_path(const char* path) {
+  const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
+  if (size <= 0) return {};
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, wide.data(), size);
+  wide.pop_back();  // the terminating NUL
+  return wide;
+}
+
+bool is_folder(const std::wstring& host_path) {
+  const DWORD attributes = GetFileAttributesW(host_path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -68,8 +83,10 @@ Opened windows_open(const char* host_path, OpenMode mode) {
       break;
     case OpenMode::create_exclusive: disposition = CREATE_NEW; break;
   }
-  if (mode != OpenMode::read_only && is_folder(host_path)) return {no_handle, EISDIR};
-  HANDLE file = CreateFileA(host_path, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+  const std::wstring path = wide_path(host_path);
+  if (path.empty()) return {no_handle, *host_path == '\0' ? ENOENT : EINVAL};
+  if (mode != OpenMode::read_only && is_folder(path)) return {no_handle, EISDIR};
+  HANDLE file = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             disposition, flags, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {no_handle, errno_of(GetLastError())};
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), crt_flags);
@@ -141,12 +158,57 @@ struct BinaryStandardStreams {
 };
 const BinaryStandardStreams binary_standard_streams;
 
+// A file's name or an argument as UTF-8.
+std::string utf8_name(const wchar_t* name) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, name, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return {};
+  std::string utf8(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, name, -1, utf8.data(), size, nullptr, nullptr);
+  utf8.pop_back();  // the terminating NUL
+  return utf8;
+}
+
+// FindNextFile ends with ERROR_NO_MORE_FILES; any other error cuts the list short.
+int windows_list(const char* host_path, void (*take)(void* context, const char* name), void* context) {
+  std::wstring pattern = wide_path(host_path);
+  if (pattern.empty()) return *host_path == '\0' ? ENOENT : EINVAL;
+  if (is_folder(pattern) == false) {
+    const DWORD attributes = GetFileAttributesW(pattern.c_str());
+    return attributes == INVALID_FILE_ATTRIBUTES ? errno_of(GetLastError()) : ENOTDIR;
+  }
+  if (pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+  pattern += L'*';
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND ? 0 : errno_of(error);  // an empty folder
+  }
+  int error = 0;
+  do {
+    const std::wstring_view name = found.cFileName;
+    if (name != L"." && name != L"..") take(context, utf8_name(found.cFileName).c_str());
+  } while (FindNextFileW(search, &found));
+  if (const DWORD last = GetLastError(); last != ERROR_NO_MORE_FILES) error = errno_of(last);
+  FindClose(search);
+  return error;
+}
+
 constexpr Calls windows_calls{windows_open,  windows_read,  windows_write, windows_truncate,
-                              windows_seek,  windows_close, windows_kind};
+                              windows_seek,  windows_close, windows_kind,  windows_list};
 
 }  // namespace
 
 const Calls& native_calls() { return windows_calls; }
+
+std::vector<std::string> utf8_arguments(int, char**) {
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> words;
+  for (int i = 1; wide != nullptr && i < count; ++i) words.push_back(utf8_name(wide[i]));
+  LocalFree(wide);
+  return words;
+}
 
 // A console answers GetConsoleMode; a pipe, a file or NUL does not (the C
 // runtime's _isatty takes NUL for a terminal).

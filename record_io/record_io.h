@@ -27,7 +27,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace rio {
 
@@ -46,12 +48,18 @@ inline constexpr int max_value_length = 519;
 
 // ---- units --------------------------------------------------------------
 
-// Connects `unit` to the file at `path` (a path of the system, such as
-// "c:\sonwi\sonw11.txt"; see host_path). A missing file is created empty; an
-// existing file is opened unchanged, read-write, else read-only, else
-// write-only, without a lock. A unit that is already connected is closed
-// first, with all its records.
-void open_unit(std::int32_t unit, std::string_view path);
+// How a path names its file.
+enum class PathKind : std::uint8_t {
+  system,  // a path of the system, such as "c:\sonwi\sonw11.txt", taken by host_path's rule
+  typed    // a path a user typed (on a command line): the host's path as it is, in UTF-8
+};
+
+// Connects `unit` to the file at `path` (by default a path of the system; see
+// host_path). A missing file is created empty; an existing file is opened
+// unchanged, read-write, else read-only, else write-only, without a lock. A
+// unit that is already connected is closed first, with all its records.
+// Reports name the path as given.
+void open_unit(std::int32_t unit, std::string_view path, PathKind kind = PathKind::system);
 
 // Writes out the unit's pending output and closes the file. Does nothing for
 // a unit that is not connected.
@@ -169,6 +177,18 @@ void set_math_fault_note(std::string_view note);
 // taken from `unit` began, for programs' own messages about that value;
 // 0 when nothing has been read yet.
 std::int64_t last_record_number(std::int32_t unit);
+
+// ---- folders ------------------------------------------------------------
+
+// The entries of a folder, for a program that looks for files.
+struct FolderListing {
+  std::vector<std::string> names;  // in the host's order, "." and ".." left out
+  int error = 0;                   // 0 when listed to its end; else an errno (ENOENT: no such folder)
+};
+FolderListing list_folder(std::string_view path, PathKind kind = PathKind::system);
+
+// The system's reason for an errno, as the reports give it.
+std::string_view reason_of(int error);
 
 // ---- paths ------------------------------------------------------------
 

@@ -268,15 +268,23 @@ void map_drives_to_working_folder_for_testing([[maybe_unused]] bool on) {
 #endif
 }
 
+namespace {
+
+// The path as it is, terminated; -1 when it does not fit or holds a NUL.
+int copy_typed_path(std::string_view path, char* out, int capacity) {
+  if (capacity < 1 || path.size() >= static_cast<std::size_t>(capacity) || path.find('\0') != std::string_view::npos)
+    return -1;
+  std::memcpy(out, path.data(), path.size());
+  out[path.size()] = '\0';
+  return static_cast<int>(path.size());
+}
+
+}  // namespace
+
 int host_path(std::string_view path, char* out, int capacity) {
   if (capacity < 1) return -1;
-  if (!drives_at_working_folder) {
-    // The drives are real: the path is the host's as written.
-    if (path.size() >= static_cast<std::size_t>(capacity) || path.find('\0') != std::string_view::npos) return -1;
-    std::memcpy(out, path.data(), path.size());
-    out[path.size()] = '\0';
-    return static_cast<int>(path.size());
-  }
+  // The drives are real: the path is the host's as written.
+  if (!drives_at_working_folder) return copy_typed_path(path, out, capacity);
   std::size_t i = 0;
   if (path.size() >= 2 && is_letter(path[0]) && path[1] == ':') i = 2;
   // The working directory stands for the root of the drive.
@@ -290,16 +298,30 @@ int host_path(std::string_view path, char* out, int capacity) {
   return n;
 }
 
+FolderListing list_folder(std::string_view path, PathKind kind) {
+  FolderListing listing;
+  char host[max_path_length + 1];
+  if ((kind == PathKind::typed ? copy_typed_path(path, host, sizeof host) : host_path(path, host, sizeof host)) < 0) {
+    listing.error = ENAMETOOLONG;
+    return listing;
+  }
+  const auto take = [](void* names, const char* name) { static_cast<std::vector<std::string>*>(names)->push_back(name); };
+  listing.error = platform::calls().list_folder(host, take, &listing.names);
+  return listing;
+}
+
+std::string_view reason_of(int error) { return reason(error); }
+
 // Opening a unit that is already connected closes the old connection first,
 // with all its records, as close_unit does; then the unit is connected anew.
-void open_unit(std::int32_t unit, std::string_view path) {
+void open_unit(std::int32_t unit, std::string_view path, PathKind path_kind) {
   check_float_faults();
   if (unit == console_unit) {
     fatal_at(Statement::open, "CON", err::cannot_open, "the console is always connected and cannot be opened");
   }
   char host[max_path_length + 1];
   if (path.size() > static_cast<std::size_t>(max_path_length) ||
-      host_path(path, host, sizeof host) < 0) {
+      (path_kind == PathKind::typed ? copy_typed_path(path, host, sizeof host) : host_path(path, host, sizeof host)) < 0) {
     fatal_at(Statement::open, path, err::cannot_open,
              "the path is too long or holds a NUL character");
   }

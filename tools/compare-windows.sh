@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
-# Runs the Windows treatsel.exe and hallmesh.exe (under wine) and the Linux
-# build of both on the same inputs: every end-to-end fixture, the bundled
+# Runs the Windows programs (under wine) and the Linux build of them on the
+# same inputs: treatsel and hallmesh on every end-to-end fixture, the bundled
 # example hall, generated halls, and inputs that end in an error report or a
-# trap (an output that is a folder among them). Standard
-# output, standard error, the exit status and every file the run leaves must
-# be the same bytes.
+# trap (an output that is a folder among them); and the whole chain of the
+# example hall with six seats, hallmesh, imagesource --seats 6, treatplan and
+# hallview, started in C:\ and in another folder. Standard output, standard
+# error, the exit status and every file the run leaves must be the same bytes.
 #   tools/compare-windows.sh LINUX_BIN_DIR WINDOWS_BIN_DIR WORK_DIR
-# Each bin folder holds treatsel/treatsel[.exe] and hallmesh/hallmesh[.exe];
-# the Linux one also tools/raygen/raygen, which makes the generated halls.
+# Each bin folder holds <folder>/<program>[.exe] for treatsel, hallmesh,
+# treatplan and hallview, and tools/<tool>/<tool>[.exe] for imagesource; the
+# Linux one also tools/raygen/raygen, which makes the generated halls.
 #
 # The Windows programs use drive C: itself. They run in a wine prefix of
 # their own (WORK_DIR/wine), one after another, so no other run meets them:
-# a case's files are put on C:\, the program runs in C:\, and whatever is on
-# C:\ afterwards that was not there before is the case's result.
+# a case's files are put on C:\, the program runs in C:\ (or in the folder
+# C:\users\elsewhere, which stays empty), and whatever is on C:\ afterwards
+# that was not there before is the case's result.
 set -euo pipefail
 
 linux=$(cd "$1" && pwd)
@@ -40,34 +43,57 @@ mapfile -t system_entries <"$work/drive-c-entries"
 
 for entry in "$drive_c"/*; do is_system_entry "$entry" || rm -rf "$entry"; done
 
+# A folder other than C:\ to start the programs in; on Linux the working
+# folder stands for C:\ itself, so it has no twin there.
+elsewhere="$drive_c/users/elsewhere"
+mkdir -p "$elsewhere"
+windows_start="$drive_c"
+
 failures=0
 cases=0
 
-# run_linux PROGRAM FOLDER: runs the Linux program in FOLDER, where the
-# working directory stands for C:\.
+# Where a program's build lies in a bin folder: the tools in tools/.
+program_path() {
+  case $1 in
+    imagesource|raygen) echo "tools/$1/$1" ;;
+    *) echo "$1/$1" ;;
+  esac
+}
+
+# run_linux "PROGRAM [ARGUMENT...]" FOLDER: runs the Linux program in
+# FOLDER, where the working directory stands for C:\.
 run_linux() {
-  local program=$1 folder=$2
+  local -a command=($1)
+  local folder=$2
   set +e
-  (cd "$folder" && "$linux/$program/$program" >"$folder.out" 2>"$folder.err" </dev/null)
+  (cd "$folder" && "$linux/$(program_path "${command[0]}")" "${command[@]:1}" \
+    >"$folder.out" 2>"$folder.err" </dev/null)
   echo $? >"$folder.status"
   set -e
 }
 
-# run_windows PROGRAM FOLDER: the same with the Windows program and drive C:.
+# run_windows "PROGRAM [ARGUMENT...]" FOLDER: the same with the Windows
+# program and drive C:, started in $windows_start.
 run_windows() {
-  local program=$1 folder=$2 entry
+  local -a command=($1)
+  local folder=$2 entry
   for entry in "$folder"/*; do mv "$entry" "$drive_c/"; done
   set +e
-  (cd "$drive_c" && "$run_wine" "$windows/$program/$program.exe" >"$folder.out" 2>"$folder.err" </dev/null)
+  (cd "$windows_start" && "$run_wine" "$windows/$(program_path "${command[0]}").exe" "${command[@]:1}" \
+    >"$folder.out" 2>"$folder.err" </dev/null)
   echo $? >"$folder.status"
   set -e
   for entry in "$drive_c"/*; do
     is_system_entry "$entry" || mv "$entry" "$folder/"
   done
+  if [ -n "$(ls -A "$elsewhere")" ]; then
+    echo "a program left files in the folder it started in:" "$elsewhere"/* >>"$folder.err"
+    rm -rf "${elsewhere:?}"/*
+  fi
 }
 
-# compare NAME PROGRAM... : runs the programs in turn in a copy of
-# $work/input on each side and compares everything they left.
+# compare NAME "PROGRAM [ARGUMENT...]"... : runs the programs in turn in a
+# copy of $work/input on each side and compares everything they left.
 compare() {
   local name=$1
   shift
@@ -123,6 +149,13 @@ done
 fresh_input
 cp -r "$source/examples/hall/." "$work/input/"
 compare example-hall hallmesh treatsel
+
+# The chain with six seats, from C:\ and from another folder: the same files.
+chain=(hallmesh "imagesource --seats 6" treatplan hallview)
+compare chain-from-drive-root "${chain[@]}"
+windows_start="$elsewhere"
+compare chain-from-another-folder "${chain[@]}"
+windows_start="$drive_c"
 
 # Generated halls: a search of 2^20 visits over all threads, ties, and
 # energies that overflow (a trap while reading) or vanish (a fault inside the

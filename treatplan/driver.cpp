@@ -31,25 +31,38 @@ void say(const std::vector<std::string>& lines) {
   }
 }
 
-std::vector<std::string> seat_files(const Options& options) {
-  std::vector<std::string> files = options.files.empty() ? default_seat_files() : options.files;
-  if (files.empty()) stop("no seat files: none named, and no sonwi/sonw*.txt in the working folder");
+std::vector<SeatFile> listed_seat_files() {
+  SeatListing listing = default_seat_files();
+  if (!listing.error.empty()) stop(listing.error);
+  if (listing.files.empty())
+    stop("no seat files: none named, and no " + std::string(hallfiles::seat_folder_path) + "\\sonw*.txt");
+  return std::move(listing.files);
+}
+
+std::vector<SeatFile> seat_files(const Options& options) {
+  std::vector<SeatFile> files;
+  if (options.files.empty()) {
+    files = listed_seat_files();
+  } else {
+    for (const std::string& file : options.files) files.push_back({file, rio::PathKind::typed});
+  }
   if (files.size() > std::size_t(max_seats))
     stop(std::to_string(files.size()) + " seat files, but at most " + std::to_string(max_seats) + " can be taken");
   // The record library would create a missing file empty.
-  for (const std::string& file : files)
-    if (!is_seat_file(file)) stop("no seat file " + file + ": it does not exist or is not a file");
+  for (const SeatFile& file : files)
+    if (!is_seat_file(file)) stop("no seat file " + file.path + ": it does not exist or is not a file");
   return files;
 }
 
 }  // namespace
 
-void read_seats(const std::vector<std::string>& files, std::vector<std::unique_ptr<Seat>>& seats) {
+void read_seats(const std::vector<SeatFile>& files, std::vector<std::unique_ptr<Seat>>& seats) {
   seats.clear();
-  for (const std::string& file : files) {
+  for (const SeatFile& file : files) {
     seats.push_back(std::make_unique<Seat>());
     Seat& seat = *seats.back();
-    seat.path = seat_path(file);
+    seat.path = file.path;
+    seat.path_kind = file.kind;
     read_seat(seat);
     if (seats.size() == 1) continue;
     // The message in a fixed buffer: the report does not return.
@@ -66,8 +79,9 @@ void read_seats(const std::vector<std::string>& files, std::vector<std::unique_p
 }
 
 int run_treatplan(const Options& options) {
-  const std::vector<std::string> files = seat_files(options);
-  if (const std::string why = check_output_folder(options.dir); !why.empty()) stop(why);
+  const std::vector<SeatFile> files = seat_files(options);
+  const PlanPlace plan = plan_place(options.dir);
+  if (const std::string why = check_output_folder(plan); !why.empty()) stop(why);
 
   rio::start_run();
   std::vector<std::unique_ptr<Seat>> owned;
@@ -90,9 +104,8 @@ int run_treatplan(const Options& options) {
 
   const std::vector<PlanRow> rows = plan_rows(hall, seats, result);
   say(plan_report(hall, rows, seats.size()));
-  if (const std::string why = write_plan_file(options.dir, plan_csv(hall, rows, seats.size())); !why.empty())
-    stop(why);
-  say({"wrote " + plan_file_path(options.dir)});
+  if (const std::string why = write_plan_file(plan, plan_csv(hall, rows, seats.size())); !why.empty()) stop(why);
+  say({"wrote " + plan.shown});
   return rio::finish_run();
 }
 

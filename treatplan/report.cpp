@@ -94,7 +94,7 @@ std::vector<std::string> hall_report(const Hall& hall, const std::vector<const S
   for (std::size_t s = 0; s < seats.size(); ++s) {
     const treatsel::Tables& t = seats[s]->tables;
     lines.push_back(cat("seat ", number(s + 1), ": ", seats[s]->path, ", ", std::to_string(t.arrival_count),
-                        " arrivals, 20/50/80 ms at ", std::to_string(t.index20), " ", std::to_string(t.index50), " ",
+                        t.arrival_count == 1 ? " arrival" : " arrivals", ", 20/50/80 ms at ", std::to_string(t.index20), " ", std::to_string(t.index50), " ",
                         std::to_string(t.index80)));
   }
   std::string kept;

@@ -38,7 +38,7 @@ void read_seat(Seat& seat) {
   t.target_time = target_reverberation_time;
   t.best_definition = 0.0f;
   t.best_clarity = 50.0f;
-  raydata_from(seat.path, t.surface_count, t.file_seq, t.file_label, t.surfaces, t.node_count,
+  raydata_from(seat.path, seat.path_kind, t.surface_count, t.file_seq, t.file_label, t.surfaces, t.node_count,
                t.corner_labels, t.node_seq_in, t.node_label_in, t.node_x_in, t.node_y_in, t.node_z_in,
                t.nodes);
   revenqu(t.room_param1, t.free_path, t.arrival_count);

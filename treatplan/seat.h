@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "record_io/record_io.h"
+
 #include "treatsel/driver.h"
 #include "treatsel/search_steps.h"
 
@@ -13,7 +15,8 @@ namespace treatplan {
 inline constexpr int max_seats = 64;
 
 struct Seat {
-  std::string path;         // the file as the user named it
+  std::string path;         // the file as the user or the seats' folder named it
+  rio::PathKind path_kind = rio::PathKind::typed;
   treatsel::Tables tables;  // as treatsel's driver holds them after its steps up to the search
   treatsel::SearchStart start;  // the search's first steps for this seat alone
 };

@@ -1,19 +1,40 @@
 #include "treatplan/seat_files.h"
 
 #include <algorithm>
-#include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+
+#include "hallfiles/input_files.h"
+#include "hallfiles/paths.h"
 
 namespace treatplan {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr const char* seat_folder = "sonwi";
-constexpr const char* part_name = "plan.csv.part";
+constexpr std::string_view seat_prefix = "sonw";
+constexpr std::string_view seat_suffix = ".txt";
+constexpr std::string_view plan_name = "plan.csv";
+constexpr std::string_view part_name = "plan.csv.part";
+
+#ifdef _WIN32
+constexpr std::string_view separators = "\\/";
+constexpr char separator = '\\';
+#else
+constexpr std::string_view separators = "/";
+constexpr char separator = '/';
+#endif
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string folded(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](char c) { return folded(c); });
+  return out;
+}
 
 // A run of digits from `i`, leading zeros skipped.
 std::string digits_at(const std::string& s, std::size_t& i) {
@@ -24,7 +45,29 @@ std::string digits_at(const std::string& s, std::size_t& i) {
   return s.substr(first, i - first);
 }
 
-std::string reason(const std::error_code& error) { return error.message(); }
+// The host's paths are UTF-8 here; on Windows std::filesystem takes a plain
+// string in the code page, so it is given the UTF-8 as such.
+fs::path host_path(std::string_view utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+std::string text_of(const fs::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return std::string(utf8.begin(), utf8.end());
+}
+
+// What stands between sonw and .txt.
+std::string middle_of(const std::string& name) {
+  return name.substr(seat_prefix.size(), name.size() - seat_prefix.size() - seat_suffix.size());
+}
+
+// Empty when the entry `name` of the seats' folder is a file to read.
+std::string entry_problem(const fs::path& folder, const std::string& name, const std::string& shown) {
+  std::error_code error;
+  const fs::file_status status = fs::status(folder / host_path(name), error);
+  if (error) return "cannot reach the seat file " + shown + ": " + error.message();
+  if (fs::is_regular_file(status)) return {};
+  if (fs::is_directory(status)) return shown + " is a folder, not a seat's result file";
+  return shown + " is not a file";
+}
 
 }  // namespace
 
@@ -44,51 +87,84 @@ bool natural_less(const std::string& a, const std::string& b) {
   return a < b;
 }
 
-std::vector<std::string> default_seat_files() {
-  std::vector<std::string> names;
-  std::error_code error;
-  for (fs::directory_iterator it(seat_folder, error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() > 8 && name.rfind("sonw", 0) == 0 && name.compare(name.size() - 4, 4, ".txt") == 0 &&
-        it->is_regular_file(error))
-      names.push_back(name);
+bool is_seat_file_name(std::string_view name, bool ignore_case) {
+  if (name.size() < seat_prefix.size() + seat_suffix.size()) return false;
+  const std::string text = ignore_case ? folded(name) : std::string(name);
+  return text.starts_with(seat_prefix) && text.ends_with(seat_suffix);
+}
+
+bool seat_order_less(const std::string& a, const std::string& b, bool ignore_case) {
+  const std::string x = middle_of(a), y = middle_of(b);
+  if (ignore_case && folded(x) != folded(y)) return natural_less(folded(x), folded(y));
+  return natural_less(x, y);
+}
+
+SeatListing default_seat_files() {
+  SeatListing listing;
+  const std::string folder_shown(hallfiles::seat_folder_path);
+  const rio::FolderListing entries = rio::list_folder(folder_shown);
+  if (entries.error == ENOENT) return listing;  // no seats' folder: no seats
+  if (entries.error != 0) {
+    listing.error = "cannot list the seats' folder " + folder_shown + ": " + std::string(rio::reason_of(entries.error));
+    return listing;
   }
-  std::sort(names.begin(), names.end(), natural_less);
-  for (std::string& name : names) name = std::string(seat_folder) + "/" + name;
-  return names;
+  std::vector<std::string> names;
+  for (const std::string& name : entries.names)
+    if (is_seat_file_name(name)) names.push_back(name);
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return seat_order_less(a, b); });
+  const fs::path folder = host_path(hallfiles::host_path_of(folder_shown));
+  for (const std::string& name : names) {
+    const std::string shown = folder_shown + "\\" + name;
+    if (std::string problem = entry_problem(folder, name, shown); !problem.empty()) {
+      listing.error = std::move(problem);
+      listing.files.clear();
+      return listing;
+    }
+    listing.files.push_back({shown, rio::PathKind::system});
+  }
+  return listing;
 }
 
-bool is_seat_file(const std::string& file) {
+bool is_seat_file(const SeatFile& file) {
   std::error_code error;
-  return fs::is_regular_file(file, error);
+  const std::string host = file.kind == rio::PathKind::typed ? file.path : hallfiles::host_path_of(file.path);
+  return fs::is_regular_file(host_path(host), error);
 }
 
-std::string seat_path(const std::string& file) {
-  const fs::path path(file);
-  if (!path.is_absolute()) return file;
-  std::error_code error;
-  const fs::path relative = fs::proximate(path, error);
-  return error ? file : relative.generic_string();
+PlanPlace plan_place(const std::optional<std::string>& dir) {
+  if (!dir) {
+    const fs::path host = host_path(hallfiles::host_path_of(hallfiles::plan_path));
+    const fs::path folder = host.parent_path();
+    return {std::string(hallfiles::plan_path), folder.empty() ? "." : text_of(folder), {}};
+  }
+  // The folder as typed, with a separator of the host's unless it ends in one.
+  const bool ends_in_separator = !dir->empty() && separators.find(dir->back()) != std::string_view::npos;
+  std::string shown = *dir;
+  if (!ends_in_separator) shown += separator;
+  shown += plan_name;
+  return {shown, *dir, *dir};
 }
 
-std::string plan_file_path(const std::string& dir) { return (fs::path(dir) / "plan.csv").generic_string(); }
-
-std::string check_output_folder(const std::string& dir) {
+std::string check_output_folder(const PlanPlace& place) {
+  const std::string named = place.typed_folder.empty() ? "the folder of " + place.shown : "the output folder " + place.typed_folder;
   std::error_code error;
-  if (!fs::is_directory(dir, error)) return "the output folder " + dir + " is not a folder";
+  const fs::file_status status = fs::status(host_path(place.folder), error);
+  if (status.type() == fs::file_type::not_found) return named + " does not exist";
+  if (error) return "cannot reach " + named + ": " + error.message();
+  if (!fs::is_directory(status)) return named + " is not a folder";
   // A file made and removed again: the folder takes new files.
-  const fs::path probe = fs::path(dir) / part_name;
+  const fs::path probe = host_path(place.folder) / part_name;
   {
     std::ofstream out(probe, std::ios::binary | std::ios::trunc);
-    if (!out) return "cannot write in the output folder " + dir;
+    if (!out) return "cannot write in " + named;
   }
   fs::remove(probe, error);
   return {};
 }
 
-std::string write_plan_file(const std::string& dir, const std::string& text) {
-  const fs::path part = fs::path(dir) / part_name;
-  const fs::path target = fs::path(dir) / "plan.csv";
+std::string write_plan_file(const PlanPlace& place, const std::string& text) {
+  const fs::path part = host_path(place.folder) / part_name;
+  const fs::path target = host_path(place.folder) / plan_name;
   std::error_code error;
   {
     std::ofstream out(part, std::ios::binary | std::ios::trunc);
@@ -96,14 +172,14 @@ std::string write_plan_file(const std::string& dir, const std::string& text) {
     out.close();
     if (!out) {
       fs::remove(part, error);
-      return "cannot write " + part.string();
+      return "cannot write " + place.shown + " (its part " + text_of(part) + " could not be written)";
     }
   }
   fs::rename(part, target, error);
   if (error) {
     std::error_code ignored;
     fs::remove(part, ignored);
-    return "cannot write " + target.string() + ": " + reason(error);
+    return "cannot write " + place.shown + ": " + error.message();
   }
   return {};
 }

@@ -1,35 +1,70 @@
 // Which files are the seats, and where plan.csv goes.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "record_io/record_io.h"
+
 namespace treatplan {
+
+// One seat's result file: its path as it is shown, and how that path names
+// the file (a path of the system in the seats' folder, or one typed on the
+// command line).
+struct SeatFile {
+  std::string path;
+  rio::PathKind kind = rio::PathKind::typed;
+};
+
+// Whether the host's file names match without regard to case (Windows).
+#ifdef _WIN32
+inline constexpr bool names_ignore_case = true;
+#else
+inline constexpr bool names_ignore_case = false;
+#endif
 
 // a < b in natural order: runs of digits compare by their value, so that
 // sonw19 comes before sonw110.
 bool natural_less(const std::string& a, const std::string& b);
 
-// Every sonwi/sonw*.txt of the working folder, in natural order.
-std::vector<std::string> default_seat_files();
+// Whether `name` matches sonw*.txt (sonw.txt too), by the host's rule for case.
+bool is_seat_file_name(std::string_view name, bool ignore_case = names_ignore_case);
+
+// a before b as the seats' folder is taken: in natural order of what stands
+// between sonw and .txt, so sonw.txt first, then sonw1, sonw2, ..., sonw11,
+// ..., sonw19, sonw110, then names with letters (sonwold.txt).
+bool seat_order_less(const std::string& a, const std::string& b, bool ignore_case = names_ignore_case);
+
+struct SeatListing {
+  std::vector<SeatFile> files;
+  std::string error;  // empty, or why the folder gives no list to trust
+};
+
+// Every sonw*.txt of the seats' folder c:\sonwi, named c:\sonwi\<name>, in
+// seat order. A folder that cannot be listed to its end, or an entry of that
+// name that is not a file (a folder sonw12.txt), is an error: a seat left out
+// unseen would give a plan for fewer seats than the hall's.
+SeatListing default_seat_files();
 
 // Whether `file` is there to be read, as a file.
-bool is_seat_file(const std::string& file);
+bool is_seat_file(const SeatFile& file);
 
-// The path that names `file` for the record library: the path as given when
-// it is relative, else the same file relative to the working folder (the
-// library takes the working folder for the root of the drive).
-std::string seat_path(const std::string& file);
+// Where plan.csv goes: c:\plan.csv, or DIR/plan.csv for the folder typed after -o.
+struct PlanPlace {
+  std::string shown;   // the path in messages: c:\plan.csv, or DIR as typed with plan.csv after it
+  std::string folder;  // the host's folder it goes into (UTF-8)
+  std::string typed_folder;  // DIR as typed, for messages; empty for c:\plan.csv
+};
+PlanPlace plan_place(const std::optional<std::string>& dir);
 
-// Empty when `dir` is a folder that takes a new file; else what is wrong.
-std::string check_output_folder(const std::string& dir);
+// Empty when the place's folder takes a new file; else what is wrong.
+std::string check_output_folder(const PlanPlace& place);
 
-// Writes `text` as DIR/plan.csv: first whole into a file beside it, then
-// renamed, so that plan.csv is either this run's or as it was. Empty when
-// done; else what went wrong.
-std::string write_plan_file(const std::string& dir, const std::string& text);
-
-// DIR/plan.csv as it is shown.
-std::string plan_file_path(const std::string& dir);
+// Writes `text` as plan.csv at `place`: first whole into a file beside it,
+// then renamed, so that plan.csv is either this run's or as it was. Empty
+// when done; else what went wrong.
+std::string write_plan_file(const PlanPlace& place, const std::string& text);
 
 }  // namespace treatplan

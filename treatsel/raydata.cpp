@@ -55,15 +55,15 @@ void raydata(std::int32_t& surface_count, SurfaceInts& file_seq, SurfaceInts& fi
              SurfaceTable& surfaces, std::int32_t& node_count, CornerLabels& corner_labels,
              NodeInts& node_seq_in, NodeInts& node_label_in, NodeReals& node_x_in,
              NodeReals& node_y_in, NodeReals& node_z_in, NodeTable& nodes) {
-  raydata_from(result_path, surface_count, file_seq, file_label, surfaces, node_count, corner_labels,
+  raydata_from(result_path, rio::PathKind::system, surface_count, file_seq, file_label, surfaces, node_count, corner_labels,
                node_seq_in, node_label_in, node_x_in, node_y_in, node_z_in, nodes);
 }
 
-void raydata_from(std::string_view path, std::int32_t& surface_count, SurfaceInts& file_seq,
+void raydata_from(std::string_view path, rio::PathKind kind, std::int32_t& surface_count, SurfaceInts& file_seq,
                   SurfaceInts& file_label, SurfaceTable& surfaces, std::int32_t& node_count,
                   CornerLabels& corner_labels, NodeInts& node_seq_in, NodeInts& node_label_in,
                   NodeReals& node_x_in, NodeReals& node_y_in, NodeReals& node_z_in, NodeTable& nodes) {
-  rio::open_unit(result_unit, path);
+  rio::open_unit(result_unit, path, kind);
 
   read_count(surface_count);
   refuse_count_beyond(surface_count, max_surfaces, "surfaces");

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <ostream>
 
 #include "faulty_calls.h"
 #include "hallfiles/input_files.h"
@@ -262,6 +263,9 @@ struct Case {
   Program (*program)();
   bool stale_outputs;  // the outputs exist with old records, else they are missing
 };
+
+// Names the case in the test's name and its messages, instead of its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class FaultInjection : public ::testing::TestWithParam<Case> {};
 

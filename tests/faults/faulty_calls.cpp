@@ -78,7 +78,12 @@ Kind kind_of(Handle h) {
   return native_calls().kind_of(h);
 }
 
-constexpr Calls table{open_file, read_some, write_some, truncate_at, seek_to, close_file, kind_of};
+int list_folder(const char* path, void (*take)(void* context, const char* name), void* context) {
+  if (fails_now()) return error_of(injected.fault);
+  return native_calls().list_folder(path, take, context);
+}
+
+constexpr Calls table{open_file, read_some, write_some, truncate_at, seek_to, close_file, kind_of, list_folder};
 
 }  // namespace
 

@@ -45,7 +45,7 @@ TEST(HallviewRun, DrawsTheHallAndTheEchogram) {
   spit(folder / "model.fre", shoebox_mesh);
   Outcome o = run_in(folder.path(), program);
   ASSERT_EQ(o.status, 0) << o.err;
-  EXPECT_NE(o.out.find("wrote hall.svg"), std::string::npos);
+  EXPECT_NE(o.out.find("wrote c:\\hall.svg"), std::string::npos);
   EXPECT_NE(o.out.find("no echogram"), std::string::npos);
   expect_valid_svg(folder / "hall.svg", folder / "hall.png");
   EXPECT_FALSE(fs::exists(folder / "echogram.svg"));
@@ -55,9 +55,9 @@ TEST(HallviewRun, DrawsTheHallAndTheEchogram) {
                           "       61.000000    0.000000E+00\r\n");
   o = run_in(folder.path(), program);
   ASSERT_EQ(o.status, 0) << o.err;
-  EXPECT_NE(o.out.find("wrote hall.svg: section and plan of 6 panels and 6 result-file surfaces"), std::string::npos)
+  EXPECT_NE(o.out.find("wrote c:\\hall.svg: section and plan of 6 panels and 6 result-file surfaces"), std::string::npos)
       << o.out;
-  EXPECT_NE(o.out.find("wrote echogram.svg: 3 arrivals"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("wrote c:\\echogram.svg: 3 arrivals"), std::string::npos) << o.out;
   expect_valid_svg(folder / "hall.svg", folder / "hall.png");
   expect_valid_svg(folder / "echogram.svg", folder / "echogram.png");
   const std::string hall_svg = slurp(folder / "hall.svg");
@@ -88,7 +88,7 @@ TEST(HallviewRun, BadInputEndsWithTheFramedReportAndNoPicture) {
     std::string name, mesh, list, result, where, message;
   };
   const Case cases[] = {
-      {"no mesh file", "", "", "", "OPEN(c:\\model.fre)", "the file is missing"},
+      {"no mesh file", "", "", "", "OPEN(c:\\model.fre)", "the file is missing: hallmesh writes it; run hallmesh first\r\n"},
       {"not a mesh file", heading, "", "", "READ(c:\\model.fre)", "record 1:"},
       {"corner without node", lost_node, "", "", "READ(c:\\model.fre)", "names node 999"},
       {"not a number", bad_real, "", "", "READ(c:\\model.fre)", ".6000000xE+01"},
@@ -126,7 +126,7 @@ TEST(HallviewRun, DrawsTheBundledExample) {
   ASSERT_EQ(run_in(folder.path(), TREATSEL_PROGRAM).status, 0);
   const Outcome o = run_in(folder.path(), program);
   ASSERT_EQ(o.status, 0) << o.err;
-  EXPECT_NE(o.out.find("wrote echogram.svg"), std::string::npos);
+  EXPECT_NE(o.out.find("wrote c:\\echogram.svg"), std::string::npos);
   expect_valid_svg(folder / "hall.svg", fs::path(PICTURE_DIR) / "example-hall.png");
   expect_valid_svg(folder / "echogram.svg", fs::path(PICTURE_DIR) / "example-echogram.png");
 }

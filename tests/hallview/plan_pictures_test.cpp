@@ -83,8 +83,8 @@ TEST(HallviewPlan, DrawsThePlanAndTheFront) {
   spit(folder / "plan.csv", shoebox_plan);
   const Outcome o = run_in(folder.path(), program);
   ASSERT_EQ(o.status, 0) << o.err;
-  EXPECT_NE(o.out.find("wrote plan.svg: 2 seats under the definition winner of line 2"), std::string::npos) << o.out;
-  EXPECT_NE(o.out.find("wrote front.svg: 3 front entries"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("wrote c:\\plan.svg: 2 seats under the definition winner of line 2"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("wrote c:\\front.svg: 3 front entries"), std::string::npos) << o.out;
   expect_valid_svg(folder / "plan.svg", fs::path(PICTURE_DIR) / "shoebox-plan.png");
   expect_valid_svg(folder / "front.svg", fs::path(PICTURE_DIR) / "shoebox-front.png");
   expect_valid_svg(folder / "hall.svg", fs::path(PICTURE_DIR) / "shoebox-hall.png");
@@ -179,7 +179,7 @@ TEST(HallviewPlan, DrawsTheBundledExampleWithSixSeats) {
   ASSERT_EQ(run_in(folder.path(), TREATPLAN_PROGRAM).status, 0);
   const Outcome o = run_in(folder.path(), program);
   ASSERT_EQ(o.status, 0) << o.err;
-  EXPECT_NE(o.out.find("wrote plan.svg: 6 seats under the definition winner of line 2"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("wrote c:\\plan.svg: 6 seats under the definition winner of line 2"), std::string::npos) << o.out;
   expect_valid_svg(folder / "plan.svg", fs::path(PICTURE_DIR) / "example-plan.png");
   expect_valid_svg(folder / "front.svg", fs::path(PICTURE_DIR) / "example-front.png");
   const std::string plan = slurp(folder / "plan.svg");

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <ostream>
 
 #include "ray_file.h"
 #include "support/process.h"
@@ -21,6 +22,9 @@ struct BadInput {
   std::string message;  // the report's last line, without "- " and CR LF
   int number;           // the report's error number (F, or M for a trap)
 };
+
+// Names the case in the test's name and its messages, instead of its bytes.
+void PrintTo(const BadInput& c, std::ostream* os) { *os << c.name; }
 
 std::string report(const BadInput& c, const std::string& context) {
   const bool math = c.number < 6200;

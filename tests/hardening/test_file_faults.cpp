@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <ostream>
 
 #include "ray_file.h"
 #include "support/process.h"
@@ -71,6 +72,9 @@ struct Fault {
   std::vector<std::string> written_whole = {};
   std::vector<std::string> written_in_part = {};
 };
+
+// Names the case in the test's name and its messages, instead of its bytes.
+void PrintTo(const Fault& c, std::ostream* os) { *os << c.name; }
 
 class FileFault : public ::testing::TestWithParam<Fault> {};
 

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <vector>
+#include <ostream>
 
 #include "items.h"
 #include "record_io/record_io.h"
@@ -17,6 +18,9 @@ struct FreeCase {
   std::vector<Item> items;
   std::vector<std::string> records;  // as in a file, without CR LF
 };
+
+// Names the case in the test's name and its messages, instead of its bytes.
+void PrintTo(const FreeCase& c, std::ostream* os) { *os << c.name; }
 
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 std::string letters(int n) {

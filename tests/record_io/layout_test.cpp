@@ -4,6 +4,7 @@
 
 #include <string>
 #include <vector>
+#include <ostream>
 
 #include "items.h"
 #include "record_io/layout_prepare.h"
@@ -20,6 +21,9 @@ struct LayoutCase {
   std::vector<Item> items;
   std::vector<std::string> records;
 };
+
+// Names the case in the test's name and its messages, instead of its bytes.
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<LayoutCase>& layout_cases() {
   static const std::vector<LayoutCase> cases = {
@@ -100,6 +104,9 @@ struct BadLayout {
   const char* reason;
 };
 
+// Names the case in the test's name and its messages, instead of its bytes.
+void PrintTo(const BadLayout& c, std::ostream* os) { *os << c.layout; }
+
 class MalformedLayout : public ::testing::TestWithParam<BadLayout> {};
 
 TEST_P(MalformedLayout, IsRefusedWithItsReason) {
@@ -145,6 +152,9 @@ struct Mismatch {
   std::vector<Item> items;
   const char* message;
 };
+
+// Names the case in the test's name and its messages, instead of its bytes.
+void PrintTo(const Mismatch& c, std::ostream* os) { *os << c.layout; }
 
 class ItemMismatch : public RunFixture, public ::testing::WithParamInterface<Mismatch> {};
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <ostream>
 
 #include "record_io/number_text.h"
 
@@ -33,6 +34,9 @@ struct FreeReal {
   float value;
   const char* text;
 };
+
+// Names the case in the test's name and its messages, instead of its bytes.
+void PrintTo(const FreeReal& c, std::ostream* os) { *os << c.text; }
 
 class FreeRealText : public ::testing::TestWithParam<FreeReal> {};
 
@@ -70,6 +74,9 @@ struct EReal {
   int digits;
   const char* text;
 };
+
+// Names the case in the test's name and its messages, instead of its bytes.
+void PrintTo(const EReal& c, std::ostream* os) { *os << c.text; }
 
 class ERealText : public ::testing::TestWithParam<EReal> {};
 

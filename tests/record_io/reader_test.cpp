@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include <ostream>
 
 #include "record_io/record_io.h"
 #include "record_io/value_conversion.h"
@@ -55,6 +56,9 @@ struct ReadCase {
   std::vector<std::string> statements;
   const char* values;
 };
+
+// Names the case in the test's name and its messages, instead of its bytes.
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<ReadCase>& read_cases() {
   static const std::vector<ReadCase> cases = {
@@ -111,6 +115,9 @@ struct BadInput {
   std::string statement;
   const char* report;  // the two lines after the leading CR LF, without CR LF
 };
+
+// Names the case in the test's name and its messages, instead of its bytes.
+void PrintTo(const BadInput& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<BadInput>& bad_inputs() {
   static const std::vector<BadInput> cases = {
@@ -210,6 +217,9 @@ struct RealConversion {
   const char* text;
   std::uint32_t bits;
 };
+
+// Names the case in the test's name and its messages, instead of its bytes.
+void PrintTo(const RealConversion& c, std::ostream* os) { *os << c.text; }
 
 class RealValue : public ::testing::TestWithParam<RealConversion> {};
 

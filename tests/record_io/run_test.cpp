@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <ostream>
 
 #include "record_io/float_faults.h"
 #include "record_io/number_text.h"
@@ -70,6 +71,9 @@ struct Fault {
   void (*raise)();
   const char* report;
 };
+
+// Names the case in the test's name and its messages, instead of its bytes.
+void PrintTo(const Fault& c, std::ostream* os) { *os << c.name; }
 
 volatile float zero = 0.0f;
 volatile float largest = FLT_MAX;
@@ -306,6 +310,9 @@ struct AccessCase {
   void (*statement)();
   const char* report;
 };
+
+// Names the case in the test's name and its messages, instead of its bytes.
+void PrintTo(const AccessCase& c, std::ostream* os) { *os << c.name; }
 
 class RestrictedFile : public RunFixture, public ::testing::WithParamInterface<AccessCase> {};
 

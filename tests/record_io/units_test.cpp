@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <ostream>
 
 #include "record_io/platform.h"
 #include "record_io/record_io.h"
@@ -21,6 +22,9 @@ struct PathCase {
   const char* path;
   const char* host;
 };
+
+// Names the case in the test's name and its messages, instead of its bytes.
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.path; }
 
 class HostPath : public ::testing::TestWithParam<PathCase> {};
 
@@ -169,6 +173,9 @@ struct OpenFailure {
   const char* report;
 };
 
+// Names the case in the test's name and its messages, instead of its bytes.
+void PrintTo(const OpenFailure& c, std::ostream* os) { *os << c.name; }
+
 class OpenErrors : public RunFixture, public ::testing::WithParamInterface<OpenFailure> {};
 
 TEST_P(OpenErrors, EndTheRunWithTheReport) {
@@ -198,6 +205,9 @@ struct UnconnectedCase {
   void (*statement)();
   const char* report;
 };
+
+// Names the case in the test's name and its messages, instead of its bytes.
+void PrintTo(const UnconnectedCase& c, std::ostream* os) { *os << c.name; }
 
 class UnconnectedUnit : public RunFixture, public ::testing::WithParamInterface<UnconnectedCase> {};
 
@@ -348,7 +358,7 @@ class FailingCalls : public Units {
 TEST_F(FailingCalls, OpenFaultIsReportedAsItselfNotAsReadOnlyAccess) {
   write_file("ampmod", "old record\r\n");
   static const Calls calls{open_fails, host.read_some, host.write_some, host.truncate_at,
-                           host.seek_to, host.close_file, host.kind_of};
+                           host.seek_to, host.close_file, host.kind_of, host.list_folder};
   rio::set_system_calls(&calls);
   EXPECT_EQ(fatal_status([] { rio::open_unit(11, "c:\\ampmod"); }), 1);
   EXPECT_EQ(errors(), "\r\nrun-time error F6401: OPEN(c:\\ampmod)\r\n"
@@ -363,7 +373,7 @@ TEST_F(FailingCalls, FileThatCannotBeCutIsNotWritten) {
   write_file("ampmod", records(50, "old record "));
   rio::open_unit(11, "c:\\ampmod");
   static const Calls calls{host.open_file, host.read_some, host.write_some, host.truncate_at,
-                           host.seek_to, host.close_file, kind_fails};
+                           host.seek_to, host.close_file, kind_fails, host.list_folder};
   rio::set_system_calls(&calls);
   EXPECT_EQ(fatal_status([] { write_integers(11, 3); }), 1);
   EXPECT_EQ(errors(), "\r\nrun-time error F6501: WRITE(c:\\ampmod)\r\n"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <ostream>
 
 #include "harness.h"
 #include "search_case.h"
@@ -27,6 +28,9 @@ struct Family {
   bool traps_expected;  // some of its cases trap
   CaseParams (*make)(std::uint64_t seed);
 };
+
+// Names the case in the test's name and its messages, instead of its bytes.
+void PrintTo(const Family& c, std::ostream* os) { *os << c.name; }
 
 int pick(std::uint64_t seed, int salt, int lo, int hi) {
   std::uint64_t z = seed * 0x9e3779b97f4a7c15ull + std::uint64_t(salt) * 0xbf58476d1ce4e5b9ull;

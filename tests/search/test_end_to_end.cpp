@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <ostream>
 
 #include "hallfiles/input_files.h"
 #include "hallfiles/paths.h"
@@ -27,6 +28,9 @@ struct Hall {
   raygen::Params params;
   int status;  // 1 for the halls on which the search traps
 };
+
+// Names the case in the test's name and its messages, instead of its bytes.
+void PrintTo(const Hall& c, std::ostream* os) { *os << c.name; }
 
 raygen::Params hall(int free, int early, int arrivals, int reflections, double share) {
   raygen::Params p;

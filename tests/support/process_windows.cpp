@@ -136,7 +136,9 @@ RunResult run_program(const fs::path& program, const fs::path& folder, const Run
   if (const char* why = cannot_run_here(options)) throw std::runtime_error(why);
   const fs::path executable = fs::absolute(program);
   std::wstring command = quoted(executable.wstring());
-  for (const std::string& argument : options.arguments) command += L" " + quoted(fs::path(argument).wstring());
+  // The arguments are UTF-8, as the programs take them.
+  for (const std::string& argument : options.arguments)
+    command += L" " + quoted(fs::path(std::u8string(argument.begin(), argument.end())).wstring());
 
   Pipe out, err;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};

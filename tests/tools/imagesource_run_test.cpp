@@ -85,11 +85,12 @@ TEST(ImagesourceRun, SaysWhatItIsAndRefusesBadOptions) {
   const Case cases[] = {
       {"--help", 0, "stand-in"},
       {"--version", 0, "imagesource 1.0.0"},
-      {"--bogus", 2, "unknown option --bogus"},
+      {"--bogus", 2, "imagesource: The following argument was not expected: --bogus"},
       {"--absorption 1.5", 2, "bad value for --absorption"},
       {"--source 1,2", 2, "bad value for --source"},
       {"--fixed 1,2,3", 2, "bad value for --fixed"},
-      {"--max-order", 2, "--max-order needs a value"},
+      {"--max-order", 2, "imagesource: --max-order: 1 required N missing"},
+      {"--seats=3 --receiver=1,2,3", 2, "imagesource: give --seats or --receiver(s), not both"},
   };
   for (const Case& c : cases) {
     const Outcome o = run_in(folder.path(), program, c.arguments);

@@ -48,7 +48,7 @@ TEST(ImagesourceSeats, GivenReceiversOutsideTheHallAreRefusedAndNothingIsWritten
   for (const char* bad : {"--seats 0", "--seats 101", "--seats 2 --receiver 7,3,1", "--receivers 7,3,1;", "--receivers 7,3"}) {
     const Outcome u = run_in(folder.path(), program, bad);
     EXPECT_EQ(u.status, 2) << bad;
-    EXPECT_NE(u.err.find("usage:"), std::string::npos) << bad;
+    EXPECT_NE(u.err.find("\nUsage: imagesource [OPTIONS]\n"), std::string::npos) << bad;
   }
 }
 

@@ -20,12 +20,19 @@ std::vector<std::string> write_seats(const std::filesystem::path& folder, raygen
   return files;
 }
 
-std::unique_ptr<LoadedHall> load_hall(const std::vector<std::string>& files) {
+std::unique_ptr<LoadedHall> load_hall(const std::vector<std::string>& typed) {
+  std::vector<treatplan::SeatFile> files;
+  for (const std::string& path : typed) files.push_back({path, rio::PathKind::typed});
+  return load_hall(files);
+}
+
+std::unique_ptr<LoadedHall> load_hall(const std::vector<treatplan::SeatFile>& files) {
   auto loaded = std::make_unique<LoadedHall>();
   rio::reset_for_testing();
-  for (const std::string& file : files) {
+  for (const treatplan::SeatFile& file : files) {
     loaded->owned.push_back(std::make_unique<treatplan::Seat>());
-    loaded->owned.back()->path = treatplan::seat_path(file);
+    loaded->owned.back()->path = file.path;
+    loaded->owned.back()->path_kind = file.kind;
     treatplan::read_seat(*loaded->owned.back());
     loaded->seats.push_back(loaded->owned.back().get());
   }

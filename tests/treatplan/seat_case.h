@@ -11,6 +11,7 @@
 #include "treatplan/hall.h"
 #include "treatplan/report.h"
 #include "treatplan/seat.h"
+#include "treatplan/seat_files.h"
 
 namespace treatplan_test {
 
@@ -24,8 +25,10 @@ struct LoadedHall {
   treatplan::Hall hall;
 };
 
-// Reads the files as treatplan does (the stages' console lines held back).
-std::unique_ptr<LoadedHall> load_hall(const std::vector<std::string>& files);
+// Reads the files as treatplan does (the stages' console lines held back):
+// paths as typed, or the seats' files as the seats' folder names them.
+std::unique_ptr<LoadedHall> load_hall(const std::vector<std::string>& typed);
+std::unique_ptr<LoadedHall> load_hall(const std::vector<treatplan::SeatFile>& files);
 
 // The console lines after the search and plan.csv, for one result.
 struct Output {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 #include "support/process.h"
 #include "plain_planner.h"
@@ -18,6 +19,9 @@ struct Case {
   raygen::Params params;
   int seats;
 };
+
+// Names the case in the test's name and its messages, instead of its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 raygen::Params hall(std::uint64_t seed, int free, int early, int arrivals, int reflections, double share) {
   raygen::Params p;

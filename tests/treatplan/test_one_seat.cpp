@@ -48,13 +48,6 @@ void expect_same_winner(const LoadedHall& loaded, const std::optional<treatplan:
   }
 }
 
-std::string last_line(const std::string& text) {
-  std::string t = text;
-  while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
-  const auto at = t.find_last_of('\n');
-  return at == std::string::npos ? t : t.substr(at + 1);
-}
-
 TEST(OneSeat, WinnersAreTreatselsOnEveryFixture) {
   int compared = 0, refused = 0;
   for (const auto& entry : fs::directory_iterator(TREATSEL_FIXTURES)) {
@@ -65,11 +58,11 @@ TEST(OneSeat, WinnersAreTreatselsOnEveryFixture) {
     fs::copy_file(entry.path(), folder / "sonwi" / "sonw11.txt");
     const hall_test::RunResult treatsel = hall_test::run_program(TREATSEL_BINARY, folder.path());
     if (treatsel.exit_status != 0) {
-      // A file treatsel refuses: treatplan refuses it too, with its message.
+      // A file treatsel refuses: treatplan refuses it too, with its report
+      // on the same path.
       const hall_test::RunResult plan = hall_test::run_program(TREATPLAN_BINARY, folder.path());
       EXPECT_EQ(plan.exit_status, 1);
-      EXPECT_NE(plan.err.find("sonwi/sonw11.txt"), std::string::npos) << plan.err;
-      EXPECT_EQ(last_line(plan.err), last_line(treatsel.err));
+      EXPECT_EQ(plan.err, treatsel.err);
       EXPECT_FALSE(fs::exists(folder / "plan.csv"));
       ++refused;
       continue;

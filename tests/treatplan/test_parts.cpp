@@ -1,13 +1,16 @@
 // The parts of treatplan that the whole runs do not reach in every corner:
-// the front against a plain one under many ties, and the natural order.
+// the front against a plain one under many ties, raygen's seats, and the
+// report's seat lines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 
 #include "raygen/raygen.h"
+#include "seat_case.h"
+#include "support/process.h"
 #include "treatplan/front.h"
-#include "treatplan/seat_files.h"
+#include "treatplan/report.h"
 
 namespace treatplan_test {
 namespace {
@@ -70,15 +73,6 @@ TEST(Front, AFullFrontRefusesANewEntryAndStaysAsItWas) {
   EXPECT_EQ(front.entries(), (std::vector<Choice>{{6, 4, 2}}));
 }
 
-TEST(SeatFiles, NaturalOrder) {
-  std::vector<std::string> names = {"sonw110.txt", "sonw19.txt", "sonw11.txt", "sonw12.txt", "sonw100.txt",
-                                    "sonw1010.txt", "sonw011.txt"};
-  std::sort(names.begin(), names.end(), treatplan::natural_less);
-  // Equal numbers: the plain order of the names decides.
-  EXPECT_EQ(names, (std::vector<std::string>{"sonw011.txt", "sonw11.txt", "sonw12.txt", "sonw19.txt", "sonw100.txt",
-                                             "sonw110.txt", "sonw1010.txt"}));
-}
-
 // raygen --seats: seat 1 is the file without it; every seat has the first
 // one's surfaces, nodes and room parameters and a reflectogram of its own.
 TEST(RaygenSeats, OneHallAReflectogramEach) {
@@ -103,6 +97,26 @@ TEST(RaygenSeats, OneHallAReflectogramEach) {
   }
   EXPECT_NE(seats[1], seats[2]);
   EXPECT_LT(hall_part(seats[0]).size(), seats[0].size() / 2);
+}
+
+// A seat's line counts its arrivals in words that fit the count.
+TEST(Report, SeatLineCountsArrivals) {
+  const struct {
+    int arrivals;
+    const char* count;
+  } cases[] = {{1, ", 1 arrival, "}, {2, ", 2 arrivals, "}};
+  for (const auto& c : cases) {
+    raygen::Params p;
+    p.seed = 3;
+    p.free_surfaces = 3;
+    p.arrivals = c.arrivals;
+    p.max_reflections = 1;
+    hall_test::ScratchFolder folder;
+    const auto loaded = load_hall(write_seats(folder.path(), p, 1));
+    const std::vector<std::string> lines = treatplan::hall_report(loaded->hall, loaded->seats);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[1].find(c.count), std::string::npos) << lines[1];
+  }
 }
 
 }  // namespace

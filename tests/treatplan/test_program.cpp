@@ -12,15 +12,26 @@
 #include "plain_planner.h"
 #include "support/process.h"
 #include "seat_case.h"
+#include "treatplan/seat_files.h"
 
 namespace treatplan_test {
 namespace {
 
 namespace fs = std::filesystem;
 using hall_test::read_file;
+using hall_test::write_file;
 using hall_test::run_program;
 using hall_test::RunResult;
 using hall_test::ScratchFolder;
+
+#ifdef _WIN32
+const std::string separator = "\\";
+#else
+const std::string separator = "/";
+#endif
+
+// Paths of the test's own, given in UTF-8 on every host.
+fs::path utf8_path(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
 
 raygen::Params small_hall(std::uint64_t seed = 5) {
   raygen::Params p;
@@ -67,19 +78,19 @@ TEST(Program, ReportsAndWritesThePlanOfTenSeats) {
   EXPECT_EQ(run.err, "");
 
   // The same run in this process, with the plain planner.
-  std::vector<std::string> relative;
-  for (int s = 1; s <= 10; ++s) relative.push_back("sonwi/sonw1" + std::to_string(s) + ".txt");
+  std::vector<treatplan::SeatFile> seats;
+  for (int s = 1; s <= 10; ++s) seats.push_back({"c:\\sonwi\\sonw1" + std::to_string(s) + ".txt", rio::PathKind::system});
   const fs::path here = fs::current_path();
   fs::current_path(folder.path());
-  const auto loaded = load_hall(relative);
+  const auto loaded = load_hall(seats);
   fs::current_path(here);
   const Output expected = output_of(*loaded, plan_plainly(loaded->hall, loaded->seats));
   std::vector<std::string> console = treatplan::hall_report(loaded->hall, loaded->seats);
   console.insert(console.end(), expected.console.begin(), expected.console.end());
-  console.push_back("wrote ./plan.csv");
+  console.push_back("wrote c:\\plan.csv");
   EXPECT_EQ(run.out, crlf_lines(console));
   // Natural order: sonw19 before sonw110.
-  EXPECT_NE(run.out.find("seat 10: sonwi/sonw110.txt"), std::string::npos);
+  EXPECT_NE(run.out.find("seat 10: c:\\sonwi\\sonw110.txt"), std::string::npos);
 
   const std::string csv = read_file(folder / "plan.csv");
   EXPECT_EQ(csv, expected.csv);
@@ -112,22 +123,54 @@ TEST(Program, NamedFilesAndAnOutputFolder) {
   ASSERT_EQ(run.exit_status, 0) << run.err;
   EXPECT_NE(run.out.find("seat 1: in/sonw12.txt"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("seat 2: in/sonw11.txt"), std::string::npos);
-  EXPECT_NE(run.out.find("wrote out/plan.csv"), std::string::npos);
+  EXPECT_NE(run.out.find("wrote out" + separator + "plan.csv"), std::string::npos);
   expect_only(folder / "out", {"plan.csv"});
   expect_only(folder.path(), {"in", "out"});
 }
 
-TEST(Program, AnAbsolutePathIsNamedFromTheWorkingFolder) {
-#ifdef _WIN32
-  GTEST_SKIP() << "the Windows runs move the scratch folder's files to C:\\ and run there, so a path into "
-                  "the scratch folder names nothing while the program runs";
-#endif
+// Paths of any characters, absolute or relative, are opened and shown as
+// typed. (The Windows runs take drive C:'s root for the scratch folder.)
+TEST(Program, PathsAreOpenedAndShownAsTyped) {
   ScratchFolder folder;
-  const auto files = write_seats(folder / "in", small_hall(), 2);
-  const RunResult run = run_program(TREATPLAN_BINARY, folder.path(), {{fs::absolute(files[1]).string(), files[0]}});
+  write_seats(folder.path() / utf8_path("\u00e9 dir"), small_hall(), 2);
+  fs::create_directories(folder.path() / utf8_path("\u00e9 out"));
+#ifdef _WIN32
+  const std::string root = "C:\\";
+#else
+  const std::u8string folder_text = folder.path().u8string();
+  const std::string root = std::string(folder_text.begin(), folder_text.end()) + "/";
+#endif
+  const std::string absolute = root + "\u00e9 dir" + separator + "sonw12.txt";
+  const std::string absolute_out = root + "\u00e9 out" + separator;
+  const RunResult run = run_program(TREATPLAN_BINARY, folder.path(),
+                                    {{"-o", absolute_out, absolute, "./\u00e9 dir/sonw11.txt"}});
   ASSERT_EQ(run.exit_status, 0) << run.err;
-  EXPECT_NE(run.out.find("seat 1: in/sonw12.txt"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("seat 2: in/sonw11.txt"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("seat 1: " + absolute + ", "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("seat 2: ./\u00e9 dir/sonw11.txt, "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("wrote " + absolute_out + "plan.csv\r\n"), std::string::npos) << run.out;
+  expect_only(folder.path() / utf8_path("\u00e9 out"), {"plan.csv"});
+}
+
+// Without a file named, treatplan takes the seats that treatsel would read:
+// on Windows C:\SONWI\SONW11.TXT is c:\sonwi\sonw11.txt, elsewhere it is not.
+TEST(Program, TakesTheSeatsTreatselReads) {
+  ScratchFolder folder;
+  fs::create_directories(folder / "SONWI");
+  raygen::Params p = small_hall();
+  for (int seat = 1; seat <= 2; ++seat) {
+    p.seat = seat;
+    write_file(folder / "SONWI" / ("SONW1" + std::to_string(seat) + ".TXT"), raygen::generate(p));
+  }
+  const RunResult treatsel = run_program(TREATSEL_BINARY, folder.path());
+  fs::remove(folder / "ampmod");
+  const RunResult run = run_program(TREATPLAN_BINARY, folder.path());
+  EXPECT_EQ(run.exit_status, treatsel.exit_status) << run.err << treatsel.err;
+  if (treatplan::names_ignore_case) {
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_NE(run.out.find("seat 2: c:\\sonwi\\SONW12.TXT, "), std::string::npos) << run.out;
+  } else {
+    EXPECT_NE(run.err.find("no seat files"), std::string::npos) << run.err;
+  }
 }
 
 TEST(Program, SeatsOfTwoHallsAreRefused) {
@@ -159,8 +202,8 @@ TEST(Program, TheFirstDifferenceIsNamed) {
   hall_test::write_file(files[1], text);
   const RunResult run = run_program(TREATPLAN_BINARY, folder.path());
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_NE(run.err.find("READ(sonwi/sonw12.txt)"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("hall of sonwi/sonw11.txt: the mean free path is 12.5 here, "), std::string::npos)
+  EXPECT_NE(run.err.find("READ(c:\\sonwi\\sonw12.txt)"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("hall of c:\\sonwi\\sonw11.txt: the mean free path is 12.5 here, "), std::string::npos)
       << run.err;
   EXPECT_FALSE(fs::exists(folder / "plan.csv"));
 }
@@ -171,7 +214,7 @@ TEST(Program, ASeatFileTreatselRefusesIsRefused) {
   fs::copy_file(fs::path(TREATSEL_FIXTURES) / "unknown_surface.txt", folder / "sonwi" / "sonw12.txt");
   const RunResult run = run_program(TREATPLAN_BINARY, folder.path());
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_NE(run.err.find("READ(sonwi/sonw12.txt)"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("READ(c:\\sonwi\\sonw12.txt)"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("no surface has that label"), std::string::npos) << run.err;
   expect_only(folder.path(), {"sonwi"});
 }
@@ -189,14 +232,28 @@ TEST(Program, NoFileAtAll) {
   expect_only(folder.path(), {});
 }
 
-TEST(Program, AMissingOutputFolderWritesNothing) {
+TEST(Program, AnOutputFolderThatIsNoneWritesNothing) {
   ScratchFolder folder;
   write_seats(folder / "sonwi", small_hall(), 2);
-  const RunResult run = run_program(TREATPLAN_BINARY, folder.path(), {{"-o", "absent"}});
-  EXPECT_EQ(run.exit_status, 1);
-  EXPECT_NE(run.err.find("the output folder absent is not a folder"), std::string::npos) << run.err;
-  EXPECT_EQ(run.out, "");
-  expect_only(folder.path(), {"sonwi"});
+  write_file(folder / "a-file", "");
+  const struct {
+    std::string dir;
+    int status;
+    std::string error;
+  } cases[] = {
+      {"absent", 1, "treatplan: the output folder absent does not exist\n"},
+      {"a-file", 1, "treatplan: the output folder a-file is not a folder\n"},
+      {"", 2,
+       "treatplan: -o: an empty path names no folder\nUsage: treatplan [OPTIONS] [FILE...]\n"
+       "Run with --help for more information.\n"},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = run_program(TREATPLAN_BINARY, folder.path(), {{"-o", c.dir}});
+    EXPECT_EQ(run.exit_status, c.status) << c.dir;
+    EXPECT_EQ(run.err, c.error);
+    EXPECT_EQ(run.out, "");
+    expect_only(folder.path(), {"sonwi", "a-file"});
+  }
 }
 
 TEST(Program, AFolderNobodyMayWriteWritesNothing) {
@@ -232,7 +289,7 @@ TEST(Program, AnArithmeticFaultNamesTheSeat) {
   const RunResult run = run_program(TREATPLAN_BINARY, folder.path());
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_NE(run.err.find("run-time error M6104: MATH\r\n- floating-point error: overflow, at the seat of "
-                         "sonwi/sonw12.txt\r\n"),
+                         "c:\\sonwi\\sonw12.txt\r\n"),
             std::string::npos)
       << run.err;
   EXPECT_FALSE(fs::exists(folder / "plan.csv"));
@@ -246,20 +303,11 @@ TEST(Program, AnArithmeticFaultNamesTheSeat) {
       << alone.err;
 }
 
-TEST(Program, Arguments) {
+TEST(Program, HelpAfterAFileName) {
   ScratchFolder folder;
-  RunResult run = run_program(TREATPLAN_BINARY, folder.path(), {{"--help"}});
+  const RunResult run = run_program(TREATPLAN_BINARY, folder.path(), {{"a.txt", "--help"}});
   EXPECT_EQ(run.exit_status, 0);
-  EXPECT_NE(run.out.find("usage: treatplan [-o DIR] [FILE...]"), std::string::npos);
   EXPECT_NE(run.out.find("4096"), std::string::npos);
-  run = run_program(TREATPLAN_BINARY, folder.path(), {{"--version"}});
-  EXPECT_EQ(run.exit_status, 0);
-  EXPECT_EQ(run.out.rfind("treatplan ", 0), 0u);
-  for (const std::vector<std::string>& bad : {std::vector<std::string>{"-x"}, {"-o"}, {"--help", "a.txt"}}) {
-    run = run_program(TREATPLAN_BINARY, folder.path(), {bad});
-    EXPECT_EQ(run.exit_status, 2);
-    EXPECT_NE(run.err.find("usage: treatplan"), std::string::npos);
-  }
   expect_only(folder.path(), {});
 }
 

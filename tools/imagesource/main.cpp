@@ -29,14 +29,12 @@ constexpr std::int32_t mesh_unit = 9;
 constexpr std::int32_t result_unit = 10;
 // It reads what hallmesh writes and writes what treatsel reads.
 constexpr std::string_view mesh_path = hallfiles::mesh_path;
-constexpr std::string_view result_folder = "c:\\sonwi";
+constexpr std::string_view result_folder = hallfiles::seat_folder_path;
 
 using hallfiles::seat_result_path;
 
-constexpr const char* help_text =
+constexpr const char* description =
     "imagesource: a stand-in for the ray tracer, for trying the chain without it.\n"
-    "\n"
-    "usage: imagesource [options]\n"
     "\n"
     "Reads the mesh file c:\\model.fre that hallmesh writes and writes the ray-trace\n"
 #ifdef _WIN32
@@ -65,19 +63,7 @@ constexpr const char* help_text =
     "seat 1.2 above the middle of each cell. Seat s gets its own result file,\n"
     "c:\\sonwi\\sonw1<s>.txt (sonw11, sonw12, ...); all share surfaces, nodes and\n"
     "room parameters. One seat is 1.2 above the middle of surface 63.\n"
-    "\n"
-    "options:\n"
-    "  --source X,Y,Z      source position (default 1.5 above the middle of surface 62)\n"
-    "  --seats N           N receivers (1 to 100) spread over the tiers (default 1)\n"
-    "  --receiver X,Y,Z    one receiver of one's own instead\n"
-    "  --receivers X,Y,Z;X,Y,Z;...\n"
-    "                      receivers of one's own, seats 1, 2, ... in that order\n"
-    "  --fixed A,B,C,D     mesh elements that take the labels 63, 62, 611 and 612\n"
-    "  --absorption A      absorption coefficient of every panel, 0 < A < 1 (default 0.1)\n"
-    "  --split AREA        cut every panel but the fixed ones that is larger than AREA\n"
-    "                      into equal sub-panels (default 100; 0 keeps panels whole)\n"
-    "  --max-order N       highest reflection order, 0 to 10 (default 10)\n"
-    "  --help, --version";
+    "\n";
 
 Options options;
 
@@ -197,23 +183,12 @@ void run() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const CommandLine line = parse_command_line(argc, argv);
-  switch (line.action) {
-    case Action::help:
-      std::puts(help_text);
-      return 0;
-    case Action::version:
-      std::puts("imagesource " HALL_VERSION);
-      return 0;
-    case Action::usage:
-      std::fprintf(stderr, "imagesource: %s\nusage: imagesource [--source X,Y,Z] [--seats N | --receiver X,Y,Z | --receivers X,Y,Z;...] "
-                           "[--fixed A,B,C,D] [--absorption A] [--split AREA] [--max-order N] | --help | --version\n",
-                   line.error.c_str());
-      return 2;
-    case Action::run:
-      break;
-  }
-  options = line.options;
+  CLI::App app{description, "imagesource"};
+  hallcli::set_up(app);
+  OptionTexts texts;
+  add_options(app, texts);
+  if (const auto status = hallcli::parse(app, argc, argv)) return *status;
+  if (const std::string why = read_options(texts, options); !why.empty()) return hallcli::usage_error(app, why);
   rio::start_run();
   run();
   return rio::finish_run();

@@ -52,68 +52,73 @@ std::optional<std::vector<hall::Vec3>> points(std::string_view text, std::size_t
 
 }  // namespace
 
-CommandLine parse_command_line(int argc, char** argv) {
-  CommandLine line;
-  auto fail = [&](std::string message) {
-    line.action = Action::usage;
-    line.error = std::move(message);
-    return line;
+void add_options(CLI::App& app, OptionTexts& texts) {
+  const std::string most = std::to_string(max_seats);
+  app.add_option("--source", texts.source, "Source position (default 1.5 above the middle of surface 62)")
+      ->type_name("X,Y,Z");
+  app.add_option("--seats", texts.seats, "N receivers (1 to " + most + ") spread over the tiers (default 1)")
+      ->type_name("N");
+  app.add_option("--receiver", texts.receiver, "One receiver of one's own instead")->type_name("X,Y,Z");
+  app.add_option("--receivers", texts.receivers, "Receivers of one's own, seats 1, 2, ... in that order")
+      ->type_name("X,Y,Z;X,Y,Z;...");
+  app.add_option("--fixed", texts.fixed, "Mesh elements that take the labels 63, 62, 611 and 612")
+      ->type_name("A,B,C,D");
+  app.add_option("--absorption", texts.absorption, "Absorption coefficient of every panel, 0 < A < 1 (default 0.1)")
+      ->type_name("A");
+  app.add_option("--split", texts.split,
+                 "Cut panels but the fixed ones larger than AREA into equal parts (default 100; 0: none)")
+      ->type_name("AREA");
+  app.add_option("--max-order", texts.max_order, "Highest reflection order, 0 to 10 (default 10)")->type_name("N");
+}
+
+std::string read_options(const OptionTexts& texts, Options& options) {
+  const auto bad = [](std::string_view name, const std::string& value, std::string_view want) {
+    return "bad value for " + std::string(name) + ": " + value + " (" + std::string(want) + ")";
   };
-  bool given_seats = false, given_receivers = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "--version") {
-      line.action = arg == "--help" ? Action::help : Action::version;
-      return line;
-    }
-    std::string_view value;
-    const auto eq = arg.find('=');
-    std::string_view name = arg.substr(0, eq);
-    if (name != "--source" && name != "--receiver" && name != "--receivers" && name != "--seats" &&
-        name != "--fixed" && name != "--absorption" && name != "--split" && name != "--max-order")
-      return fail("unknown option " + std::string(arg));
-    if (eq != std::string_view::npos) {
-      value = arg.substr(eq + 1);
-    } else if (i + 1 < argc) {
-      value = argv[++i];
-    } else {
-      return fail(std::string(arg) + " needs a value");
-    }
-    const std::string bad = std::string("bad value for ") + std::string(name) + ": " + std::string(value);
-    if (name == "--source") {
-      const auto v = point(value);
-      if (!v) return fail(bad + " (want X,Y,Z)");
-      line.options.source = *v;
-    } else if (name == "--receiver" || name == "--receivers") {
-      const auto v = name == "--receiver" ? points(value, 1) : points(value, max_seats);
-      if (!v) return fail(bad + (name == "--receiver" ? " (want X,Y,Z)" : " (want X,Y,Z;X,Y,Z;... , 1 to " + std::to_string(max_seats) + " points)"));
-      line.options.receivers = *v;
-      given_receivers = true;
-    } else if (name == "--seats") {
-      const auto v = numbers<int>(value, 1);
-      if (!v || (*v)[0] < 1 || (*v)[0] > max_seats) return fail(bad + " (want 1 to " + std::to_string(max_seats) + ")");
-      line.options.seats = (*v)[0];
-      given_seats = true;
-    } else if (name == "--fixed") {
-      const auto v = numbers<std::int32_t>(value, 4);
-      if (!v) return fail(bad + " (want four element numbers E63,E62,E611,E612)");
-      line.options.fixed_elements = std::array<std::int32_t, 4>{(*v)[0], (*v)[1], (*v)[2], (*v)[3]};
-    } else if (name == "--absorption") {
-      const auto v = numbers<double>(value, 1);
-      if (!v || !((*v)[0] > 0.0 && (*v)[0] < 1.0)) return fail(bad + " (want 0 < A < 1)");
-      line.options.absorption = (*v)[0];
-    } else if (name == "--split") {
-      const auto v = numbers<double>(value, 1);
-      if (!v || !((*v)[0] >= 0.0)) return fail(bad + " (want an area >= 0)");
-      line.options.split_area = (*v)[0];
-    } else if (name == "--max-order") {
-      const auto v = numbers<int>(value, 1);
-      if (!v || (*v)[0] < 0 || (*v)[0] > 10) return fail(bad + " (want 0 to 10)");
-      line.options.max_order = (*v)[0];
-    }
+  const std::string most = std::to_string(max_seats);
+  if (texts.seats && (texts.receiver || texts.receivers)) return "give --seats or --receiver(s), not both";
+  if (texts.receiver && texts.receivers) return "give --receiver or --receivers, not both";
+  if (texts.source) {
+    const auto v = point(*texts.source);
+    if (!v) return bad("--source", *texts.source, "want X,Y,Z");
+    options.source = *v;
   }
-  if (given_seats && given_receivers) return fail("give --seats or --receiver(s), not both");
-  return line;
+  if (texts.receiver) {
+    const auto v = points(*texts.receiver, 1);
+    if (!v) return bad("--receiver", *texts.receiver, "want X,Y,Z");
+    options.receivers = *v;
+  }
+  if (texts.receivers) {
+    const auto v = points(*texts.receivers, max_seats);
+    if (!v) return bad("--receivers", *texts.receivers, "want X,Y,Z;X,Y,Z;... , 1 to " + most + " points");
+    options.receivers = *v;
+  }
+  if (texts.seats) {
+    const auto v = numbers<int>(*texts.seats, 1);
+    if (!v || (*v)[0] < 1 || (*v)[0] > max_seats) return bad("--seats", *texts.seats, "want 1 to " + most);
+    options.seats = (*v)[0];
+  }
+  if (texts.fixed) {
+    const auto v = numbers<std::int32_t>(*texts.fixed, 4);
+    if (!v) return bad("--fixed", *texts.fixed, "want four element numbers E63,E62,E611,E612");
+    options.fixed_elements = std::array<std::int32_t, 4>{(*v)[0], (*v)[1], (*v)[2], (*v)[3]};
+  }
+  if (texts.absorption) {
+    const auto v = numbers<double>(*texts.absorption, 1);
+    if (!v || !((*v)[0] > 0.0 && (*v)[0] < 1.0)) return bad("--absorption", *texts.absorption, "want 0 < A < 1");
+    options.absorption = (*v)[0];
+  }
+  if (texts.split) {
+    const auto v = numbers<double>(*texts.split, 1);
+    if (!v || !((*v)[0] >= 0.0)) return bad("--split", *texts.split, "want an area >= 0");
+    options.split_area = (*v)[0];
+  }
+  if (texts.max_order) {
+    const auto v = numbers<int>(*texts.max_order, 1);
+    if (!v || (*v)[0] < 0 || (*v)[0] > 10) return bad("--max-order", *texts.max_order, "want 0 to 10");
+    options.max_order = (*v)[0];
+  }
+  return {};
 }
 
 }  // namespace imagesource

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hallcli/command_line.h"
 #include "hallmodel/geometry.h"
 
 namespace imagesource {
@@ -21,14 +22,16 @@ struct Options {
   int max_order = 10;
 };
 
-enum class Action { run, help, version, usage };
-
-struct CommandLine {
-  Action action = Action::run;
-  Options options;
-  std::string error;  // what was wrong, for Action::usage
+// What the options took, as typed, until read_options checks it.
+struct OptionTexts {
+  std::optional<std::string> source, seats, receiver, receivers, fixed, absorption, split, max_order;
 };
 
-CommandLine parse_command_line(int argc, char** argv);
+// Declares imagesource's options on `app`, to land in `texts`.
+void add_options(CLI::App& app, OptionTexts& texts);
+
+// Turns what the options took into `options`. Empty when every value is
+// good; else what is wrong with the first one that is not.
+std::string read_options(const OptionTexts& texts, Options& options);
 
 }  // namespace imagesource

@@ -1,40 +1,46 @@
-// raygen: writes a synthetic ray-trace result file (see raygen.h).
-//
-//   raygen [--seed N] [--free F] [--early E] [--arrivals M] [--reflections R]
-//          [--share P] [--unreflected U] [--equal-areas] [--level-offset DB]
-//          [--duration MS] [--free-path L] [--lf] [-o FILE]
-//          [--seats S [--seat-early N] -o DIR]
-//
-// Without -o the file goes to standard output. With --seats, S files of one
-// hall go into DIR (created when missing) as sonw11.txt, sonw12.txt, ...,
-// sonw1S.txt, the names treatplan reads in order. A summary line per file
-// goes to standard error.
+// raygen: writes a synthetic ray-trace result file (see raygen.h and its help).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "hallcli/command_line.h"
 #include "raygen/raygen.h"
 
 namespace {
 
-[[noreturn]] void usage(const char* why) {
-  std::fprintf(stderr,
-               "raygen: %s\n"
-               "usage: raygen [--seed N] [--free F] [--early E] [--arrivals M] [--reflections R]\n"
-               "              [--share P] [--unreflected U] [--equal-areas] [--level-offset DB]\n"
-               "              [--duration MS] [--free-path L] [--lf] [-o FILE]\n"
-               "              [--seats S [--seat-early N] -o DIR]\n",
-               why);
-  std::exit(2);
-}
+constexpr const char* description =
+    "raygen: writes a synthetic ray-trace result file, as the ray tracer exports it\n"
+    "for one receiver, sized by its options; the same seed and options give the same\n"
+    "file on every machine.\n"
+    "\n"
+    "Without -o the file goes to standard output. With --seats, S files of one hall\n"
+    "go into DIR (created when missing) as sonw11.txt, sonw12.txt, ..., sonw1S.txt,\n"
+    "the names treatplan reads in order. A summary line per file goes to standard\n"
+    "error.\n";
 
-double number(const char* text, const char* option) {
-  char* end = nullptr;
-  const double value = std::strtod(text, &end);
-  if (end == text || *end != '\0') usage((std::string("not a number for ") + option).c_str());
-  return value;
+// Declares raygen's options on `app`, to land in `p`, `out_path` and `seats`.
+void add_options(CLI::App& app, raygen::Params& p, std::optional<std::string>& out_path, int& seats, bool& lf) {
+  app.add_option("--seed", p.seed, "Seed of the generator")->type_name("N");
+  app.add_option("--free", p.free_surfaces, "Free surfaces, which the search treats (0 to 30)")->type_name("F");
+  app.add_option("--early", p.early_surfaces, "Surfaces an early arrival reflects from")->type_name("E");
+  app.add_option("--arrivals", p.arrivals, "Arrivals (0 to 1000)")->type_name("M");
+  app.add_option("--reflections", p.max_reflections, "Reflections of an arrival after the early ones (0 to 10)")
+      ->type_name("R");
+  app.add_option("--share", p.share, "Wanted share of assignments within the tolerance")->type_name("P");
+  app.add_option("--unreflected", p.unreflected, "Free surfaces that no arrival reflects from")->type_name("U");
+  app.add_flag("--equal-areas", p.equal_areas, "All surfaces the same rectangle (gives ties)");
+  app.add_option("--level-offset", p.level_offset_db, "Added to every level, in dB")->type_name("DB");
+  app.add_option("--duration", p.duration_ms, "Time of the last arrival after the direct sound")->type_name("MS");
+  app.add_option("--free-path", p.free_path, "Mean free path, as given when not negative")->type_name("L");
+  app.add_flag("--lf", lf, "LF record ends instead of CR LF");
+  app.add_option("-o", out_path, "The file, or with --seats the folder, to write")->type_name("FILE|DIR");
+  app.add_option("--seats", seats, "Seats of one hall, one file each (1 to 999)")->type_name("S");
+  app.add_option("--seat-early", p.seat_early, "Free surfaces that the early arrivals of every seat after the first "
+                                               "reflect from")
+      ->type_name("N");
 }
 
 bool write_file(const char* path, const std::string& text) {
@@ -63,58 +69,26 @@ void print_summary(const raygen::Params& p, const raygen::Summary& summary) {
 
 int main(int argc, char** argv) {
   raygen::Params p;
-  const char* out_path = nullptr;
+  std::optional<std::string> out;
   int seats = 0;
-  for (int i = 1; i < argc; ++i) {
-    const char* opt = argv[i];
-    auto value = [&]() -> const char* {
-      if (i + 1 >= argc) usage((std::string("missing value for ") + opt).c_str());
-      return argv[++i];
-    };
-    if (!std::strcmp(opt, "--seed"))
-      p.seed = std::strtoull(value(), nullptr, 10);
-    else if (!std::strcmp(opt, "--free"))
-      p.free_surfaces = int(number(value(), opt));
-    else if (!std::strcmp(opt, "--early"))
-      p.early_surfaces = int(number(value(), opt));
-    else if (!std::strcmp(opt, "--arrivals"))
-      p.arrivals = int(number(value(), opt));
-    else if (!std::strcmp(opt, "--reflections"))
-      p.max_reflections = int(number(value(), opt));
-    else if (!std::strcmp(opt, "--share"))
-      p.share = number(value(), opt);
-    else if (!std::strcmp(opt, "--unreflected"))
-      p.unreflected = int(number(value(), opt));
-    else if (!std::strcmp(opt, "--equal-areas"))
-      p.equal_areas = true;
-    else if (!std::strcmp(opt, "--level-offset"))
-      p.level_offset_db = number(value(), opt);
-    else if (!std::strcmp(opt, "--duration"))
-      p.duration_ms = number(value(), opt);
-    else if (!std::strcmp(opt, "--free-path"))
-      p.free_path = number(value(), opt);
-    else if (!std::strcmp(opt, "--seats"))
-      seats = int(number(value(), opt));
-    else if (!std::strcmp(opt, "--seat-early"))
-      p.seat_early = int(number(value(), opt));
-    else if (!std::strcmp(opt, "--lf"))
-      p.crlf = false;
-    else if (!std::strcmp(opt, "-o"))
-      out_path = value();
-    else
-      usage((std::string("unknown option ") + opt).c_str());
-  }
-  if (const std::string why = raygen::check(p); !why.empty()) usage(why.c_str());
+  bool lf = false;
+  CLI::App app{description, "raygen"};
+  hallcli::set_up(app);
+  add_options(app, p, out, seats, lf);
+  if (const auto status = hallcli::parse(app, argc, argv)) return *status;
+  p.crlf = !lf;
+  const char* out_path = out ? out->c_str() : nullptr;
+  if (const std::string why = raygen::check(p); !why.empty()) return hallcli::usage_error(app, why);
   if (seats == 0) {
-    if (p.seat_early > 0) usage("--seat-early needs --seats");
+    if (p.seat_early > 0) return hallcli::usage_error(app, "--seat-early needs --seats");
     raygen::Summary summary;
     const std::string text = raygen::generate(p, &summary);
     if (!write_file(out_path, text)) return 1;
     print_summary(p, summary);
     return 0;
   }
-  if (seats < 1 || seats > 999) usage("seats must be 1 to 999");
-  if (!out_path) usage("--seats needs -o DIR");
+  if (seats < 1 || seats > 999) return hallcli::usage_error(app, "--seats must be 1 to 999");
+  if (!out_path) return hallcli::usage_error(app, "--seats needs -o DIR");
   std::error_code error;
   std::filesystem::create_directories(out_path, error);
   for (int seat = 1; seat <= seats; ++seat) {
