@@ -20,30 +20,13 @@ cp -R examples/hall/. "$work/"
 echo
 echo "example hall copied to $work"
 
-seats=6
-
-# Runs one program (built in build/release/<folder>) with the arguments
-# that follow in the scratch folder, its console in <name>.log; on failure
-# shows the end of the log and stops with the program's status.
-run_in_work() {
-  local name=$1 folder=$2 status=0
-  shift 2
-  echo "running $name $* ..."
-  (cd "$work" && "$bin/$folder/$name" "$@" >"$name.log" 2>&1) || status=$?
-  if [ "$status" -ne 0 ]; then
-    echo "$name ended with status $status; the end of $work/$name.log:"
-    tail -n 5 "$work/$name.log"
-    exit "$status"
-  fi
-}
+. tools/example-chain.sh
+seats=$example_seats
+status=0
+run_example_chain "$bin" "$work" || status=$?
+[ "$status" -eq 0 ] || exit "$status"
 
 lines() { [ -f "$work/$1" ] && wc -l <"$work/$1" | tr -d ' ' || echo 0; }
-
-run_in_work hallmesh hallmesh
-run_in_work imagesource tools/imagesource --seats "$seats"
-run_in_work treatsel treatsel
-run_in_work treatplan treatplan
-run_in_work hallview hallview
 
 echo
 echo "Results in $work:"

@@ -66,14 +66,13 @@ std::uint64_t plan_once(const treatplan_test::LoadedHall& loaded) {
 // treatsel's search on the hall's first seat, as treatsel runs it.
 float treatsel_once(const treatplan_test::LoadedHall& loaded) {
   static treatsel::Tables t;
-  treatsel::search::RunOptions options;
+  search::RunOptions options;
   options.progress = false;
   t = loaded.seats[0]->tables;
-  treatsel::console::shown = false;
+  const treatsel::console::Quiet quiet;
   feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
   treatsel::revtime_with(options, treatsel::search_items_of(t));
   fedisableexcept(FE_ALL_EXCEPT);
-  treatsel::console::shown = true;
   return t.best_definition;
 }
 

@@ -27,6 +27,7 @@
 #include "record_io/testing.h"
 #include "treatsel/driver.h"
 #include "treatsel/revtime_reference.h"
+#include "pext_kernel.h"
 #include "treatsel/search.h"
 
 namespace {
@@ -107,7 +108,7 @@ void search_once(const treatsel::Tables& input, Search search) {
 
 void run_search(benchmark::State& state, int threads, bool plain) {
   const treatsel::Tables& input = inputs_for(int(state.range(0)), int(state.range(1)));
-  treatsel::search::RunOptions options;
+  search::RunOptions options;
   options.threads = threads;
   options.progress = false;
   for (auto _ : state) {
@@ -119,18 +120,21 @@ void run_search(benchmark::State& state, int threads, bool plain) {
   state.counters["visits"] = double(std::uint64_t(1) << (input.surface_count - 4));
 }
 
-// The search with one kernel of this processor's (kernels_here), on
+// The search with one kernel of this processor's (kernels_here, or the PEXT
+// baseline of pext_kernel.h), on
 // `threads` threads (0: all): the kernel before beside the new ones.
-void run_with_kernel(benchmark::State& state, const char* kernel, int threads, bool stretches, bool pass_over) {
-  treatsel::search::NamedKernel kernels[4];
-  const int n = treatsel::search::kernels_here(kernels);
-  treatsel::search::RunOptions options;
+void run_with_kernel(benchmark::State& state, const char* kernel, int threads, bool pass_over) {
+  search::NamedKernel kernels[4];
+  const int n = search::kernels_here(kernels);
+  search::RunOptions options;
   options.threads = threads;
   options.progress = false;
-  options.stretch_bytes = stretches ? 64 * 1024 : 0;
   options.pass_over = pass_over;
   for (int k = 0; k < n; ++k)
     if (std::string(kernels[k].name) == kernel) options.kernel = kernels[k].kernel;
+#if defined(__x86_64__)
+  if (std::string(kernel) == "pext" && search_bench::pext_runs_here()) options.kernel = search_bench::sums_pext;
+#endif
   if (options.kernel == nullptr) {
     state.SkipWithError("this processor does not run that kernel");
     return;
@@ -196,7 +200,7 @@ BENCHMARK(FastThreads)
 // the pairs kernels, with and without passing over the visits that cannot
 // become a best, in the same run.
 #define KERNEL_BENCHMARK(name, kernel, threads, pass_over, free)                 \
-  BENCHMARK_CAPTURE(run_with_kernel, name, kernel, threads, false, pass_over)   \
+  BENCHMARK_CAPTURE(run_with_kernel, name, kernel, threads, pass_over)          \
       ->ArgsProduct({{free}, {m_full}})                                        \
       ->Unit(benchmark::kMillisecond)                                          \
       ->UseRealTime()

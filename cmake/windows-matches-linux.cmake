@@ -1,6 +1,7 @@
 # The Windows programs against the Linux ones: a host build of the programs
-# and tools in the build tree, and a test that runs both builds on the same
-# inputs and compares every byte they leave (tools/compare-windows.sh).
+# and tools in the build tree (for this comparison and the ZIP's test in
+# tests/package), and a test that runs both builds on the same inputs and
+# compares every byte they leave (tools/compare-windows.sh).
 include(ExternalProject)
 ExternalProject_Add(host_programs
   SOURCE_DIR ${PROJECT_SOURCE_DIR}

@@ -34,14 +34,13 @@ inline constexpr std::string_view result_path = "c:\\sonwi\\sonw11.txt";
 // treatsel reads. treatplan takes every sonw*.txt of the folder for a seat.
 inline constexpr std::string_view seat_folder_path = "c:\\sonwi";
 static_assert(result_path.starts_with(seat_folder_path));
+// The most seats of one hall: what the ray tracer's stand-in writes and
+// treatplan takes.
+inline constexpr int max_seats = 64;
 static_assert(result_path.ends_with("\\sonw11.txt"));
 inline std::string seat_result_path(std::size_t seat) {
   return std::string(result_path.substr(0, result_path.size() - 5)) + std::to_string(seat) + ".txt";
 }
-
-// The most seats of one hall: imagesource traces at most this many, and
-// treatplan plans for at most this many.
-inline constexpr int max_seats = 64;
 
 // The plan of one treatment for all the seats, as treatplan writes it
 // unless told another folder.

@@ -2,18 +2,20 @@
 #include "treatplan/plan_run.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 #include "record_io/float_faults.h"
-#include "treatplan/plan_scan.h"
+#include "search/plan.h"
+#include "search/run.h"
+#include "search/seat_sums.h"
+#include "search/tables.h"
+#include "treatplan/plan_scorer.h"
 #include "treatplan/scores.h"
-#include "treatplan/seat_sums.h"
-#include "treatsel/search_progress.h"
-#include "treatsel/search_run.h"
-#include "treatsel/shared_fill.h"
 
 namespace treatplan {
 namespace {
@@ -36,75 +38,53 @@ class SharedFront final : public FrontSink {
   bool overflow_ = false;
 };
 
-struct Shared {
-  Shared(int working_capacity, int arrivals) : front(working_capacity), tables_filled(arrivals) {}
-  std::vector<std::unique_ptr<SeatSums>>* seats = nullptr;
-  ScanSetup setup;
-  SharedFront front;
-  std::uint32_t chunk_count = 0;
-  std::uint64_t visits_per_chunk = 0;
-  treatsel::search::SharedFill tables_filled;  // every seat's arrivals, one after the other
-  std::atomic<std::uint32_t> next_chunk{0};
-  std::atomic<std::int64_t> known_fault{-1};
-  std::atomic<std::uint64_t> visits_done{0};
+// One seat's plan (the hall's digits with its arrivals and indices), its
+// energy tables and the kernel's view of them.
+struct SeatSearch {
+  const treatsel::Tables* seat = nullptr;
+  search::Plan plan;
+  search::EnergyTables tables;
+  search::SeatSums sums;
+  search::BoundModel bounds;
 };
 
-// Fills the tables of the arrivals nobody has taken yet, every seat's in
-// turn, then waits until all are complete.
-void fill_tables(Shared& sh) {
-  sh.tables_filled.fill_then_wait([&](int n) {
-    std::size_t seat = 0;
-    for (;;) {
-      const int m = std::max(0, (*sh.seats)[seat]->plan.arrival_count);
-      if (n < m) break;
-      n -= m;
-      ++seat;
-    }
-    fill_seat_table(*(*sh.seats)[seat], n + 1);
-  });
+void prepare_seat(SeatSearch& s, const Seat& seat, const Hall& hall) {
+  const treatsel::Tables& t = seat.tables;
+  s.seat = &t;
+  search::make_plan(s.plan, t.surface_count, t.arrival_count, t.index50, t.index80, t.areas, t.material_table,
+                    hall.surfaces, hall.fixed_absorption, hall.required_absorption);
+  if (s.plan.visit_count > 0) search::lay_out_tables(s.tables, s.plan, t.reflection_count, t.reflection_surface);
 }
 
-void raise_known_fault(Shared& sh, std::int64_t fault) {
-  std::int64_t known = sh.known_fault.load();
-  while (fault > known && !sh.known_fault.compare_exchange_weak(known, fault)) {
+// Fills table n of all seats' arrivals, counted one seat after the other.
+void fill_table(std::vector<std::unique_ptr<SeatSearch>>& seats, int n) {
+  std::size_t s = 0;
+  for (;;) {
+    const int m = std::max(0, seats[s]->plan.arrival_count);
+    if (n < m) break;
+    n -= m;
+    ++s;
   }
+  const treatsel::Tables& t = *seats[s]->seat;
+  search::fill_table(seats[s]->tables, seats[s]->plan, n + 1, t.reflection_count, t.reflection_surface,
+                     t.arrival_energy);
 }
 
-void work(Shared& sh, ScanOutcome& result, treatsel::search::ProgressLine* progress) {
-  const rio::MaskedFaults masked;  // every trap and flag check of this thread, until the work is done
-  fill_tables(sh);
-  PlanScanner scanner(sh.setup, sh.front);
-  for (std::uint32_t n; (n = sh.next_chunk.fetch_add(1)) < sh.chunk_count;) {
-    // From the top, the order of the search, so that a fault found early
-    // lets the chunks below it go.
-    scanner.scan(sh.chunk_count - 1 - n, sh.known_fault.load());
-    raise_known_fault(sh, scanner.outcome().fault_assignment);
-    const std::uint64_t done = sh.visits_done.fetch_add(sh.visits_per_chunk) + sh.visits_per_chunk;
-    if (progress) progress->update(done);
-  }
-  scanner.finish();
-  result = scanner.outcome();
-}
-
-int thread_count(const RunOptions& options, const treatsel::search::Plan& plan, int total_arrivals) {
-  if (options.threads > 0) return options.threads;
-  return treatsel::search::threads_worth(plan.free_count, total_arrivals);
-}
-
-PlanResult result_of(const ScanOutcome& found, const SharedFront& front, int capacity, const Hall& hall,
-                     const std::vector<const Seat*>& seats, const treatsel::search::Plan& plan) {
+PlanResult result_of(const search::WalkOutcome& walked, const Scores& found, const SharedFront& front,
+                     int capacity, const Hall& hall, const std::vector<const Seat*>& seats,
+                     const search::Plan& plan) {
   PlanResult result;
-  if (found.fault_assignment >= 0) {
-    result.fault = {std::int64_t(visit_of(plan, std::uint32_t(found.fault_assignment))), found.fault_seat};
+  if (walked.fault.assignment >= 0) {
+    result.fault = {std::int64_t(plan.visit_of(std::uint32_t(walked.fault.assignment))), walked.fault.where};
     return result;
   }
   // The starting values of the two winners, as treatsel's.
-  if (found.definition.found && found.definition.value > 0.0f) {
-    const std::uint32_t k = visit_of(plan, found.definition.assignment);
+  if (found.definition.found && found.definition.value > search::starting_definition) {
+    const std::uint32_t k = plan.visit_of(found.definition.assignment);
     result.definition = Choice{k, found.definition.value, score_visit(hall, seats, k).worst_clarity};
   }
-  if (found.clarity.found && found.clarity.value < 50.0f) {
-    const std::uint32_t k = visit_of(plan, found.clarity.assignment);
+  if (found.clarity.found && found.clarity.value < search::starting_clarity) {
+    const std::uint32_t k = plan.visit_of(found.clarity.assignment);
     result.clarity = Choice{k, score_visit(hall, seats, k).worst_definition, found.clarity.value};
   }
   result.front = front.front().entries();
@@ -117,52 +97,78 @@ PlanResult result_of(const ScanOutcome& found, const SharedFront& front, int cap
 
 PlanResult plan_treatments(const Hall& hall, const std::vector<const Seat*>& seats, const RunOptions& options) {
   if (hall.visit_count == 0) return {};
-  std::vector<std::unique_ptr<SeatSums>> sums;
+  std::vector<std::unique_ptr<SeatSearch>> searches;
   int total_arrivals = 0;
   {
     const rio::MaskedFaults masked;
     for (const Seat* seat : seats) {
-      sums.push_back(std::make_unique<SeatSums>());
-      prepare_seat_sums(*sums.back(), seat->tables, hall.surfaces, hall.fixed_absorption, hall.required_absorption);
-      total_arrivals += std::max(0, sums.back()->plan.arrival_count);
+      searches.push_back(std::make_unique<SeatSearch>());
+      prepare_seat(*searches.back(), *seat, hall);
+      total_arrivals += std::max(0, searches.back()->plan.arrival_count);
     }
   }
-  const treatsel::search::Plan& plan = sums.front()->plan;
+  const search::Plan& plan = searches.front()->plan;
+  // One walk serves every seat: the seats of one hall lay out their digits alike.
+  for (const auto& s : searches)
+    if (!search::same_digits(s->plan, plan)) {
+      std::fprintf(stderr, "treatplan: internal error: seats of one hall with different digits\n");
+      std::abort();
+    }
+  const search::PassShape shape = search::shape_pass(plan, options.threads, total_arrivals);
 
   const int working_capacity = options.front_capacity * working_front_factor;
-  Shared sh(working_capacity, total_arrivals);
-  sh.seats = &sums;
-  int threads = thread_count(options, plan, total_arrivals);
-  const int chunk_digits = treatsel::search::chunk_digits_for(plan.group_digits, threads, max_chunk_digits);
-  sh.chunk_count = std::uint32_t(1) << (plan.group_digits - chunk_digits);
-  sh.visits_per_chunk = std::uint64_t(plan.visit_count) >> (plan.group_digits - chunk_digits);
-  if (std::uint32_t(threads) > sh.chunk_count) threads = int(sh.chunk_count);
-
-  ScanSetup& setup = sh.setup;
-  setup.plan = &plan;
-  setup.kernel = treatsel::search::pick_kernel(options.vector_kernel);
-  setup.chunk_digits = chunk_digits;
+  ScorerSetup setup;
+  setup.kernel = search::pick_kernel(options.vector_kernel);
+  setup.portable_lanes = !options.vector_kernel;
   setup.front_capacity = working_capacity;
-  for (std::size_t s = 0; s < sums.size(); ++s)
-    if (sums[s]->scores) {
-      prepare_kernel(*sums[s], chunk_digits);
-      setup.inputs.push_back(sums[s].get());
+  for (std::size_t s = 0; s < searches.size(); ++s)
+    if (searches[s]->plan.arrival_count > 0) {
+      search::prepare_seat_sums(searches[s]->sums, searches[s]->plan, searches[s]->tables, shape.chunk_digits);
+      setup.inputs.push_back(&searches[s]->sums);
       setup.seat_of_input.push_back(int(s));
     }
-
-  std::vector<ScanOutcome> results(static_cast<std::size_t>(threads));
-  treatsel::search::ProgressLine progress(options.progress, plan.visit_count);
-  {
-    std::vector<std::thread> workers;
-    for (int w = 1; w < threads; ++w) workers.emplace_back(work, std::ref(sh), std::ref(results[std::size_t(w)]), nullptr);
-    work(sh, results[0], progress.shown() ? &progress : nullptr);
-    for (std::thread& t : workers) t.join();
+  // Passing over rests on no seat's criteria faulting: every seat's bounds usable.
+  search::KnownBests known;
+  if (options.pass_over && !setup.inputs.empty()) {
+    for (std::size_t s = 0; s < searches.size(); ++s) {
+      SeatSearch& seat = *searches[s];
+      if (seat.plan.arrival_count < 1) continue;
+      search::make_bound_model(seat.bounds, seat.plan, seat.seat->reflection_count, seat.seat->reflection_surface,
+                               seat.seat->arrival_energy);
+      setup.bounds.push_back(&seat.bounds);
+    }
+    const bool usable = std::all_of(setup.bounds.begin(), setup.bounds.end(), [](auto* b) { return b->usable; });
+    if (usable) {
+      setup.known = &known;
+      setup.bound_kernel = options.vector_kernel ? search::bound_kernel_here() : search::bound_kernel_plain();
+      setup.chunk_digits = shape.chunk_digits;
+    } else {
+      setup.bounds.clear();
+    }
   }
-  progress.clear();
 
-  ScanOutcome all;
-  for (const ScanOutcome& r : results) merge(all, r);
-  return result_of(all, sh.front, options.front_capacity, hall, seats, plan);
+  SharedFront front(working_capacity);
+  std::vector<std::unique_ptr<PlanScorer>> scorers(std::size_t(shape.threads));
+  search::WalkJob job;
+  job.plan = &plan;
+  job.shape = shape;
+  job.walk.scores = !setup.inputs.empty();
+  job.walk.traps = true;  // every fault is reported, and met again plainly
+  job.walk.portable_lanes = !options.vector_kernel;
+  job.fill_count = total_arrivals;
+  job.fill = [&](int n) { fill_table(searches, n); };
+  job.scorer = [&](int w) -> search::Scorer& {
+    scorers[std::size_t(w)] = std::make_unique<PlanScorer>(setup, plan, front);
+    return *scorers[std::size_t(w)];
+  };
+  job.progress = options.progress;
+  job.start = options.start;
+  const search::WalkOutcome walked = search::walk_chunks(job);
+
+  Scores all;
+  for (const auto& s : scorers)
+    if (s) merge(all, s->scores());
+  return result_of(walked, all, front, options.front_capacity, hall, seats, plan);
 }
 
 }  // namespace treatplan

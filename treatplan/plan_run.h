@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "search/run.h"
 #include "treatplan/hall.h"
 #include "treatplan/plan_result.h"
 
@@ -11,9 +12,14 @@ namespace treatplan {
 
 struct RunOptions {
   int threads = 0;            // 0: every hardware thread the work is worth
-  bool vector_kernel = true;  // false: the search's scalar kernel
+  bool vector_kernel = true;  // false: the search's scalar kernel and the lanes built for every processor
   bool progress = true;       // the progress line on a terminal
   int front_capacity = treatplan::front_capacity;  // of the final front; smaller in the tests
+  // A worker that cannot be started leaves its share to the others.
+  search::StartThread start = search::start_thread;
+  // Sum only the accepted visits that can become a winner or join the front
+  // (see plan_scorer.h); false: every accepted visit.
+  bool pass_over = true;
 };
 
 // Every accepted assignment of the hall's free surfaces, scored at every seat

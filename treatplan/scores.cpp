@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "treatsel/criteria.h"
-#include "treatsel/rounding.h"
+#include "search/criteria.h"
+#include "search/visit.h"
 
 namespace treatplan {
 
@@ -18,7 +18,7 @@ VisitScores score_visit(const Hall& hall, const std::vector<const Seat*>& seats,
     SeatScore score;
     if (t.arrival_count > 0) {
       score.scored = true;
-      treatsel::criteria(t.arrival_count, t.arrival_energy, t.index50, t.index80, coefficients, t.reflection_count,
+      search::criteria(t.arrival_count, t.arrival_energy, t.index50, t.index80, coefficients, t.reflection_count,
                          t.reflection_surface, score.definition, score.clarity, *work);
       if (first || score.definition < out.worst_definition) out.worst_definition = score.definition;
       if (first || score.clarity > out.worst_clarity) out.worst_clarity = score.clarity;
@@ -31,10 +31,7 @@ VisitScores score_visit(const Hall& hall, const std::vector<const Seat*>& seats,
 
 float absorption_of_visit(const Hall& hall, const treatsel::SurfaceReals& coefficients,
                           const treatsel::SurfaceReals& areas) {
-  float a = hall.fixed_absorption;
-  for (int o = hall.surface_count; o >= 5; --o)
-    a = treatsel::f32(double(a) + double(coefficients(o)) * double(areas(o)));
-  return a;
+  return search::visit_absorption(hall.fixed_absorption, coefficients, areas, hall.surface_count);
 }
 
 }  // namespace treatplan

@@ -6,14 +6,12 @@
 
 #include "hallfiles/paths.h"
 #include "record_io/record_io.h"
-
 #include "treatsel/driver.h"
-#include "treatsel/search_steps.h"
 
 namespace treatplan {
 
 // The most seats one run takes.
-inline constexpr int max_seats = hallfiles::max_seats;
+using hallfiles::max_seats;
 
 struct Seat {
   std::string path;         // the file as the user or the seats' folder named it
@@ -25,12 +23,9 @@ struct Seat {
 // The note that arithmetic-fault reports carry while this seat is worked on.
 std::string fault_note(const Seat& seat);
 
-// Runs treatsel's stages on the seat's file as treatsel runs them, without
-// their console lines: materials, raydata, revenqu, reorder, totarea,
-// reflectogram, then the search's first steps (required absorption, the
-// surfaces this seat's early arrivals reflect from, the fixed elements).
-// Every refusal and error report names the seat's file. The file stays
-// connected until the next seat is read.
+// Prepares the seat from its file as treatsel's driver does
+// (treatsel::prepare_seat). Every refusal and error report names the seat's
+// file. The file stays connected until the next seat is read.
 void read_seat(Seat& seat);
 
 }  // namespace treatplan

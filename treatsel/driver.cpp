@@ -9,6 +9,7 @@
 #include "treatsel/reorder.h"
 #include "treatsel/revenqu.h"
 #include "treatsel/revtime.h"
+#include "treatsel/search_steps.h"
 #include "treatsel/totarea.h"
 
 namespace treatsel {
@@ -37,17 +38,15 @@ void report_assignment(const SurfaceTable& assignment, std::int32_t surface_coun
   }
 }
 
-}  // namespace
-
-void run_treatsel(Tables& t, SearchStage search) {
+// The stages up to the search, on the result file at `path`.
+void read_hall(Tables& t, std::string_view path, rio::PathKind kind) {
   materials(t.material_table);
   t.target_time = target_reverberation_time;
-  t.best_definition = 0.0f;
-  t.best_clarity = 50.0f;
+  t.best_definition = search::starting_definition;
+  t.best_clarity = search::starting_clarity;
 
-  raydata(t.surface_count, t.file_seq, t.file_label, t.surfaces, t.node_count,
-          t.corner_labels, t.node_seq_in, t.node_label_in, t.node_x_in, t.node_y_in,
-          t.node_z_in, t.nodes);
+  raydata_from(path, kind, t.surface_count, t.file_seq, t.file_label, t.surfaces, t.node_count, t.corner_labels,
+               t.node_seq_in, t.node_label_in, t.node_x_in, t.node_y_in, t.node_z_in, t.nodes);
   revenqu(t.room_param1, t.free_path, t.arrival_count);
   console::line(" So far ");
 
@@ -60,6 +59,18 @@ void run_treatsel(Tables& t, SearchStage search) {
   reflectogram(t.arrival_count, t.arrival_time, t.arrival_level, t.reflection_count,
                t.reflection_surface, t.arrival_energy, t.index20, t.index50, t.index80,
                t.surface_count, t.surfaces);
+}
+
+}  // namespace
+
+SearchStart prepare_seat(std::string_view path, rio::PathKind kind, Tables& t) {
+  const console::Quiet quiet;
+  read_hall(t, path, kind);
+  return begin_search(search_items_of(t));
+}
+
+void run_treatsel(Tables& t, SearchStage search) {
+  read_hall(t, hallfiles::result_path, rio::PathKind::system);
   write_arrival_list(t);
   console::line(t.index20, t.index50, t.index80);
 

@@ -1,7 +1,12 @@
 // The treatsel driver: every table the stages share, and the run.
 #pragma once
 
+#include <string_view>
+
+#include "record_io/record_io.h"
+
 #include "treatsel/revtime.h"
+#include "treatsel/search_steps.h"
 #include "treatsel/search_items.h"
 #include "treatsel/tables.h"
 
@@ -57,6 +62,14 @@ inline constexpr float target_reverberation_time = 1.6f;
 
 // The treatment search stage: revtime, or in the tests its reference.
 using SearchStage = void (*)(const SearchItems& items);
+
+// A seat of a hall for a search over many seats (treatplan): the stages on
+// the ray-trace result file at `path` (a path of the system or one typed on
+// a command line), as a run reads the fixed one, and the
+// search's first steps (required absorption, early reflectors, fixed
+// elements), all without their console lines. Every refusal and error report
+// is the run's. The file stays connected until the next one is read.
+SearchStart prepare_seat(std::string_view path, rio::PathKind kind, Tables& tables);
 
 // One run of treatsel on `tables` (fresh, all zero): reads the ray-trace
 // result file, writes the arrival list, searches the treatments and reports

@@ -1,6 +1,7 @@
 // materials: fills the material absorption table.
 #pragma once
 
+#include "search/visit.h"
 #include "treatsel/tables.h"
 
 namespace treatsel {
@@ -9,9 +10,6 @@ namespace treatsel {
 // TreatmentCode c; the search reads position 4 only.
 void materials(MaterialTable& material_table);
 
-// The coefficient that the search uses for TreatmentCode `code`.
-inline float absorption_of(const MaterialTable& material_table, std::int32_t code) {
-  return material_table(code, hallfiles::search_position);
-}
+using search::absorption_of;  // the coefficient the search uses for a code
 
 }  // namespace treatsel

@@ -16,9 +16,9 @@ void raydata(std::int32_t& surface_count, SurfaceInts& file_seq, SurfaceInts& fi
              NodeInts& node_seq_in, NodeInts& node_label_in, NodeReals& node_x_in,
              NodeReals& node_y_in, NodeReals& node_z_in, NodeTable& nodes);
 
-// raydata on the result file at `path` instead of the fixed one: treatplan
-// reads one such file for every seat of the hall, a fixed path of the system
-// or one typed on its command line.
+// raydata on the result file at `path` instead of the fixed one: the
+// driver's preparation of a seat of a hall reads one such file per seat, a
+// fixed path of the system or one typed on a command line.
 void raydata_from(std::string_view path, rio::PathKind kind, std::int32_t& surface_count, SurfaceInts& file_seq,
                   SurfaceInts& file_label, SurfaceTable& surfaces, std::int32_t& node_count,
                   CornerLabels& corner_labels, NodeInts& node_seq_in, NodeInts& node_label_in,

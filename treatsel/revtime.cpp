@@ -3,7 +3,7 @@
 // Starts as the search is written (required absorption, early reflectors,
 // fixed elements, see search_steps.h); then tries every assignment of the two
 // candidate treatments to the free surfaces on all hardware threads (see
-// search_plan.h for how the visits are grouped) and leaves every result as
+// search/plan.h for how the visits are grouped) and leaves every result as
 // the visit-by-visit search leaves it: the best values and their copies, the
 // codes and coefficients of the last visit, and the criteria of the last
 // accepted one.
@@ -25,10 +25,10 @@
 #include "treatsel/materials.h"
 #include "treatsel/rounding.h"
 #include "treatsel/search.h"
-#include "treatsel/search_plan.h"
-#include "treatsel/search_run.h"
+#include "search/plan.h"
+#include "search/run.h"
 #include "treatsel/search_steps.h"
-#include "treatsel/search_tables.h"
+#include "search/tables.h"
 
 namespace treatsel {
 namespace {
@@ -152,9 +152,7 @@ void revtime_with(const search::RunOptions& options, const SearchItems& s) {
     assign(surfaces, SurfaceTable(surfaces), *plan, f);
     set_coefficients(surface_coeff, *plan, f);
     plan.reset();
-    float absorption = start.fixed_absorption;
-    for (int o = surface_count; o >= 5; --o)
-      absorption = f32(double(absorption) + double(surface_coeff(o)) * double(areas(o)));
+    const float absorption = search::visit_absorption(start.fixed_absorption, surface_coeff, areas, surface_count);
     if (within_tolerance(start.required_absorption, absorption))
       criteria(arrival_count, arrival_energy, index50, index80, surface_coeff, reflection_count,
                reflection_surface, s.definition, s.clarity, s.attenuated_energy);

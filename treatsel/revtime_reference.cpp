@@ -59,39 +59,4 @@ void revtime_reference_on(const SearchItems& s) {
   end_search();
 }
 
-void revtime_reference(const std::int32_t& surface_count, const std::int32_t& arrival_count,
-                       const float& free_path, const std::int32_t& index20,
-                       const std::int32_t& index50, const std::int32_t& index80,
-                       const float& total_area, const ArrivalInts& reflection_count,
-                       const ReflectionSurfaces& reflection_surface, const SurfaceReals& areas,
-                       const MaterialTable& material_table, const ArrivalReals& arrival_energy,
-                       float& definition, SurfaceReals& surface_coeff, float& clarity,
-                       ArrivalReals& attenuated_energy, float& best_definition,
-                       SurfaceTable& best_definition_surfaces, SurfaceTable& surfaces,
-                       const float& target_time, float& best_clarity,
-                       SurfaceTable& best_clarity_surfaces) {
-  revtime_reference_on(SearchItems{.surface_count = surface_count,
-                                   .arrival_count = arrival_count,
-                                   .free_path = free_path,
-                                   .index20 = index20,
-                                   .index50 = index50,
-                                   .index80 = index80,
-                                   .total_area = total_area,
-                                   .reflection_count = reflection_count,
-                                   .reflection_surface = reflection_surface,
-                                   .areas = areas,
-                                   .material_table = material_table,
-                                   .arrival_energy = arrival_energy,
-                                   .definition = definition,
-                                   .surface_coeff = surface_coeff,
-                                   .clarity = clarity,
-                                   .attenuated_energy = attenuated_energy,
-                                   .best_definition = best_definition,
-                                   .best_definition_surfaces = best_definition_surfaces,
-                                   .surfaces = surfaces,
-                                   .target_time = target_time,
-                                   .best_clarity = best_clarity,
-                                   .best_clarity_surfaces = best_clarity_surfaces});
-}
-
 }  // namespace treatsel

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "treatsel/search_items.h"
-#include "treatsel/search_run.h"
+#include "search/run.h"
 
 namespace treatsel {
 

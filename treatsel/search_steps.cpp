@@ -14,12 +14,6 @@ float required_absorption(float free_path, float target_time, float total_area) 
              double(total_area));
 }
 
-bool within_tolerance(float required, float absorption) {
-  if (required == 0.0f) return false;
-  const float deviation = f32((double(required) - double(absorption)) / double(required));
-  return std::fabs(deviation) < absorption_tolerance;
-}
-
 namespace {
 
 // A surface in position 5 or higher from which one of the arrivals up to the
@@ -69,10 +63,7 @@ SearchStart begin_search(const SearchItems& s) {
   return start;
 }
 
-std::int32_t visit_count(std::int32_t surface_count) {
-  if (surface_count < 4) return 0;
-  return std::int32_t{1} << (surface_count - 4);
-}
+std::int32_t visit_count(std::int32_t surface_count) { return std::int32_t(search::visit_count(surface_count)); }
 
 void end_search() { console::line(std::int32_t{1}); }
 

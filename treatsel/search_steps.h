@@ -6,21 +6,18 @@
 
 #include <cstdint>
 
+#include "search/visit.h"
 #include "treatsel/search_items.h"
 #include "treatsel/tables.h"
 
 namespace treatsel {
 
-// The relative tolerance of the absorption test.
-inline constexpr float absorption_tolerance = 0.1f;
+using search::absorption_tolerance;
+using search::within_tolerance;
 
 // A_req = ((l x 13.8) / (T x 340)) x S, Sabine's formula in its mean-free-path
 // form solved for the absorption.
 float required_absorption(float free_path, float target_time, float total_area);
-
-// |(A_req - A) / A_req| < 0.1, the deviation rounded to single precision
-// before the comparison. A requirement of zero accepts nothing.
-bool within_tolerance(float required, float absorption);
 
 struct SearchStart {
   float required_absorption = 0;  // A_req

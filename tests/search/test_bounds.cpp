@@ -11,20 +11,20 @@
 #include "harness.h"
 #include "search_case.h"
 #include "treatsel/criteria.h"
-#include "treatsel/search_bounds.h"
+#include "search/bounds.h"
 #include "treatsel/search_items.h"
-#include "treatsel/search_plan.h"
-#include "treatsel/search_run.h"
+#include "search/plan.h"
+#include "search/run.h"
 #include "treatsel/search_steps.h"
-#include "treatsel/search_tables.h"
+#include "search/tables.h"
 
 namespace search_test {
 namespace {
 
-using treatsel::search::BoundModel;
-using treatsel::search::ChunkBounds;
-using treatsel::search::lane_count;
-using treatsel::search::Plan;
+using search::BoundModel;
+using search::ChunkBounds;
+using search::lane_count;
+using search::Plan;
 
 // One visit by the criteria themselves: the definition as they round it, the
 // ratio s80 / sL the clarity takes the logarithm of, whether they fault, the
@@ -107,7 +107,7 @@ std::unique_ptr<Plan> plan_of(SearchState& st) {
 }
 
 // Every visit of the case, chunk by chunk with `chunk_digits` digits each.
-Checked check_every_visit(SearchState& st, int chunk_digits, treatsel::search::BoundKernel kernel) {
+Checked check_every_visit(SearchState& st, int chunk_digits, search::BoundKernel kernel) {
   Checked out;
   const std::unique_ptr<Plan> plan = plan_of(st);
   BoundModel model;
@@ -199,16 +199,16 @@ std::vector<BoundCase> bound_cases() {
 }
 
 TEST(Bounds, EveryVisitsCriteriaLieInItsRanges) {
-  const std::pair<const char*, treatsel::search::BoundKernel> kernels[] = {
-      {"for every processor", treatsel::search::bound_kernel_plain()},
-      {"the fastest here", treatsel::search::bound_kernel_here()}};
+  const std::pair<const char*, search::BoundKernel> kernels[] = {
+      {"for every processor", search::bound_kernel_plain()},
+      {"the fastest here", search::bound_kernel_here()}};
   for (const BoundCase& bc : bound_cases())
     for (const auto& [kernel_name, named_kernel] : kernels)
       for (int chunk_digits : {0, 2, 5}) {
         const std::string what =
             std::string(bc.name) + ", chunks of " + std::to_string(chunk_digits) + " digits, " + kernel_name;
         Checked checked;
-        const treatsel::search::BoundKernel kernel = named_kernel;  // a copy a lambda can take
+        const search::BoundKernel kernel = named_kernel;  // a copy a lambda can take
         run_here(make_case(bc.params), [&](SearchState& st) { checked = check_every_visit(st, chunk_digits, kernel); });
         ASSERT_GT(checked.visits, 0) << what;
         EXPECT_EQ(checked.usable, bc.usable) << what;
@@ -322,8 +322,8 @@ TEST(Bounds, EachLiteralSumStaysWithinItsSlackWhereEveryRoundingGoesOneWay) {
       {"nearly equal candidates swapped, sums rounding up", true, 0.7f, 0.69f},
   };
   for (const auto& c : cases)
-    for (const treatsel::search::BoundKernel kernel :
-         {treatsel::search::bound_kernel_plain(), treatsel::search::bound_kernel_here()}) {
+    for (const search::BoundKernel kernel :
+         {search::bound_kernel_plain(), search::bound_kernel_here()}) {
       Checked checked;
       run_here(one_way_hall(c.up, c.coefficient0, c.coefficient1),
                [&](SearchState& st) { checked = check_every_visit(st, 0, kernel); });
@@ -341,15 +341,15 @@ TEST(Bounds, EachLiteralSumStaysWithinItsSlackWhereEveryRoundingGoesOneWay) {
 // passing over, every one is summed.
 TEST(Bounds, PassOverNearlyEveryAcceptedVisitOfALargerHall) {
   for (const bool pass_over : {true, false}) {
-    treatsel::search::Outcome found;
+    search::Outcome found;
     run_here(make_case(with(4 + 16, 400, 10, 8)), [&](SearchState& st) {
       const treatsel::SearchStart start = treatsel::begin_search(treatsel::search_items_of(st));
       auto plan = std::make_unique<Plan>();
       make_plan(*plan, st.surface_count, st.arrival_count, st.index50, st.index80, st.areas, st.material_table,
                 st.surfaces, start.fixed_absorption, start.required_absorption);
-      auto tables = std::make_unique<treatsel::search::EnergyTables>();
+      auto tables = std::make_unique<search::EnergyTables>();
       lay_out_tables(*tables, *plan, st.reflection_count, st.reflection_surface);
-      treatsel::search::RunOptions options;
+      search::RunOptions options;
       options.threads = 1;
       options.progress = false;
       options.pass_over = pass_over;

@@ -11,7 +11,8 @@
 #include "harness.h"
 #include "search_case.h"
 #include "terminal.h"
-#include "treatsel/search_kernel.h"
+#include "search/kernel.h"
+#include "support/failing_threads.h"
 
 namespace search_test {
 namespace {
@@ -173,7 +174,7 @@ const Family families[] = {
 // Threads and kernels, each without the progress line.
 struct Variant {
   std::string name;
-  treatsel::search::RunOptions options;
+  search::RunOptions options;
 };
 
 // Every kernel this processor runs on one thread with every accepted visit
@@ -183,20 +184,21 @@ struct Variant {
 // hardware thread with the fastest.
 std::vector<Variant> variants() {
   std::vector<Variant> v;
-  treatsel::search::RunOptions o;
+  search::RunOptions o;
   o.progress = false;
   o.threads = 1;
   o.pass_over = false;
-  treatsel::search::NamedKernel kernels[4];
-  const int n = treatsel::search::kernels_here(kernels);
+  search::NamedKernel kernels[4];
+  const int n = search::kernels_here(kernels);
   for (int k = 0; k < n; ++k) {
     o.kernel = kernels[k].kernel;
     v.push_back({std::string("one thread, every accepted visit summed, ") + kernels[k].name, o});
   }
-  o.stretch_bytes = 1;
-  v.push_back({"one thread, stretches of one arrival", o});
-  o.stretch_bytes = 0;
-  v.push_back({"one thread, no stretches beyond the cuts", o});
+  o.threads = 3;
+  o.kernel = nullptr;
+  v.push_back({"three threads, every accepted visit summed", o});
+  o.threads = 0;
+  v.push_back({"every hardware thread, every accepted visit summed", o});
   o = {};
   o.progress = false;
   o.threads = 1;
@@ -206,16 +208,25 @@ std::vector<Variant> variants() {
   o.threads = 3;
   o.vector_kernel = false;
   v.push_back({"three threads, scalar", o});
-  o.threads = 0;
+  o.threads = 3;
   o.vector_kernel = true;
+  v.push_back({"three threads", o});
+  o.threads = 0;
   v.push_back({"every hardware thread", o});
+  // Workers that cannot be started leave their share to the others.
+  o.start = test_support::start_no_thread;
+  v.push_back({"every hardware thread, none can be started", o});
+  o.start = test_support::start_failing_one_in<2>;
+  v.push_back({"every hardware thread, one start in two fails", o});
+  o.start = test_support::start_failing_one_in<7>;
+  v.push_back({"every hardware thread, one start in seven fails", o});
   return v;
 }
 
 // Every hardware thread with the progress line shown for any search, on a
 // clock that makes every update due.
-treatsel::search::RunOptions with_progress() {
-  treatsel::search::RunOptions o;
+search::RunOptions with_progress() {
+  search::RunOptions o;
   o.progress_settings.shown_above = 0;
   o.progress_settings.now = stepping_clock;
   return o;

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "treatsel/search_steps.h"
-#include "treatsel/search_plan.h"
+#include "search/plan.h"
 
 namespace search_test {
 namespace {
 
-using treatsel::search::literal_verdict;
-using treatsel::search::make_tolerance;
-using treatsel::search::Verdict;
+using search::literal_verdict;
+using search::make_tolerance;
+using search::Verdict;
 
 class Rng {
  public:

@@ -11,13 +11,13 @@
 #include <string>
 
 #include "terminal.h"
-#include "treatsel/search_progress.h"
+#include "search/progress.h"
 
 namespace search_test {
 namespace {
 
-using treatsel::search::ProgressLine;
-using treatsel::search::ProgressSettings;
+using search::ProgressLine;
+using search::ProgressSettings;
 using namespace std::chrono_literals;
 
 constexpr std::uint64_t many = std::uint64_t(1) << 25;

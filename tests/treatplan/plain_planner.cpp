@@ -1,7 +1,10 @@
 #include "plain_planner.h"
 
 #include <algorithm>
+#include <cfenv>
 #include <memory>
+
+#include "record_io/float_faults.h"
 
 #include "treatsel/criteria.h"
 #include "treatsel/materials.h"
@@ -31,9 +34,18 @@ void add_to_front(std::vector<Choice>& front, const Choice& c) {
   front.push_back(c);
 }
 
+// Whether `arithmetic` raises a flag of a fault that would trap in a run.
+template <class Arithmetic>
+bool faults(Arithmetic arithmetic) {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  arithmetic();
+  return std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != 0;
+}
+
 }  // namespace
 
 PlanResult plan_plainly(const Hall& hall, const std::vector<const Seat*>& seats, int front_capacity) {
+  const rio::MaskedFaults masked;  // a fault raises its flag and the visit ends the search
   const Tables& first = seats.front()->tables;
   const MaterialTable& materials = first.material_table;
   const std::int32_t n = hall.surface_count;
@@ -64,16 +76,28 @@ PlanResult plan_plainly(const Hall& hall, const std::vector<const Seat*>& seats,
       }
       a = f32(double(a) + double(coeff(o)) * double(first.areas(o)));
     }
-    if (!within_tolerance(hall.required_absorption, a) || !any_scores) continue;
+    bool accepted = false;
+    if (faults([&] { accepted = within_tolerance(hall.required_absorption, a); })) {
+      result = {};
+      result.fault = {k, -1};
+      return result;
+    }
+    if (!accepted || !any_scores) continue;
 
     Choice c{std::uint32_t(k), 0, 0};
     bool first_seat = true;
-    for (const Seat* seat : seats) {
-      const Tables& t = seat->tables;
+    for (std::size_t s = 0; s < seats.size(); ++s) {
+      const Tables& t = seats[s]->tables;
       if (t.arrival_count < 1) continue;
       float definition = 0, clarity = 0;
-      criteria(t.arrival_count, t.arrival_energy, t.index50, t.index80, coeff, t.reflection_count,
-               t.reflection_surface, definition, clarity, *work);
+      if (faults([&] {
+            criteria(t.arrival_count, t.arrival_energy, t.index50, t.index80, coeff, t.reflection_count,
+                     t.reflection_surface, definition, clarity, *work);
+          })) {
+        result = {};
+        result.fault = {k, int(s)};
+        return result;
+      }
       if (first_seat || definition < c.worst_definition) c.worst_definition = definition;
       if (first_seat || clarity > c.worst_clarity) c.worst_clarity = clarity;
       first_seat = false;

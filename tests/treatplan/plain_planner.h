@@ -13,8 +13,10 @@ namespace treatplan_test {
 // coefficients position by position, the absorption, the tolerance test;
 // every accepted assignment gets each seat's criteria, the worst of them,
 // the winners by strict improvement from 0.0 and 50.0, and a place in the
-// front unless an entry beats it or has its pair of values. Faults are not
-// looked for (run it with the traps off on inputs without any).
+// front unless an entry beats it or has its pair of values. The first visit
+// whose arithmetic would trap in a run (its tolerance test, or the criteria
+// of a seat: the first in input order) ends the search, and the result holds
+// only that fault, as the fast search's does.
 // A front beyond `front_capacity` entries is an overflow.
 treatplan::PlanResult plan_plainly(const treatplan::Hall& hall, const std::vector<const treatplan::Seat*>& seats,
                                    int front_capacity = treatplan::front_capacity);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "support/failing_threads.h"
 #include "support/process.h"
 #include "plain_planner.h"
 #include "seat_case.h"
@@ -18,6 +19,10 @@ struct Case {
   const char* name;
   raygen::Params params;
   int seats;
+  // A seat whose levels are shifted by `odd_offset_db` (energies whose sums
+  // overflow or vanish: its criteria fault); 0 for none.
+  int odd_seat = 0;
+  double odd_offset_db = 0;
 };
 
 // Names the case in the test's name and its messages, instead of its bytes.
@@ -53,25 +58,72 @@ const Case cases[] = {
     {"FrontOfOne", with(hall(10, 6, 0, 40, 4, 0.7), [](auto& p) { p.unreflected = 6; }), 3},
     {"ManyAccepted", hall(11, 14, 0, 120, 10, 0.9), 2},
     {"NoFreeSurface", hall(12, 0, 2, 30, 4, 1.0), 2},
+    {"SumsOverflowAtASeat", hall(13, 9, 0, 30, 3, 0.5), 3, 2, 383},
+    {"EnergiesVanishAtASeat", hall(14, 9, 0, 30, 3, 0.5), 3, 3, -470},
+    {"DeviationBeyondRange", with(hall(15, 9, 0, 30, 3, 0.5), [](auto& p) { p.free_path = 1e-42; }), 2},
 };
+
+// The seats of a case, the odd one's file from the hall with its levels shifted.
+std::vector<std::string> write_case(const std::filesystem::path& folder, const Case& c) {
+  std::vector<std::string> files = write_seats(folder, c.params, c.seats);
+  if (c.odd_seat == 0) return files;
+  raygen::Params odd = c.params;
+  odd.level_offset_db = c.odd_offset_db;
+  const std::filesystem::path other = folder / "odd";
+  const std::vector<std::string> odd_files = write_seats(other, odd, c.seats);
+  // Removed first: mingw's copy_file refuses to overwrite.
+  std::filesystem::remove(files[std::size_t(c.odd_seat - 1)]);
+  std::filesystem::copy_file(odd_files[std::size_t(c.odd_seat - 1)], files[std::size_t(c.odd_seat - 1)]);
+  return files;
+}
+
+struct Variant {
+  const char* name;
+  treatplan::RunOptions options;
+};
+
+// One thread, three and every hardware thread, either kernel, with the
+// hopeless visits passed over and with every accepted visit summed, and
+// workers that cannot be started, which leave their share to the others.
+std::vector<Variant> variants() {
+  std::vector<Variant> v;
+  for (const int threads : {1, 3, 0})
+    for (const bool vector : {false, true})
+      for (const bool pass_over : {true, false}) {
+        treatplan::RunOptions o;
+        o.threads = threads;
+        o.vector_kernel = vector;
+        o.progress = false;
+        o.pass_over = pass_over;
+        v.push_back({vector ? (pass_over ? "vector kernel, passing over" : "vector kernel, every visit summed")
+                            : (pass_over ? "scalar kernel, passing over" : "scalar kernel, every visit summed"),
+                     o});
+      }
+  treatplan::RunOptions o;
+  o.progress = false;
+  o.start = test_support::start_no_thread;
+  v.push_back({"no worker can be started", o});
+  o.start = test_support::start_failing_one_in<2>;
+  v.push_back({"one start in two fails", o});
+  return v;
+}
 
 class Differential : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Differential, FastEqualsPlain) {
   const Case& c = GetParam();
   hall_test::ScratchFolder folder;
-  const auto loaded = load_hall(write_seats(folder.path(), c.params, c.seats));
+  const auto loaded = load_hall(write_case(folder.path(), c));
   const treatplan::PlanResult plain = plan_plainly(loaded->hall, loaded->seats);
   const Output expected = output_of(*loaded, plain);
-  for (const int threads : {1, 4})
-    for (const bool vector : {false, true}) {
-      SCOPED_TRACE(testing::Message() << threads << " threads, vector kernel " << vector);
-      const treatplan::PlanResult fast = plan_treatments(loaded->hall, loaded->seats, {threads, vector, false});
-      EXPECT_EQ(fast, plain);
-      const Output got = output_of(*loaded, fast);
-      EXPECT_EQ(got.console, expected.console);
-      EXPECT_EQ(got.csv, expected.csv);
-    }
+  for (const Variant& variant : variants()) {
+    SCOPED_TRACE(testing::Message() << variant.options.threads << " threads, " << variant.name);
+    const treatplan::PlanResult fast = plan_treatments(loaded->hall, loaded->seats, variant.options);
+    EXPECT_EQ(fast, plain);
+    const Output got = output_of(*loaded, fast);
+    EXPECT_EQ(got.console, expected.console);
+    EXPECT_EQ(got.csv, expected.csv);
+  }
 }
 
 // A front beyond its capacity is an overflow for both planners, and one that
@@ -99,14 +151,19 @@ INSTANTIATE_TEST_SUITE_P(Halls, Differential, ::testing::ValuesIn(cases),
 TEST(DifferentialCases, ShowWhatTheyAreFor) {
   auto run = [](const Case& c) {
     hall_test::ScratchFolder folder;
-    auto loaded = load_hall(write_seats(folder.path(), c.params, c.seats));
+    auto loaded = load_hall(write_case(folder.path(), c));
     return std::make_pair(plan_plainly(loaded->hall, loaded->seats), std::move(loaded));
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto [result, loaded] = run(c);
     const std::string name = c.name;
-    if (name == "NothingAccepted") {
+    if (c.odd_seat != 0 || name == "DeviationBeyondRange") {
+      // The criteria of the odd seat fault first; a deviation beyond the
+      // range of a real faults in the tolerance test.
+      EXPECT_TRUE(result.fault.found());
+      EXPECT_EQ(result.fault.seat, c.odd_seat - 1);
+    } else if (name == "NothingAccepted") {
       EXPECT_FALSE(result.definition);
       EXPECT_FALSE(result.clarity);
       EXPECT_TRUE(result.front.empty());

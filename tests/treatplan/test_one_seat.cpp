@@ -22,13 +22,12 @@ namespace fs = std::filesystem;
 // treatsel's search on a copy of the seat's tables.
 std::unique_ptr<treatsel::Tables> treatsel_search(const treatplan::Seat& seat) {
   auto t = std::make_unique<treatsel::Tables>(seat.tables);
-  treatsel::console::shown = false;
+  const treatsel::console::Quiet quiet;
   treatsel::revtime(t->surface_count, t->arrival_count, t->free_path, t->index20, t->index50, t->index80,
                     t->total_area, t->reflection_count, t->reflection_surface, t->areas, t->material_table,
                     t->arrival_energy, t->definition, t->surface_coeff, t->clarity, t->attenuated_energy,
                     t->best_definition, t->best_definition_surfaces, t->surfaces, t->target_time, t->best_clarity,
                     t->best_clarity_surfaces);
-  treatsel::console::shown = true;
   return t;
 }
 

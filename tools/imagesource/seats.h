@@ -18,13 +18,14 @@
 
 #include "hallmodel/geometry.h"
 #include "hallfiles/mesh_file.h"
+#include "hallfiles/paths.h"
 
 namespace imagesource {
 
 using hall::Vec3;
 
 inline constexpr double seat_height = 1.2;  // ears above the tier's surface
-inline constexpr int max_seats = hallfiles::max_seats;
+using hallfiles::max_seats;
 
 // The seating tiers, the main one first: the element that takes label 63
 // and, in a hall of hallmesh (13 to 15 panels, the first n of them its n

@@ -1,0 +1,88 @@
+// The rules of one visit, in one place for the literal stages, both searches
+// and every scorer: how a stored value rounds, the digit's treatment code,
+// the absorption test, definition and clarity from the energy sums, when the
+// criteria fault, the clarity margin and the values the winners start from.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "hallfiles/tables.h"
+#include "record_io/float_faults.h"
+
+namespace search {
+
+// The search reads the hall from the shared fixed tables.
+using namespace hallfiles;
+
+// Every stored value is a single-precision real: an expression is evaluated
+// in double precision from its single-precision operands, in the order it is
+// written, and rounded where its value is stored. Where the processor cannot
+// trap, a fault of the arithmetic that gave the value is found here, where it
+// would have trapped.
+inline float f32(double value) {
+  if (rio::checks_flags()) [[unlikely]] return rio::rounded_and_checked(value);
+  return static_cast<float>(value);
+}
+
+// The coefficient that the search uses for treatment code `code`.
+inline float absorption_of(const hallfiles::MaterialTable& material_table, std::int32_t code) {
+  return material_table(code, hallfiles::search_position);
+}
+
+// The treatment code a free surface's digit gives it.
+constexpr std::int32_t code_of_digit(std::uint32_t digit) {
+  return digit ? hallfiles::code::digit1 : hallfiles::code::digit0;
+}
+
+// The absorption summed position by position: a + coefficient x area.
+inline float add_absorption(float absorption, double term) { return f32(double(absorption) + term); }
+
+// The visits of n surfaces: 2^(n - 4), or 0 when the power is negative.
+constexpr std::uint32_t visit_count(std::int32_t surface_count) {
+  return surface_count >= 4 ? std::uint32_t(1) << (surface_count - 4) : 0;
+}
+
+// The absorption of a visit whose coefficients are `coeff`: the fixed
+// elements' and then every position's term, from the last down to 5.
+inline float visit_absorption(float fixed_absorption, const SurfaceReals& coeff, const SurfaceReals& areas,
+                              std::int32_t surface_count) {
+  float a = fixed_absorption;
+  for (int o = surface_count; o >= 5; --o) a = add_absorption(a, double(coeff(o)) * double(areas(o)));
+  return a;
+}
+
+// The relative tolerance of the absorption test.
+inline constexpr float absorption_tolerance = 0.1f;
+
+// |(A_req - A) / A_req| < 0.1, the deviation rounded to single precision
+// before the comparison. A requirement of zero accepts nothing.
+inline bool within_tolerance(float required, float absorption) {
+  if (required == 0.0f) return false;
+  const float deviation = f32((double(required) - double(absorption)) / double(required));
+  return std::fabs(deviation) < absorption_tolerance;
+}
+
+// definition = s50 / sT x 100.
+inline float definition_of(float early50, float total) { return f32(double(early50) / double(total) * 100.0); }
+// The ratio s80 / sL of the clarity, and the clarity from it.
+inline double clarity_ratio_of(float early80, float late) { return double(early80) / double(late); }
+inline float clarity_of(double ratio) { return f32(10.0 * std::log10(ratio)); }
+
+// The criteria fault on these sums: an overflowing sum, 0/0 or x/0, or the
+// logarithm of zero.
+inline bool criteria_fault(float total, float late, float early80) {
+  return !std::isfinite(total) || !std::isfinite(late) || total == 0 || late == 0 || early80 == 0;
+}
+
+// A ratio this far above another gives a clarity above the other's for
+// certain (10 log10(1.001) = 0.0043 dB, far more than the rounding of a
+// logarithm and of its single-precision result), so its logarithm is not
+// needed.
+inline constexpr double clarity_margin = 1.001;
+
+// The winners start from these, and are replaced only on strict improvement.
+inline constexpr float starting_definition = 0.0f;
+inline constexpr float starting_clarity = 50.0f;
+
+}  // namespace search

@@ -1,0 +1,279 @@
+// Scoring the accepted visits of a chunk at every seat at once.
+#include "treatplan/plan_scorer.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "search/visit.h"
+
+namespace treatplan {
+namespace {
+
+using search::lane_count;
+
+constexpr double bucket_width = 100.0 / 1024;  // exact in binary
+
+}  // namespace
+
+void merge(Scores& into, const Scores& other) {
+  if (other.definition.found &&
+      search::definition_better(other.definition.value, other.definition.assignment, into.definition))
+    into.definition = other.definition;
+  if (other.clarity.found && search::clarity_better(other.clarity.value, other.clarity.assignment, into.clarity)) {
+    into.clarity = other.clarity;
+    into.clarity_ratio = other.clarity_ratio;
+  }
+  into.summed += other.summed;
+}
+
+PlanScorer::PlanScorer(const ScorerSetup& setup, const search::Plan& plan, FrontSink& sink)
+    : s_(setup),
+      plan_(plan),
+      sink_(sink),
+      bases_(setup.inputs.size() * std::size_t(search::max_arrivals)),
+      ratio_(std::size_t(block_groups) * lane_count * setup.inputs.size()),
+      sums_(std::size_t(block_groups + search::batch_size)),
+      front_(setup.front_capacity),
+      bound_(bound_buckets) {
+  reset_bounds();
+  if (s_.known != nullptr && s_.bounds.size() == s_.inputs.size())
+    for (std::size_t i = 0; i < s_.inputs.size(); ++i)
+      chunk_bounds_.push_back(std::make_unique<search::ChunkBounds>(*s_.bounds[i], *s_.inputs[i]->plan,
+                                                                    s_.chunk_digits, s_.bound_kernel));
+  if (!chunk_bounds_.empty()) {
+    const std::size_t visits = std::size_t(lane_count) << s_.chunk_digits;
+    worst_low_.resize(visits);
+    worst_high_.resize(visits);
+    ratio_low_.resize(visits);
+  }
+}
+
+void PlanScorer::reset_bounds() {
+  for (double& b : bound_) b = std::numeric_limits<double>::infinity();
+}
+
+void PlanScorer::score(search::ChunkVisits& chunk, search::FirstFault& faults) {
+  for (std::size_t i = 0; i < s_.inputs.size(); ++i)
+    search::aim(*s_.inputs[i], chunk.group, chunk.digits, &bases_[i * std::size_t(search::max_arrivals)]);
+  if (!chunk_bounds_.empty()) {
+    pass_over_hopeless(chunk);
+  } else {
+    for (int low = 0; low < chunk.groups(); ++low) scores_.summed += std::uint32_t(std::popcount(chunk.accepted[low]));
+  }
+  chunk.take_pairs();
+  if (chunk.pair_count == 0) return;
+  for (int first = 0; first < chunk.pair_count; first += block_pairs)
+    score_block(chunk, first, std::min(block_pairs, chunk.pair_count - first), faults);
+}
+
+// Drops from the accepted lanes every visit that can become neither winner
+// nor join the front. Its worst definition lies between the lowest of the
+// seats' lower ends and the lowest of their upper ends, its worst ratio
+// between the highest of the lower ends and the highest of the upper ends.
+// It is passed over when the upper end of its worst definition is below a
+// worst definition that an accepted visit reaches (so it cannot win the
+// definition, nor tie it), and the lower end of its worst ratio lies clearly
+// (the clarity margin) above the ratio of a front entry with at least that
+// definition: that entry, or one that beats it, beats the visit, whose
+// clarity is higher for certain (so it cannot win the clarity either).
+void PlanScorer::pass_over_hopeless(search::ChunkVisits& chunk) {
+  const int groups = chunk.groups();
+  for (std::size_t i = 0; i < chunk_bounds_.size(); ++i) {
+    search::ChunkBounds& cb = *chunk_bounds_[i];
+    const search::SeatSums& seat = *s_.inputs[i];
+    const std::int32_t* base = &bases_[i * std::size_t(search::max_arrivals)];
+    cb.prepare(chunk.group);
+    float* shared = cb.shared_entries();
+    for (int low = 0; low < groups; ++low) {
+      float* to = shared + std::size_t(low) * lane_count;
+      if (chunk.accepted[low])
+        std::memcpy(to, search::entry_of(seat, base, chunk.group, s_.bounds[i]->shared, std::uint32_t(low)),
+                    sizeof(float) * lane_count);
+      else
+        std::memset(to, 0, sizeof(float) * lane_count);
+    }
+    cb.ranges();
+  }
+  // Per visit, the ends of its worst values over the seats, every visit at
+  // once (the lanes that carry no accepted visit count for nothing).
+  const std::size_t n = std::size_t(groups) * lane_count;
+  float* const worst_low = worst_low_.data();
+  float* const worst_high = worst_high_.data();
+  float* const ratio_low = ratio_low_.data();
+  for (std::size_t i = 0; i < chunk_bounds_.size(); ++i) {
+    const search::ChunkBounds& cb = *chunk_bounds_[i];
+    if (i == 0) {
+      for (std::size_t v = 0; v < n; ++v)
+        worst_low[v] = cb.definition_low(v), worst_high[v] = cb.definition_high(v), ratio_low[v] = cb.ratio_low(v);
+      continue;
+    }
+    for (std::size_t v = 0; v < n; ++v) {
+      const float a = cb.definition_low(v), b = cb.definition_high(v), r = cb.ratio_low(v);
+      worst_low[v] = a < worst_low[v] ? a : worst_low[v];
+      worst_high[v] = b < worst_high[v] ? b : worst_high[v];
+      ratio_low[v] = r > ratio_low[v] ? r : ratio_low[v];
+    }
+  }
+  // The highest worst definition an accepted visit reaches for certain.
+  double reached = s_.known->definition.load(std::memory_order_relaxed);
+  if (scores_.definition.found) reached = std::max(reached, double(scores_.definition.value));
+  float reached_here = -std::numeric_limits<float>::infinity();
+  for (int low = 0; low < groups; ++low)
+    for (std::uint32_t m = chunk.accepted[low]; m != 0; m &= m - 1)
+      reached_here = std::max(reached_here, worst_low[std::size_t(low) * lane_count + std::size_t(std::countr_zero(m))]);
+  reached = std::max(reached, double(reached_here));
+  s_.known->raise_definition(reached);
+  // In single precision, rounded down so that no visit that may reach it is dropped.
+  float bar = float(reached);
+  if (double(bar) > reached) bar = std::nextafter(bar, -std::numeric_limits<float>::infinity());
+  for (int low = 0; low < groups; ++low) {
+    std::uint32_t kept = chunk.accepted[low];
+    for (std::uint32_t m = chunk.accepted[low]; m != 0; m &= m - 1) {
+      const int lane = std::countr_zero(m);
+      const std::size_t v = std::size_t(low) * lane_count + std::size_t(lane);
+      if (worst_high[v] < bar &&
+          double(ratio_low[v]) > bound_[std::size_t(bucket_of(worst_high[v]))] * search::clarity_margin)
+        kept &= ~(1u << lane);
+    }
+    chunk.accepted[low] = std::uint8_t(kept);
+    scores_.summed += std::uint32_t(std::popcount(kept));
+  }
+}
+
+void PlanScorer::finish() {
+  sink_.take(front_);  // the sink notes an overflow
+  front_.clear();
+}
+
+void PlanScorer::score_block(const search::ChunkVisits& chunk, int first_pair, int pairs,
+                             search::FirstFault& faults) {
+  block_count_ = 2 * pairs;
+  for (int slot = 0; slot < block_count_ * lane_count; ++slot) {  // every lane, accepted or not
+    worst_definition_[slot] = std::numeric_limits<float>::infinity();
+    fault_seat_[slot] = -1;
+  }
+  for (std::size_t i = 0; i < s_.inputs.size(); ++i) sum_seat(i, chunk, first_pair, pairs);
+  for (int g = 0; g < block_count_; ++g) {
+    double worst_ratio[lane_count];
+    const std::uint32_t lanes = chunk.group_lanes[2 * first_pair + g] & lanes_that_may_matter(g * lane_count, worst_ratio);
+    for (std::uint32_t m = lanes; m != 0; m &= m - 1) {
+      const int lane = std::countr_zero(m);
+      score_lane(std::size_t(g * lane_count + lane), chunk.group_pattern[2 * first_pair + g] | plan_.lane_pattern[lane],
+                 worst_ratio[lane], faults);
+    }
+  }
+}
+
+int PlanScorer::bucket_of(float definition) const {
+  // floor(D / width), or one more (which only takes fewer entries); a lane
+  // that carries no visit may hold anything.
+  const double x = double(definition) * (1 / bucket_width);
+  int bucket = x >= 0 && x < bound_buckets ? int(x) : bound_buckets - 1;
+  if (bucket + 1 < bound_buckets && (bucket + 1) * bucket_width < double(definition)) ++bucket;
+  return bucket;
+}
+
+// The lanes of the group at `slot` that can change anything: a fault, a
+// definition not below the best, a ratio near the best clarity's or not
+// clearly above the front's bound. Every other is beaten for certain. Each
+// lane's highest ratio over the seats goes into `worst_ratio`.
+std::uint32_t PlanScorer::lanes_that_may_matter(int slot, double* worst_ratio) const {
+  const std::size_t seats = s_.inputs.size(), stride = std::size_t(block_groups * lane_count);
+  const float definition_floor =
+      scores_.definition.found ? scores_.definition.value : -std::numeric_limits<float>::infinity();
+  const double clarity_ceiling = scores_.clarity.found ? scores_.clarity_ratio * search::clarity_margin
+                                                       : std::numeric_limits<double>::infinity();
+  std::uint32_t matters = 0;
+  for (int lane = 0; lane < lane_count; ++lane) {
+    double r = 0;
+    for (std::size_t i = 0; i < seats; ++i) r = std::max(r, ratio_[i * stride + std::size_t(slot + lane)]);
+    worst_ratio[lane] = r;
+    const float d = worst_definition_[slot + lane];
+    const bool may = d >= definition_floor || r <= clarity_ceiling ||
+                     r <= bound_[std::size_t(bucket_of(d))] * search::clarity_margin || fault_seat_[slot + lane] >= 0;
+    matters |= std::uint32_t(may) << lane;
+  }
+  return matters;
+}
+
+// One seat's sums of every pair of the block; then, for every lane, its
+// definition joins the lowest so far, its ratio is kept, and a sum the
+// criteria would fault on marks an accepted lane with the seat (the first in
+// input order). The lanes go eight at a time (the traps are masked: lanes
+// that carry no accepted visit may divide by zero, and count for nothing).
+void PlanScorer::sum_seat(std::size_t input, const search::ChunkVisits& chunk, int first_pair, int pairs) {
+  const search::SeatSums& seat = *s_.inputs[input];
+  search::sum_pairs(seat, s_.kernel, &bases_[input * std::size_t(search::max_arrivals)], chunk, first_pair, pairs,
+                    sums_.data());
+  double* const ratios = &ratio_[input * std::size_t(block_groups * lane_count)];
+  for (int g = 0; g < block_count_; ++g) {
+    const int slot = g * lane_count;
+    alignas(32) float definition[lane_count];
+    const std::uint32_t faulting = search::criteria_of(sums_[std::size_t(g)], definition, ratios + slot, s_.portable_lanes);
+    for (int lane = 0; lane < lane_count; ++lane) {
+      float& worst = worst_definition_[slot + lane];
+      worst = definition[lane] < worst ? definition[lane] : worst;
+    }
+    if (!faulting) continue;
+    for (std::uint32_t m = chunk.group_lanes[2 * first_pair + g] & faulting; m != 0; m &= m - 1) {
+      const int lane = std::countr_zero(m);
+      if (fault_seat_[slot + lane] < 0) fault_seat_[slot + lane] = s_.seat_of_input[input];
+    }
+  }
+}
+
+// The visit of one lane, scored by its worst seat.
+void PlanScorer::score_lane(std::size_t slot, std::uint32_t f, double worst_ratio, search::FirstFault& faults) {
+  if (fault_seat_[slot] >= 0) {
+    faults.keep(f, fault_seat_[slot]);
+    return;
+  }
+  const std::size_t seats = s_.inputs.size();
+  const std::size_t stride = std::size_t(block_groups * lane_count);
+  const double* const ratio = &ratio_[slot];  // seat i at ratio[i * stride]
+  const float worst_definition = worst_definition_[slot];
+  if (search::definition_better(worst_definition, f, scores_.definition))
+    scores_.definition = {worst_definition, f, true};
+
+  const bool may_be_clearest =
+      !scores_.clarity.found || worst_ratio <= scores_.clarity_ratio * search::clarity_margin;
+  const bool may_join_front = worst_ratio <= bound_[std::size_t(bucket_of(worst_definition))] * search::clarity_margin;
+  if (!may_be_clearest && !may_join_front) return;
+
+  // The highest clarity is that of a seat whose ratio is near the highest.
+  float worst_clarity = -std::numeric_limits<float>::infinity();
+  for (std::size_t i = 0; i < seats; ++i) {
+    const double r = ratio[i * stride];
+    if (r * search::clarity_margin < worst_ratio) continue;
+    const float clarity = search::clarity_of(r);
+    if (clarity > worst_clarity) worst_clarity = clarity;
+  }
+  if (search::clarity_better(worst_clarity, f, scores_.clarity)) {
+    scores_.clarity = {worst_clarity, f, true};
+    scores_.clarity_ratio = worst_ratio;
+  }
+  if (may_join_front) add_to_front({plan_.visit_of(f), worst_definition, worst_clarity}, worst_ratio);
+}
+
+void PlanScorer::add_to_front(const Choice& c, double ratio) {
+  if (!front_.insert(c)) {
+    sink_.take(front_);
+    front_.clear();
+    reset_bounds();
+    front_.insert(c);
+  }
+  // Whatever beats it beats every visit below its definition whose ratio is
+  // clearly above its own, whether it joined or not: it bounds the buckets
+  // whose top it reaches.
+  int below = int(double(c.worst_definition) / bucket_width);
+  if (below > bound_buckets) below = bound_buckets;
+  while (below > 0 && below * bucket_width > double(c.worst_definition)) --below;
+  // A bound never falls from one bucket to the next (fewer entries lie above
+  // a higher one), so the buckets it lowers end where one is already lower.
+  for (int b = below - 1; b >= 0 && ratio < bound_[std::size_t(b)]; --b) bound_[std::size_t(b)] = ratio;
+}
+
+}  // namespace treatplan

@@ -1,0 +1,107 @@
+// The planning search's scorer over the search library's walk: every seat's
+// sums of a chunk's accepted visits, and the worst-seat scores.
+//
+// The pairs of groups of a chunk with an accepted visit go, a block at a
+// time, to the search's kernel seat by seat (each seat with its own offsets
+// for the chunk), so that the part of one seat's energy tables that a block
+// reads stays in the cache while the kernel runs over the block's batches;
+// then every accepted lane is scored by its worst seat.
+//
+// A visit whose clarity cannot matter (its highest ratio of early to late
+// energy lies clearly above that of the best clarity, and above that of a
+// front entry with at least its definition) skips the logarithms.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "search/best.h"
+#include "search/bounds.h"
+#include "search/kernel.h"
+#include "search/plan.h"
+#include "search/seat_sums.h"
+#include "search/walk.h"
+#include "treatplan/front.h"
+#include "treatplan/plan_result.h"
+
+namespace treatplan {
+
+struct ScorerSetup {
+  std::vector<const search::SeatSums*> inputs;  // the seats that score, in input order
+  std::vector<int> seat_of_input;               // their seat numbers, 0-based
+  search::SumKernel kernel = nullptr;
+  bool portable_lanes = false;  // the lanes' twin for every processor (see the search's lanes)
+  // Where set (one per scoring seat, all usable), the accepted visits that
+  // can become neither winner nor join the front are passed over before
+  // their sums are taken, against the definition the workers know.
+  std::vector<const search::BoundModel*> bounds;
+  search::KnownBests* known = nullptr;
+  search::BoundKernel bound_kernel = search::bound_kernel_plain();
+  int chunk_digits = 0;
+  int front_capacity = treatplan::front_capacity * working_front_factor;  // of each worker's front
+};
+
+struct Scores {
+  search::Best definition;   // highest worst definition
+  search::Best clarity;      // lowest worst clarity
+  double clarity_ratio = 0;  // its highest early to late ratio over the seats
+  std::uint64_t summed = 0;  // accepted visits whose sums were taken
+};
+
+// Merges `other` into `into`; the result does not depend on the order.
+void merge(Scores& into, const Scores& other);
+
+// Where a worker's front goes when it is full.
+class FrontSink {
+ public:
+  virtual ~FrontSink() = default;
+  // Takes every entry of `front`; false when the shared front overflowed.
+  virtual bool take(const Front& front) = 0;
+};
+
+class PlanScorer final : public search::Scorer {
+ public:
+  PlanScorer(const ScorerSetup& setup, const search::Plan& plan, FrontSink& sink);
+  void score(search::ChunkVisits& chunk, search::FirstFault& faults) override;
+  void finish() override;  // hands over the front
+  const Scores& scores() const { return scores_; }
+
+ private:
+  void pass_over_hopeless(search::ChunkVisits& chunk);
+  void score_block(const search::ChunkVisits& chunk, int first_pair, int pairs, search::FirstFault& faults);
+  void sum_seat(std::size_t input, const search::ChunkVisits& chunk, int first_pair, int pairs);
+  std::uint32_t lanes_that_may_matter(int slot, double* worst_ratio) const;
+  int bucket_of(float definition) const;
+  void score_lane(std::size_t slot, std::uint32_t f, double worst_ratio, search::FirstFault& faults);
+  void add_to_front(const Choice& c, double ratio);
+  void reset_bounds();
+
+  const ScorerSetup& s_;
+  const search::Plan& plan_;
+  FrontSink& sink_;
+  std::vector<std::int32_t> bases_;  // per scoring seat, the chunk's offsets (max_arrivals apiece)
+  // A block of pairs: its groups' sums for one seat at a time (a batch more
+  // for the repeats that fill the last batch).
+  static constexpr int block_pairs = 64;
+  static constexpr int block_groups = 2 * block_pairs;
+  int block_count_ = 0;  // groups in the block being scored
+  // Per lane of the block (slot = group x 8 + lane): the lowest definition so
+  // far, the first seat whose criteria fault, and every seat's ratio of early
+  // to late energy ([input x block lanes + slot]).
+  float worst_definition_[block_groups * search::lane_count] = {};
+  int fault_seat_[block_groups * search::lane_count] = {};
+  std::vector<double> ratio_;
+  std::vector<search::GroupSums> sums_;
+
+  std::vector<std::unique_ptr<search::ChunkBounds>> chunk_bounds_;  // per scoring seat
+  // Per visit of a chunk: the lower and upper ends of its worst definition,
+  // and the lower end of its worst ratio.
+  std::vector<float> worst_low_, worst_high_, ratio_low_;
+  Front front_;
+  static constexpr int bound_buckets = 1024;  // of the definition, 0 to 100 per cent
+  std::vector<double> bound_;  // per bucket: the lowest ratio of a front entry above the bucket
+  Scores scores_;
+};
+
+}  // namespace treatplan
