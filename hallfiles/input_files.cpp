@@ -10,15 +10,16 @@ namespace hallfiles {
 
 using hall::cat;
 
-std::string host_path_of(std::string_view path) {
+std::string host_path_of(std::string_view path, rio::PathKind kind) {
+  if (kind == rio::PathKind::typed) return std::string(path);
   char buffer[4096];
   const int n = rio::host_path(path, buffer, static_cast<int>(sizeof buffer));
   return n < 0 ? std::string(path) : std::string(buffer, static_cast<std::size_t>(n));
 }
 
-bool file_exists(std::string_view path) {
+bool file_exists(std::string_view path, rio::PathKind kind) {
   std::error_code ec;
-  return std::filesystem::exists(host_path_of(path), ec);
+  return std::filesystem::exists(host_path_of(path, kind), ec);
 }
 
 std::vector<std::string> records_of(std::int32_t unit, std::string_view path) {
@@ -52,12 +53,12 @@ std::string_view trimmed(std::string_view record) {
   return record.substr(first, last - first + 1);
 }
 
-void missing_file(std::int32_t unit, std::string_view path, std::string_view hint) {
+void missing_file(std::int32_t unit, std::string_view path, std::string_view hint, rio::PathKind kind) {
   // Connecting a missing file creates it; the report names the path as the
   // program does, and the empty file goes again so that nothing is left.
-  rio::open_unit(unit, path);
+  rio::open_unit(unit, path, kind);
   std::error_code ec;
-  std::filesystem::remove(host_path_of(path), ec);
+  std::filesystem::remove(host_path_of(path, kind), ec);
   rio::fatal(rio::Statement::open, unit, rio::err::cannot_open, cat("the file is missing: ", hint));
 }
 

@@ -9,15 +9,19 @@
 #include <string_view>
 #include <vector>
 
+#include "record_io/record_io.h"
+
 namespace hallfiles {
 
 // Error number of the report for a record that is not what the file's format
 // has there (a heading, a section name, a count that makes no sense).
 inline constexpr int unexpected_record = 6702;
 
-std::string host_path_of(std::string_view path);
+// The host's path for `path`: a path of the system by the record library's
+// rule, a typed path as it is.
+std::string host_path_of(std::string_view path, rio::PathKind kind = rio::PathKind::system);
 
-bool file_exists(std::string_view path);
+bool file_exists(std::string_view path, rio::PathKind kind = rio::PathKind::system);
 
 // The records of the file that `unit` is connected to at `path`, as text
 // without their line ends, split as the record library reads them (CR LF,
@@ -34,7 +38,8 @@ std::string_view trimmed(std::string_view record);
 
 // Ends the run with the report of an OPEN on `unit` for a file that is not
 // there, leaving nothing behind. `hint` says where the file comes from.
-[[noreturn]] void missing_file(std::int32_t unit, std::string_view path, std::string_view hint);
+[[noreturn]] void missing_file(std::int32_t unit, std::string_view path, std::string_view hint,
+                               rio::PathKind kind = rio::PathKind::system);
 
 // Ends the run with the report of a READ on `unit` (already connected).
 [[noreturn]] void bad_record(std::int32_t unit, std::int64_t record, std::string_view what);

@@ -169,6 +169,12 @@ std::vector<const PlanRow*> Plan::front() const {
   return entries;
 }
 
+rio::PathKind seat_file_kind(std::string_view file) {
+  const char drive = static_cast<char>(file.empty() ? 0 : file[0] | 0x20);  // lower case
+  const bool on_a_drive = file.size() >= 3 && drive >= 'a' && drive <= 'z' && file[1] == ':' && file[2] == '\\';
+  return on_a_drive ? rio::PathKind::system : rio::PathKind::typed;
+}
+
 bool can_name_in_plan(std::string_view file) { return file.find_first_of("\r\n") == std::string_view::npos; }
 
 std::string plan_text(const Plan& plan) {

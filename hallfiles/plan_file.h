@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "record_io/record_io.h"
+
 namespace hallfiles {
 
 enum class PlanKind { definition, clarity, front };
@@ -44,6 +46,14 @@ struct Plan {
   const PlanRow* clarity_winner() const;
   std::vector<const PlanRow*> front() const;
 };
+
+// How a seat's file named in the plan is opened. treatplan names the seats
+// it finds itself by their paths of the system ("c:\sonwi\sonw11.txt") and
+// the seats named on its command line as they were typed: a name that
+// begins with a drive ("c:\") is a path of the system, any other is opened
+// as it stands ("/home/designer/seat.txt" on POSIX is that file, not one
+// below the working folder).
+rio::PathKind seat_file_kind(std::string_view file);
 
 // Whether a seat's file can be named in the plan: a line end cannot.
 bool can_name_in_plan(std::string_view file);

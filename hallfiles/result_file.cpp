@@ -37,8 +37,12 @@ void skip_reals(std::int32_t unit, int count) {
 }  // namespace
 
 TraceResult read_trace_result(std::int32_t unit, std::string_view path) {
+  return read_trace_result(unit, path, rio::PathKind::system);
+}
+
+TraceResult read_trace_result(std::int32_t unit, std::string_view path, rio::PathKind kind) {
   TraceResult result;
-  rio::open_unit(unit, path);
+  rio::open_unit(unit, path, kind);
 
   std::vector<std::int64_t> surface_records;
   const std::int32_t surface_count = read_count(unit, "surface");

@@ -12,6 +12,8 @@
 
 #include "hallmodel/geometry.h"
 
+#include "record_io/record_io.h"
+
 namespace hallfiles {
 
 using hall::Vec3;
@@ -46,8 +48,10 @@ struct TraceResult {
 
 // Reads the whole file on `unit`, connected here to `path`; it must exist. A
 // value of the wrong form, a negative count, or a corner that names no node
-// ends the run with the fatal error report.
+// ends the run with the fatal error report. `path` is a path of the system,
+// or of `kind`.
 TraceResult read_trace_result(std::int32_t unit, std::string_view path);
+TraceResult read_trace_result(std::int32_t unit, std::string_view path, rio::PathKind kind);
 
 // How `seat` is not of the hall of `first`: its surfaces (labels and corner
 // nodes), nodes (labels and coordinates, compared as values, so -0 is 0) or

@@ -139,10 +139,12 @@ void check_plan_surfaces(const hallfiles::Plan& plan, const TraceResult& result)
 // of the plan's first seat.
 TraceResult read_plan_seat(const hallfiles::Plan& plan, int seat, const TraceResult* first) {
   const std::string& path = plan.seat_files[static_cast<std::size_t>(seat - 1)];
-  if (!file_exists(path))
+  const rio::PathKind kind = hallfiles::seat_file_kind(path);
+  if (!file_exists(path, kind))
     hallfiles::missing_file(seat_unit, path,
-                            cat(plan_path, " names it as the file of seat ", seat, "; run treatplan again on the seats' files"));
-  TraceResult result = hallfiles::read_trace_result(seat_unit, path);
+                            cat(plan_path, " names it as the file of seat ", seat, "; run treatplan again on the seats' files"),
+                            kind);
+  TraceResult result = hallfiles::read_trace_result(seat_unit, path, kind);
   if (first != nullptr) {
     const std::string difference = hallfiles::hall_difference(*first, result);
     if (!difference.empty())

@@ -192,13 +192,18 @@ TEST(HallviewPlan, DrawsEachSeatFromTheFileThePlanNames) {
 #else
   const std::string odd_name = "a,\"b\".txt", odd_field = "\"sonwi/a,\"\"b\"\".txt\"";
 #endif
+  ScratchFolder elsewhere;  // a seat named by its whole path, as typed for treatplan
+  const std::string whole_path = (elsewhere / "seat.txt").string();
   const Case cases[] = {{"in order", ",sonwi/sonw11.txt,sonwi/sonw12.txt", seats[0]},
                         {"swapped", ",sonwi/sonw12.txt,sonwi/sonw11.txt", seats[1]},
-                        {"quoted, with a comma", "," + odd_field + ",sonwi/sonw11.txt", seats[1]}};
+                        {"quoted, with a comma", "," + odd_field + ",sonwi/sonw11.txt", seats[1]},
+                        {"by its whole path", "," + whole_path + ",sonwi/sonw11.txt", seats[1]}};
   for (const Case& c : cases) {
     ScratchFolder folder;
     trace_shoebox(folder);
     fs::copy_file(folder / "sonwi/sonw12.txt", folder / "sonwi" / odd_name);
+    fs::remove(elsewhere / "seat.txt");
+    fs::copy_file(folder / "sonwi/sonw12.txt", elsewhere / "seat.txt");
     spit(folder / "plan.csv", plan_naming(c.files));
     const Outcome o = run_in(folder.path(), program);
     ASSERT_EQ(o.status, 0) << c.name << ": " << o.err;
