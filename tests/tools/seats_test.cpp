@@ -7,6 +7,8 @@
 #include <numeric>
 #include <optional>
 #include <set>
+#include <system_error>
+#include <utility>
 
 #include "imagesource/room.h"
 #include "imagesource/seat_traces.h"
@@ -96,6 +98,17 @@ TEST(SeatRule, TheMainTierComesFirstThenTheOtherTiersOfAHallmeshHall) {
   EXPECT_EQ(labels(seating_tiers(panels, 2)), (std::vector<std::int32_t>{2}));
 }
 
+// Thread starts as a system short of threads answers them.
+std::thread no_thread_starts(std::function<void()>) {
+  throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+}
+
+std::thread every_other_start_fails(std::function<void()> body) {
+  static int calls = 0;
+  if (++calls % 2 == 0) return no_thread_starts(std::move(body));
+  return start_thread(std::move(body));
+}
+
 TEST(SeatTraces, EachSeatGetsTheTraceItGetsAlone) {
   const std::vector<Vec3> nodes = {{0, 0, 0}, {0, 6, 0}, {10, 6, 0}, {10, 0, 0},
                                    {0, 0, 4}, {10, 0, 4}, {10, 6, 4}, {0, 6, 4}};
@@ -112,14 +125,20 @@ TEST(SeatTraces, EachSeatGetsTheTraceItGetsAlone) {
   std::vector<Vec3> seats;
   for (int i = 0; i < 7; ++i) seats.push_back({4.0 + 0.8 * i, 1.0 + 0.5 * i, 1.2});
   const TraceLimits limits{4, 1000};
-  const auto traces = trace_seats(shapes, source, seats, limits);
-  ASSERT_EQ(traces.size(), seats.size());
-  for (std::size_t s = 0; s < seats.size(); ++s) {
-    const Reflectogram alone = trace_reflectogram(shapes, source, seats[s], limits);
-    ASSERT_EQ(traces[s].arrivals.size(), alone.arrivals.size()) << "seat " << s + 1;
-    EXPECT_EQ(traces[s].order, alone.order);
-    for (std::size_t a = 0; a < alone.arrivals.size(); ++a)
-      EXPECT_EQ(traces[s].arrivals[a].path_length, alone.arrivals[a].path_length) << "seat " << s + 1;
+  // Every helper started, every other one refused by the system, none.
+  const std::pair<const char*, StartThread> starts[] = {{"all threads", start_thread},
+                                                        {"every other start fails", every_other_start_fails},
+                                                        {"no thread starts", no_thread_starts}};
+  for (const auto& [name, start] : starts) {
+    const auto traces = trace_seats(shapes, source, seats, limits, start);
+    ASSERT_EQ(traces.size(), seats.size()) << name;
+    for (std::size_t s = 0; s < seats.size(); ++s) {
+      const Reflectogram alone = trace_reflectogram(shapes, source, seats[s], limits);
+      ASSERT_EQ(traces[s].arrivals.size(), alone.arrivals.size()) << name << ", seat " << s + 1;
+      EXPECT_EQ(traces[s].order, alone.order) << name;
+      for (std::size_t a = 0; a < alone.arrivals.size(); ++a)
+        EXPECT_EQ(traces[s].arrivals[a].path_length, alone.arrivals[a].path_length) << name << ", seat " << s + 1;
+    }
   }
 }
 

@@ -6,11 +6,15 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace imagesource {
 
+std::thread start_thread(std::function<void()> body) { return std::thread(std::move(body)); }
+
 std::vector<Reflectogram> trace_seats(const std::vector<SurfaceShape>& surfaces, Vec3 source,
-                                      const std::vector<Vec3>& seats, const TraceLimits& limits) {
+                                      const std::vector<Vec3>& seats, const TraceLimits& limits,
+                                      StartThread start) {
   std::vector<Reflectogram> traces(seats.size());
   if (seats.empty()) return traces;
   std::atomic<std::size_t> next{0};
@@ -33,7 +37,7 @@ std::vector<Reflectogram> trace_seats(const std::vector<SurfaceShape>& surfaces,
     // A helper the system cannot start leaves its seats to the others: the
     // same traces, later.
     try {
-      threads.emplace_back(work);
+      threads.push_back(start(work));
     } catch (const std::system_error&) {
       break;
     }

@@ -1,6 +1,8 @@
 // The reflectograms of many seats from one source, traced side by side.
 #pragma once
 
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "reflections.h"
@@ -9,8 +11,14 @@ namespace imagesource {
 
 // One reflectogram per seat, in seat order. The seats are shared among up
 // to one thread per core; each seat's trace is the one trace_reflectogram
-// gives, so the result does not depend on how many threads ran.
+// gives, so the result does not depend on how many threads ran. A helper
+// thread that cannot be started (std::system_error from `start`) leaves its
+// seats to the others, the calling thread alone if need be; the tests start
+// threads of their own that fail.
+using StartThread = std::thread (*)(std::function<void()> body);
+std::thread start_thread(std::function<void()> body);
 std::vector<Reflectogram> trace_seats(const std::vector<SurfaceShape>& surfaces, Vec3 source,
-                                      const std::vector<Vec3>& seats, const TraceLimits& limits);
+                                      const std::vector<Vec3>& seats, const TraceLimits& limits,
+                                      StartThread start = start_thread);
 
 }  // namespace imagesource
