@@ -5,26 +5,18 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "hallfiles/tables.h"
+
 namespace hallmesh {
 
 inline constexpr int max_tiers = 3;    // tier depths and slopes held
 inline constexpr int max_panels = 100; // panel slots of panel_corners
 
-// N reals indexed 1..N. An index outside is a fault of the program, never of
-// the input (the tier count is checked when it is read), so it aborts.
+// N reals indexed 1..N: the hall's one table of fixed slots. An index
+// outside is a fault of the program, never of the input (the tier count is
+// checked when it is read), so it aborts.
 template <int N>
-struct Reals {
-  float slot[N]{};
-
-  float& operator()(int i) {
-    if (i < 1 || i > N) std::abort();
-    return slot[i - 1];
-  }
-  const float& operator()(int i) const {
-    if (i < 1 || i > N) std::abort();
-    return slot[i - 1];
-  }
-};
+using Reals = hallfiles::Table<float, N>;
 
 // One corner of one panel. The label is panel * 100 + i * 10 + j and is the
 // node label in both files written for the ray tracer.
