@@ -36,6 +36,20 @@ FileText read_host_file(std::string_view host_path);
 // or the errno of the failure (then the part is gone and the file as it was).
 int replace_host_file(std::string_view host_path, std::string_view text);
 
+// Files that belong together, replaced as one: every part is written first,
+// then the parts are renamed in the order given. A failure before the last
+// rename gives the files renamed so far their old content back (or removes
+// them where there was none), so that the files hold either all their old
+// contents or all the new. Returns 0, or the errno of the first failure
+// (then no part is left). Nothing guards against the process ending
+// between two renames: the file renamed last is the one that tells a
+// reader the others are there.
+struct HostFile {
+  std::string_view host_path;
+  std::string_view text;
+};
+int replace_host_files(const std::vector<HostFile>& files);
+
 // The same for a unit's records: connects `unit` to "<path>.part" (path of
 // the system, see host_path), an empty file. The fatal error report removes
 // the part. commit_replacement closes the unit and renames the part into

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <new>
 #include <string>
 #include <vector>
@@ -94,6 +95,47 @@ TEST_F(WholeFile, AReplacementIsWholeOrTheOldFileStays) {
     EXPECT_EQ(read_file("hall.svg"), "new\r\n") << r.name;
     EXPECT_FALSE(exists("hall.svg.part")) << r.name;
   }
+}
+
+// Two files as one: every failure on the way, the second rename's too, leaves
+// both as they were (the first removed again where it was not there) and no
+// part; without one, both are new.
+int renames_made = 0;
+int second_fails(const char* from, const char* to) { return ++renames_made == 2 ? EACCES : host.rename_file(from, to); }
+
+TEST_F(WholeFile, FilesReplacedAsOneAreAllOldOrAllNew) {
+  const Calls second_rename_fails{host.open_file, host.read_some, host.write_some, host.truncate_at, host.seek_to,
+                                  host.close_file, host.kind_of, host.list_folder, second_fails, host.remove_file};
+  const std::vector<rio::HostFile> pair = {{"brief.toml", "new brief"}, {"plan.csv", "new plan"}};
+  for (const bool first_there : {true, false}) {
+    if (first_there) write_file("brief.toml", "old brief");
+    write_file("plan.csv", "old plan");
+    for (const Refusal& r : refusals) {
+      rio::set_system_calls(&r.calls);
+      EXPECT_NE(rio::replace_host_files(pair), 0) << r.name;
+      rio::set_system_calls(nullptr);
+      EXPECT_EQ(exists("brief.toml"), first_there) << r.name;
+      if (first_there) {
+        EXPECT_EQ(read_file("brief.toml"), "old brief") << r.name;
+      }
+      EXPECT_EQ(read_file("plan.csv"), "old plan") << r.name;
+    }
+    renames_made = 0;
+    rio::set_system_calls(&second_rename_fails);
+    EXPECT_EQ(rio::replace_host_files(pair), EACCES);
+    rio::set_system_calls(nullptr);
+    EXPECT_EQ(exists("brief.toml"), first_there);
+    if (first_there) {
+      EXPECT_EQ(read_file("brief.toml"), "old brief");
+    }
+    EXPECT_EQ(read_file("plan.csv"), "old plan");
+    EXPECT_FALSE(exists("brief.toml.part") || exists("plan.csv.part"));
+    if (first_there) std::remove("brief.toml");
+  }
+  EXPECT_EQ(rio::replace_host_files(pair), 0);
+  EXPECT_EQ(read_file("brief.toml"), "new brief");
+  EXPECT_EQ(read_file("plan.csv"), "new plan");
+  EXPECT_FALSE(exists("brief.toml.part") || exists("plan.csv.part"));
 }
 
 // Records through a unit: a failure on the way leaves the old file and no part.
