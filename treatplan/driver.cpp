@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "record_io/record_io.h"
+#include "treatplan/band_run.h"
 #include "treatplan/fault.h"
 #include "treatplan/hall.h"
 #include "treatplan/report.h"
@@ -16,9 +17,17 @@
 namespace treatplan {
 namespace {
 
-// An error of treatplan's own (no file, an unusable folder, a front beyond
-// its capacity): the console is ended, the message goes to standard error.
-[[noreturn]] void stop(const std::string& message) {
+std::vector<SeatFile> listed_seat_files() {
+  SeatListing listing = default_seat_files();
+  if (!listing.error.empty()) stop(listing.error);
+  if (listing.files.empty())
+    stop("no seat files: none named, and no " + std::string(hallfiles::seat_folder_path) + "\\sonw*.txt");
+  return std::move(listing.files);
+}
+
+}  // namespace
+
+void stop(const std::string& message) {
   rio::end_run();
   std::fprintf(stderr, "treatplan: %s\n", message.c_str());
   std::exit(1);
@@ -30,14 +39,6 @@ void say(const std::vector<std::string>& lines) {
     rio::put_text(line);
     rio::end_write();
   }
-}
-
-std::vector<SeatFile> listed_seat_files() {
-  SeatListing listing = default_seat_files();
-  if (!listing.error.empty()) stop(listing.error);
-  if (listing.files.empty())
-    stop("no seat files: none named, and no " + std::string(hallfiles::seat_folder_path) + "\\sonw*.txt");
-  return std::move(listing.files);
 }
 
 std::vector<SeatFile> seat_files(const Options& options) {
@@ -57,8 +58,6 @@ std::vector<SeatFile> seat_files(const Options& options) {
   }
   return files;
 }
-
-}  // namespace
 
 void read_seats(const std::vector<SeatFile>& files, std::vector<std::unique_ptr<Seat>>& seats) {
   seats.clear();
@@ -85,6 +84,7 @@ void read_seats(const std::vector<SeatFile>& files, std::vector<std::unique_ptr<
 }
 
 int run_treatplan(const Options& options) {
+  if (options.brief) return run_band_plan(options);
   const std::vector<SeatFile> files = seat_files(options);
   const PlanPlace plan = plan_place(options.dir);
   if (const std::string why = check_output_folder(plan); !why.empty()) stop(why);

@@ -15,8 +15,21 @@ namespace treatplan {
 struct Options {
   std::optional<std::string> dir;  // the folder plan.csv goes into, as typed; none: c:\plan.csv
   std::vector<std::string> files;  // the seats' result files as typed; none: c:\sonwi\sonw*.txt
+  std::optional<std::string> brief;  // the design brief as typed; none: treatsel's one band and two candidates
   RunOptions run;
 };
+
+// Ends the run with an error of treatplan's own (no file, an unusable
+// folder, a bad brief): the console is ended, "treatplan: <message>" goes to
+// standard error, exit status 1.
+[[noreturn]] void stop(const std::string& message);
+
+// Console records, one per line.
+void say(const std::vector<std::string>& lines);
+
+// The seats' files: those named, or those of the seats' folder; ends the run
+// when there is none, too many, or one that is not a file.
+std::vector<SeatFile> seat_files(const Options& options);
 
 // Reads every seat into `seats` (named as the file names it) and checks that
 // they are of one hall; a seat that is not ends the run with the report on

@@ -40,6 +40,22 @@ constexpr const char* description =
     "the shortest decimal that reads back as the same single-precision value;\n"
     "a seat without arrivals has empty scores.\n"
     "\n"
+    "With --brief FILE, the design brief FILE (TOML) sets the octave bands, the\n"
+    "reverberation time and tolerance of each, the bands whose definition and\n"
+    "clarity are scored, and a catalogue of 2 to 8 materials with one\n"
+    "coefficient per band (without one, treatsel's two candidates, records 5\n"
+    "and 6 of the material table). Every free surface takes each material in\n"
+    "turn; an assignment is accepted when it passes treatsel's test in every\n"
+    "band, and each seat is scored by its means over the scored bands. The\n"
+    "fixed elements and the kept-out surfaces take the material table at each\n"
+    "band. Two of its cells have always held 44.0 (record 3 at 2 kHz) and 73.0\n"
+    "(record 5 at 1 kHz), decimal slips that treatsel never reads: a brief uses\n"
+    "0.44 and 0.73. plan.csv then names each free surface's material\n"
+    "(label:name), the seats' columns hold their means, and rt_<b> for every\n"
+    "band and definition_<s>_<b>, clarity_<s>_<b> for every seat and scored band\n"
+    "follow; the brief is copied beside it as brief.toml, both written or\n"
+    "neither. A bad brief ends the run with its message before any seat is read.\n"
+    "\n"
     "A file that cannot be read, seats of different halls, or an arithmetic\n"
     "fault end the run with an error report on standard error and exit status\n"
     "1, and nothing is written.\n";
@@ -51,9 +67,12 @@ int main(int argc, char** argv) {
   CLI::App app{description, "treatplan"};
   hallcli::set_up(app);
   treatplan::Options options;
-  app.add_option("-o", options.dir, "The folder that plan.csv goes into (default: the root of drive C:)")
+  app.add_option("-o", options.dir, "The folder that plan.csv (and brief.toml) goes into (default: the root of drive C:)")
       ->type_name("DIR")
       ->check([](const std::string& dir) { return dir.empty() ? std::string("an empty path names no folder") : ""; });
+  app.add_option("--brief", options.brief, "The design brief: bands, targets and the catalogue (see above)")
+      ->type_name("FILE")
+      ->check([](const std::string& file) { return file.empty() ? std::string("an empty path names no file") : ""; });
   app.add_option("FILE", options.files, "A seat's ray-trace result file (default: c:\\sonwi\\sonw*.txt)");
   if (const auto status = hallcli::parse(app, argc, argv)) return *status;
   return rio::with_memory_report([&options] { return treatplan::run_treatplan(options); });

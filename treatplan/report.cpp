@@ -32,8 +32,8 @@ std::string codes_text(const Hall& hall, std::uint32_t k) {
   return out;
 }
 
-// Words after `lead`, continued on lines indented as far, none wider than
-// the console.
+}  // namespace
+
 void wrap(std::vector<std::string>& lines, const std::string& lead, const std::string& words) {
   std::string line = lead;
   std::size_t start = 0;
@@ -55,19 +55,21 @@ void wrap(std::vector<std::string>& lines, const std::string& lead, const std::s
   lines.push_back(line);
 }
 
-void winner_lines(std::vector<std::string>& lines, const Hall& hall, const PlanRow& row, std::size_t seat_count) {
-  for (std::size_t s = 0; s < seat_count; ++s) {
-    const SeatScore& score = row.scores.seats[s];
+namespace {
+
+void winner_lines(std::vector<std::string>& lines, const ToldRow& row) {
+  for (std::size_t s = 0; s < row.seats.size(); ++s) {
+    const SeatScore& score = row.seats[s];
     lines.push_back(cat("  seat ", number(s + 1), ": ",
                         score.scored ? cat("definition ", real_text(score.definition), ", clarity ",
                                            real_text(score.clarity))
                                      : std::string("no arrivals, not scored")));
   }
-  wrap(lines, "  codes ", codes_text(hall, row.choice.visit));
+  wrap(lines, "  codes ", row.codes);
 }
 
-const PlanRow* row_of_kind(const std::vector<PlanRow>& rows, const char* kind) {
-  for (const PlanRow& row : rows)
+const ToldRow* row_of_kind(const std::vector<ToldRow>& rows, const char* kind) {
+  for (const ToldRow& row : rows)
     if (std::strcmp(row.kind, kind) == 0) return &row;
   return nullptr;
 }
@@ -85,7 +87,7 @@ std::vector<PlanRow> plan_rows(const Hall& hall, const std::vector<const Seat*>&
   return rows;
 }
 
-std::vector<std::string> hall_report(const Hall& hall, const std::vector<const Seat*>& seats) {
+std::vector<std::string> seat_lines(const Hall& hall, const std::vector<const Seat*>& seats) {
   std::vector<std::string> lines;
   lines.push_back(cat("treatplan: ", number(seats.size()), seats.size() == 1 ? " seat" : " seats", " of one hall, ",
                       number(std::size_t(hall.surface_count)), " surfaces"));
@@ -98,33 +100,48 @@ std::vector<std::string> hall_report(const Hall& hall, const std::vector<const S
   std::string kept;
   for (std::int32_t label : hall.kept_out) kept.append(kept.empty() ? "" : " ").append(std::to_string(label));
   wrap(lines, "kept out (early reflections at some seat): ", kept.empty() ? "none" : kept);
+  return lines;
+}
+
+std::vector<std::string> hall_report(const Hall& hall, const std::vector<const Seat*>& seats) {
+  std::vector<std::string> lines = seat_lines(hall, seats);
   lines.push_back(cat("required absorption ", real_text(hall.required_absorption), ", fixed elements ",
                       real_text(hall.fixed_absorption)));
   lines.push_back(cat("visits ", std::to_string(hall.visit_count), ", free surfaces ", std::to_string(hall.free_count)));
   return lines;
 }
 
-std::vector<std::string> plan_report(const Hall& hall, const std::vector<PlanRow>& rows, std::size_t seat_count) {
+std::vector<std::string> result_lines(const std::vector<ToldRow>& rows) {
   std::vector<std::string> lines;
-  if (const PlanRow* d = row_of_kind(rows, "definition")) {
-    lines.push_back(cat("highest worst definition ", real_text(d->choice.worst_definition), " (worst clarity ",
-                        real_text(d->choice.worst_clarity), ")"));
-    winner_lines(lines, hall, *d, seat_count);
+  if (const ToldRow* d = row_of_kind(rows, "definition")) {
+    lines.push_back(cat("highest worst definition ", real_text(d->worst_definition), " (worst clarity ",
+                        real_text(d->worst_clarity), ")"));
+    winner_lines(lines, *d);
   } else {
     lines.push_back("highest worst definition: no accepted assignment above 0");
   }
-  if (const PlanRow* c = row_of_kind(rows, "clarity")) {
-    lines.push_back(cat("lowest worst clarity ", real_text(c->choice.worst_clarity), " (worst definition ",
-                        real_text(c->choice.worst_definition), ")"));
-    winner_lines(lines, hall, *c, seat_count);
+  if (const ToldRow* c = row_of_kind(rows, "clarity")) {
+    lines.push_back(cat("lowest worst clarity ", real_text(c->worst_clarity), " (worst definition ",
+                        real_text(c->worst_definition), ")"));
+    winner_lines(lines, *c);
   } else {
     lines.push_back("lowest worst clarity: no accepted assignment below 50");
   }
   std::size_t front = 0;
-  for (const PlanRow& row : rows) front += std::strcmp(row.kind, "front") == 0;
+  for (const ToldRow& row : rows) front += std::strcmp(row.kind, "front") == 0;
   lines.push_back(cat("front: ", number(front), front == 1 ? " assignment" : " assignments",
                       " that no other beats on both worst values"));
   return lines;
+}
+
+std::vector<std::string> plan_report(const Hall& hall, const std::vector<PlanRow>& rows, std::size_t seat_count) {
+  std::vector<ToldRow> told;
+  for (const PlanRow& row : rows) {
+    std::vector<SeatScore> seats(row.scores.seats.begin(), row.scores.seats.begin() + std::ptrdiff_t(seat_count));
+    told.push_back({row.kind, row.choice.worst_definition, row.choice.worst_clarity, std::move(seats),
+                    codes_text(hall, row.choice.visit)});
+  }
+  return result_lines(told);
 }
 
 std::string plan_csv(const Hall& hall, const std::vector<PlanRow>& rows, const std::vector<const Seat*>& seats) {

@@ -28,6 +28,25 @@ std::vector<PlanRow> plan_rows(const Hall& hall, const std::vector<const Seat*>&
 // required absorption, the visits.
 std::vector<std::string> hall_report(const Hall& hall, const std::vector<const Seat*>& seats);
 
+// Its first lines: the seats and the surfaces kept out.
+std::vector<std::string> seat_lines(const Hall& hall, const std::vector<const Seat*>& seats);
+
+// `words` after `lead`, continued on lines indented as far, none wider than
+// the console (unless a word alone is).
+void wrap(std::vector<std::string>& lines, const std::string& lead, const std::string& words);
+
+// A winner or a front entry as the console tells it.
+struct ToldRow {
+  const char* kind = "";  // "definition", "clarity" or "front"
+  float worst_definition = 0, worst_clarity = 0;
+  std::vector<SeatScore> seats;  // in input order
+  std::string codes;             // "label:code ..." in treatsel's order
+};
+
+// Console lines after the search: both winners with their worst values,
+// every seat's definition and clarity and the codes, the size of the front.
+std::vector<std::string> result_lines(const std::vector<ToldRow>& rows);
+
 // Console lines after it: both winners with their worst values, every
 // seat's definition and clarity and the codes, and the size of the front.
 std::vector<std::string> plan_report(const Hall& hall, const std::vector<PlanRow>& rows, std::size_t seat_count);

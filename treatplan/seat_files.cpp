@@ -172,4 +172,17 @@ std::string write_plan_file(const PlanPlace& place, const std::string& text) {
   return {};
 }
 
+std::string brief_shown(const PlanPlace& place) {
+  return place.shown.substr(0, place.shown.size() - plan_name.size()) + std::string(hallfiles::plan_brief_name);
+}
+
+std::string write_plan_and_brief(const PlanPlace& place, const std::string& plan, const std::string& brief) {
+  const std::string plan_host = text_of(host_path(place.folder) / plan_name);
+  const std::string brief_host = text_of(host_path(place.folder) / host_path(hallfiles::plan_brief_name));
+  if (const int error = rio::replace_host_files({{brief_host, brief}, {plan_host, plan}}))
+    return "cannot write " + place.shown + " and " + brief_shown(place) + ": " +
+           std::string(rio::error_reason(error));
+  return {};
+}
+
 }  // namespace treatplan

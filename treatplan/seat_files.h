@@ -67,4 +67,12 @@ std::string check_output_folder(const PlanPlace& place);
 // when done; else what went wrong.
 std::string write_plan_file(const PlanPlace& place, const std::string& text);
 
+// The design brief beside the plan (brief.toml), as messages show it.
+std::string brief_shown(const PlanPlace& place);
+
+// Writes `plan` as plan.csv and `brief` as brief.toml beside it, as one:
+// both this run's, or both as they were (the brief first, the plan that
+// names its bands last). Empty when done; else what went wrong.
+std::string write_plan_and_brief(const PlanPlace& place, const std::string& plan, const std::string& brief);
+
 }  // namespace treatplan

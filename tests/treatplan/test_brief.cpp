@@ -1,0 +1,259 @@
+// Whole treatplan runs with a design brief: the one-band brief is today's
+// plan, a bad brief is refused before anything else, the brief goes beside
+// the plan byte for byte, and a fault in one band names the seat and the band.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "brief/brief.h"
+#include "seat_case.h"
+#include "support/process.h"
+#include "treatplan/band_hall.h"
+
+namespace treatplan_test {
+namespace {
+
+namespace fs = std::filesystem;
+using hall_test::read_file;
+using hall_test::RunResult;
+using hall_test::run_program;
+using hall_test::ScratchFolder;
+using hall_test::write_file;
+
+// treatsel's one band and two candidates, as a brief.
+const std::string one_band_brief =
+    "bands = [500]\nscore_bands = [500]\n[target]\ntime = 1.6\ntolerance = 0.1\n";
+
+std::vector<std::string> split(const std::string& text, char at) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream in(text);
+  while (std::getline(in, part, at)) parts.push_back(part);
+  return parts;
+}
+
+// The folder holds exactly `names`.
+void expect_only(const fs::path& folder, std::vector<std::string> names) {
+  std::vector<std::string> found;
+  for (const auto& e : fs::directory_iterator(folder)) found.push_back(e.path().filename().string());
+  std::sort(found.begin(), found.end());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(found, names);
+}
+
+// The console from the winners to the size of the front.
+std::string results_of(const std::string& out) {
+  const std::size_t from = out.find("highest worst definition");
+  const std::size_t front = out.find("\r\nfront: ");
+  if (from == std::string::npos || front == std::string::npos) return "(no results in) " + out;
+  return out.substr(from, out.find("\r\n", front + 2) + 2 - from);
+}
+
+raygen::Params small_hall(std::uint64_t seed) {
+  raygen::Params p;
+  p.seed = seed;
+  p.free_surfaces = 9;
+  p.early_surfaces = 1;
+  p.arrivals = 60;
+  p.max_reflections = 6;
+  p.seat_early = 1;
+  return p;
+}
+
+// treatplan without a brief into today/, with the one-band brief into
+// bands/, on the seats `files` in `folder`: the same end, the same winners
+// and front on the console, and the same first 4 + 2S columns of every
+// row of plan.csv; then rt_500, each seat's definition and clarity at
+// 500 Hz (its means over the one band), and the files.
+void expect_todays_plan(const fs::path& folder, const std::vector<std::string>& files, int seats) {
+  write_file(folder / "one_band.toml", one_band_brief);
+  fs::create_directories(folder / "today");
+  fs::create_directories(folder / "bands");
+  std::vector<std::string> today_args = {"-o", "today"}, brief_args = {"--brief", "one_band.toml", "-o", "bands"};
+  today_args.insert(today_args.end(), files.begin(), files.end());
+  brief_args.insert(brief_args.end(), files.begin(), files.end());
+  const RunResult today = run_program(TREATPLAN_BINARY, folder, {today_args});
+  const RunResult run = run_program(TREATPLAN_BINARY, folder, {brief_args});
+  ASSERT_EQ(run.exit_status, today.exit_status) << run.err << today.err;
+  if (today.exit_status != 0) {
+    EXPECT_EQ(run.err, today.err);
+    expect_only(folder / "bands", {});
+    return;
+  }
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(results_of(run.out), results_of(today.out));
+  EXPECT_NE(run.out.find("assignments 2^"), std::string::npos) << run.out;
+  expect_only(folder / "bands", {"plan.csv", "brief.toml"});
+  EXPECT_EQ(read_file(folder / "bands" / "brief.toml"), one_band_brief);
+
+  const auto today_rows = split(read_file(folder / "today" / "plan.csv"), '\n');
+  const auto rows = split(read_file(folder / "bands" / "plan.csv"), '\n');
+  ASSERT_EQ(rows.size(), today_rows.size());
+  const std::size_t scores = 4 + 2 * std::size_t(seats);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const auto got = split(rows[r] + ",", ','), was = split(today_rows[r] + ",", ',');
+    ASSERT_EQ(got.size(), was.size() + 1 + 2 * std::size_t(seats)) << rows[r];
+    for (std::size_t c = 0; c < scores; ++c) EXPECT_EQ(got[c], was[c]) << "row " << r << ", column " << c + 1;
+    for (std::size_t c = scores; c < was.size(); ++c) EXPECT_EQ(got[c + 1 + 2 * seats], was[c]) << "row " << r;
+    if (r == 0) {
+      EXPECT_EQ(got[scores], "rt_500");
+      EXPECT_EQ(got[scores + 1], "definition_1_500");
+      EXPECT_EQ(got[scores + 2 * seats], "clarity_" + std::to_string(seats) + "_500");
+      continue;
+    }
+    EXPECT_FALSE(got[scores].empty()) << rows[r];
+    for (std::size_t s = 0; s < 2 * std::size_t(seats); ++s) EXPECT_EQ(got[scores + 1 + s], got[4 + s]) << rows[r];
+  }
+}
+
+// On every fixture of treatsel's that treatplan's tests take, as one seat:
+// today's treatplan, which on one seat is treatsel (test_one_seat.cpp).
+TEST(Brief, OneBandIsTodaysPlanOnEveryFixture) {
+  int compared = 0;
+  for (const auto& entry : fs::directory_iterator(TREATSEL_FIXTURES)) {
+    if (entry.path().extension() != ".txt") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    ScratchFolder folder;
+    fs::create_directories(folder / "sonwi");
+    fs::copy_file(entry.path(), folder / "sonwi" / "sonw11.txt");
+    expect_todays_plan(folder.path(), {}, 1);
+    ++compared;
+  }
+  EXPECT_GE(compared, 6);
+}
+
+TEST(Brief, OneBandIsTodaysPlanOnHallsOfManySeats) {
+  struct Case {
+    const char* name;
+    raygen::Params params;
+    int seats;
+  };
+  raygen::Params wide = small_hall(5);
+  wide.seat_early = 0;
+  wide.free_surfaces = 11;
+  raygen::Params ties = small_hall(8);
+  ties.equal_areas = true;
+  ties.unreflected = 2;
+  const Case cases[] = {{"two seats", small_hall(5), 2}, {"ten seats", wide, 10}, {"ties", ties, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    write_seats(folder / "sonwi", c.params, c.seats);
+    expect_todays_plan(folder.path(), {}, c.seats);
+  }
+}
+
+// A bad brief ends the run with the reader's message, before any seat is
+// read (here there is none) and before the output folder is looked at.
+TEST(Brief, ABadBriefIsRefusedAndNothingIsWritten) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> in_message;  // besides "treatplan: bad.toml"
+  };
+  const Case cases[] = {
+      {"syntax", "bands = [500\n", {":1"}},
+      {"unknown key", one_band_brief + "colour = 1\n", {":6", "colour"}},
+      {"not an octave band", "bands = [300]\nscore_bands = [300]\n[target]\ntime = 1.6\ntolerance = 0.1\n",
+       {":1", "bands", "300"}},
+      {"missing key", "bands = [500]\n[target]\ntime = 1.6\ntolerance = 0.1\n", {"score_bands"}},
+      {"one material", one_band_brief + "[[material]]\nname = \"wool\"\nalpha = [0.5]\n", {"material"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    write_file(folder / "bad.toml", c.text);
+    const RunResult run = run_program(TREATPLAN_BINARY, folder.path(), {{"--brief", "bad.toml", "-o", "absent"}});
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.starts_with("treatplan: bad.toml")) << run.err;
+    EXPECT_TRUE(run.err.ends_with("\n") && run.err.find('\n') == run.err.size() - 1) << run.err;
+    for (const std::string& part : c.in_message) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
+    expect_only(folder.path(), {"bad.toml"});
+  }
+  // A brief that is not there.
+  ScratchFolder folder;
+  const RunResult run = run_program(TREATPLAN_BINARY, folder.path(), {{"--brief", "none.toml"}});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_TRUE(run.err.starts_with("treatplan: none.toml")) << run.err;
+  expect_only(folder.path(), {});
+}
+
+// The brief goes beside the plan as it was read: comments, CR LF, blank
+// lines and all; a plan and brief of an earlier run are replaced.
+TEST(Brief, TheBriefIsCopiedBesideThePlanByteForByte) {
+  ScratchFolder folder;
+  write_seats(folder / "sonwi", small_hall(5), 2);
+  const std::string text =
+      "# the designer's notes\r\nbands = [ 500, 1000 ]   \r\n\r\nscore_bands = [1000]\r\n[target]\r\n"
+      "time = [1.6, 1.5]\r\ntolerance = 0.5 # generous\r\n[[material]]\r\nname = \"a\"\r\nalpha = [0.1, 0.2]\r\n"
+      "[[material]]\r\nname = \"b\"\r\nalpha = [0.3, 0.4]\r\n[[material]]\r\nname = \"c-1\"\r\nalpha = [0.5, 0.6]";
+  write_file(folder / "brief.toml", text);
+  fs::create_directories(folder / "out");
+  write_file(folder / "out" / "brief.toml", "an earlier brief");
+  write_file(folder / "out" / "plan.csv", "an earlier plan");
+  const RunResult run = run_program(TREATPLAN_BINARY, folder.path(), {{"--brief", "brief.toml", "-o", "out"}});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(read_file(folder / "out" / "brief.toml"), text);
+  expect_only(folder / "out", {"plan.csv", "brief.toml"});
+  const auto header = split(split(read_file(folder / "out" / "plan.csv"), '\n').at(0), ',');
+  ASSERT_GE(header.size(), 12u);
+  EXPECT_EQ(header[8], "rt_500");
+  EXPECT_EQ(header[9], "rt_1000");
+  EXPECT_EQ(header[10], "definition_1_1000");
+  EXPECT_TRUE(run.out.ends_with("wrote out/plan.csv\r\nwrote out/brief.toml\r\n") ||
+              run.out.ends_with("wrote out\\plan.csv\r\nwrote out\\brief.toml\r\n"))
+      << run.out;
+  EXPECT_NE(run.out.find("material 3 c-1: 0.5 0.6\r\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("assignments 3^"), std::string::npos) << run.out;
+}
+
+// Seat 2 so quiet that its energies, attenuated by a coefficient near 1,
+// leave the late sum zero: a fault at 1000 Hz alone, where that coefficient
+// is, in the criteria of seat 2. The brief's times are those the assignments
+// meet (twin materials: every assignment absorbs alike), so that they pass.
+TEST(Brief, AFaultInOneBandNamesTheSeatAndTheBand) {
+  ScratchFolder folder;
+  raygen::Params p = small_hall(5);
+  p.seat_early = 0;
+  write_seats(folder / "sonwi", p, 1);
+  raygen::Params quiet = p;
+  quiet.level_offset_db = -370;
+  write_seats(folder / "quiet", quiet, 2);
+  fs::copy_file(folder / "quiet" / "sonw12.txt", folder / "sonwi" / "sonw12.txt");
+  fs::remove_all(folder / "quiet");
+
+  const std::string catalogue =
+      "[[material]]\nname = \"m\"\nalpha = [0.3, 0.99999994]\n[[material]]\nname = \"n\"\nalpha = [0.3, 0.99999994]\n";
+  std::string times;
+  {
+    const fs::path here = fs::current_path();
+    fs::current_path(folder.path());
+    const auto loaded = load_hall(std::vector<treatplan::SeatFile>{{"c:\\sonwi\\sonw11.txt", rio::PathKind::system},
+                                                                   {"c:\\sonwi\\sonw12.txt", rio::PathKind::system}});
+    fs::current_path(here);
+    const brief::Brief draft = brief::parse_brief(
+        "bands = [500, 1000]\nscore_bands = [500, 1000]\n[target]\ntime = 1\ntolerance = 0.1\n" + catalogue, "draft");
+    const search::BandHall hall = treatplan::make_band_hall(loaded->hall, loaded->seats, draft);
+    const search::Digits digits{};
+    for (int b = 0; b < 2; ++b)
+      times += (b ? ", " : "") + treatplan::real_text(search::band_time(hall, search::band_absorption(hall, digits, b)));
+  }
+  write_file(folder / "brief.toml", "bands = [500, 1000]\nscore_bands = [500, 1000]\n[target]\ntime = [" + times +
+                                        "]\ntolerance = 0.1\n" + catalogue);
+  const RunResult run = run_program(TREATPLAN_BINARY, folder.path(), {{"--brief", "brief.toml"}});
+  EXPECT_EQ(run.exit_status, 1) << run.out;
+  EXPECT_NE(run.err.find("run-time error M6104: MATH\r\n- floating-point error: "), std::string::npos) << run.err;
+  EXPECT_TRUE(run.err.ends_with(", at the seat of c:\\sonwi\\sonw12.txt, 1000 Hz band\r\n")) << run.err;
+  expect_only(folder.path(), {"sonwi", "brief.toml"});
+
+  // With the coefficient far from 1 the same seats give a plan.
+  std::string mild = read_file(folder / "brief.toml");
+  for (std::size_t at; (at = mild.find("0.99999994")) != std::string::npos;) mild.replace(at, 10, "0.9");
+  write_file(folder / "brief.toml", mild);
+  EXPECT_EQ(run_program(TREATPLAN_BINARY, folder.path(), {{"--brief", "brief.toml"}}).exit_status, 1);
+}
+
+}  // namespace
+}  // namespace treatplan_test

@@ -1,0 +1,77 @@
+#include "treatplan/band_hall.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "hallfiles/materials.h"
+#include "search/visit.h"
+#include "treatsel/search_steps.h"
+
+namespace treatplan {
+namespace {
+
+// The material table's coefficient of `record` at a band, stored as the
+// search stores coefficients.
+float table_coefficient(std::int32_t record, int position) {
+  return search::f32(hallfiles::band_coefficient(record, position));
+}
+
+search::BandSeat band_seat(const treatsel::Tables& t) {
+  search::BandSeat seat;
+  seat.arrival_count = std::max(0, t.arrival_count);
+  seat.index50 = t.index50;
+  seat.index80 = t.index80;
+  seat.energy = &t.arrival_energy;
+  seat.reflection_count = &t.reflection_count;
+  seat.reflection_surface = &t.reflection_surface;
+  return seat;
+}
+
+}  // namespace
+
+search::BandHall make_band_hall(const Hall& hall, const std::vector<const Seat*>& seats, const brief::Brief& brief) {
+  const treatsel::Tables& first = seats.front()->tables;
+  search::BandHall out;
+  out.surface_count = hall.surface_count;
+  out.areas = first.areas;
+  out.codes = hall.surfaces;
+  for (int p = 5; p <= hall.surface_count; ++p)
+    if (out.codes(p).treatment != treatsel::code::early_reflector) out.codes(p).treatment = hallfiles::treatment::none;
+  out.free_path = first.free_path;
+  out.total_area = first.total_area;
+  out.band_count = int(brief.bands.size());
+  for (std::size_t b = 0; b < brief.bands.size(); ++b) {
+    const int position = brief::table_position(brief.bands[b]);
+    out.band_hz[b] = brief.bands[b];
+    out.scored[b] = brief.scored(b);
+    out.required[b] = treatsel::required_absorption(first.free_path, brief.time[b], first.total_area);
+    for (int p = 1; p <= 4; ++p) out.fixed_coeff[b][p - 1] = table_coefficient(hall.surfaces(p).treatment, position);
+    out.fixed_absorption[b] = search::band_fixed_absorption(first.areas, out.fixed_coeff[b]);
+    out.kept_out_coeff[b] = table_coefficient(treatsel::code::early_reflector, position);
+    out.tolerance[b] = brief.tolerance[b];
+  }
+  out.material_count = int(brief.materials.size());
+  for (std::size_t m = 0; m < brief.materials.size(); ++m)
+    for (std::size_t b = 0; b < brief.bands.size(); ++b) out.alpha[m][b] = brief.materials[m].alpha[b];
+  for (const Seat* seat : seats) out.seats.push_back(band_seat(seat->tables));
+  return out;
+}
+
+AssignmentCount assignment_count(const search::BandHall& hall) {
+  AssignmentCount n;
+  n.materials = hall.material_count;
+  int positions[search::max_free];
+  n.free_surfaces = search::free_positions(hall, positions);
+  n.any = hall.surface_count >= 4;
+  n.fits = true;
+  if (!n.any) return n;
+  const auto k = std::uint64_t(n.materials);
+  n.count = 1;
+  for (int f = 0; f < n.free_surfaces; ++f) {
+    if (n.count > std::numeric_limits<std::uint64_t>::max() / k) return {n.materials, n.free_surfaces, true, false, 0};
+    n.count *= k;
+  }
+  return n;
+}
+
+}  // namespace treatplan

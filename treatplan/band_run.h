@@ -1,0 +1,28 @@
+// A treatplan run for a design brief: the brief, the seats, the band hall,
+// the band search, the report, plan.csv and the brief beside it.
+#pragma once
+
+#include <vector>
+
+#include "search/bands.h"
+#include "treatplan/driver.h"
+#include "treatplan/seat.h"
+
+namespace treatplan {
+
+// One whole run for `options.brief`; returns the exit status of a normal end
+// (0). A bad brief ends the run with its message before any seat is read;
+// every error ends the process with its report and status 1, nothing
+// written.
+int run_band_plan(const Options& options);
+
+// Works the faulting operation out again on the calling thread with the
+// run's traps, by the band search's literal rules: the band's tolerance test
+// (seat -1), or the seat's criteria in the band, with the fault note naming
+// the seat's file (the first seat's for the test) and the band. With the
+// traps on, the fault ends the run with the arithmetic-fault report; returns
+// only when nothing trapped.
+void meet_band_fault(const search::BandHall& hall, const std::vector<const Seat*>& seats,
+                     const search::BandFault& fault);
+
+}  // namespace treatplan
