@@ -106,48 +106,49 @@ int replace_host_file(std::string_view host_path, std::string_view text) {
 
 namespace {
 
-void clear_parts(const std::vector<HostFile>& files, std::size_t from) {
-  for (std::size_t i = from; i < files.size(); ++i) clear_part(part_of(files[i].host_path));
+void clear_parts(const std::vector<std::string>& parts, std::size_t from) {
+  for (std::size_t i = from; i < parts.size(); ++i) clear_part(parts[i]);
 }
 
 // The files before `end` as they were before their renames: `old` by file,
-// empty where there was none.
-void put_back(const std::vector<HostFile>& files, std::size_t end, const std::vector<FileText>& old) {
+// none where there was none.
+void put_back(const std::vector<std::string>& targets, std::size_t end, const std::vector<FileText>& old) {
   for (std::size_t i = 0; i < end; ++i) {
-    const std::string target(files[i].host_path);
     if (old[i].error == ENOENT)
-      platform::calls().remove_file(target.c_str());
+      platform::calls().remove_file(targets[i].c_str());
     else
-      replace_host_file(target, old[i].text);
+      replace_host_file(targets[i], old[i].text);
   }
 }
 
 }  // namespace
 
 int replace_host_files(const std::vector<HostFile>& files) {
+  // Every name, and what each file but the last holds now, first: once a
+  // part is written, nothing is allocated that could fail and leave it.
+  std::vector<std::string> parts, targets;
+  for (const HostFile& file : files) {
+    parts.push_back(part_of(file.host_path));
+    targets.emplace_back(file.host_path);
+  }
+  std::vector<FileText> old(files.size());
+  for (std::size_t i = 0; i + 1 < files.size(); ++i) {
+    old[i] = read_host_file(targets[i]);
+    if (old[i].error != 0 && old[i].error != ENOENT) return old[i].error;
+  }
   int error = 0;
   for (std::size_t i = 0; i < files.size() && error == 0; ++i) {
-    const std::string part = part_of(files[i].host_path);
-    error = clear_part(part);
-    if (error == 0) error = write_part(part, files[i].text);
-  }
-  // What each file but the last holds now, to be put back if a later rename fails.
-  std::vector<FileText> old(files.size());
-  for (std::size_t i = 0; i + 1 < files.size() && error == 0; ++i) {
-    old[i] = read_host_file(files[i].host_path);
-    if (old[i].error == ENOENT) continue;
-    error = old[i].error;
+    error = clear_part(parts[i]);
+    if (error == 0) error = write_part(parts[i], files[i].text);
   }
   if (error != 0) {
-    clear_parts(files, 0);
+    clear_parts(parts, 0);
     return error;
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const std::string part = part_of(files[i].host_path);
-    const std::string target(files[i].host_path);
-    if (const int failed = platform::calls().rename_file(part.c_str(), target.c_str())) {
-      clear_parts(files, i);
-      put_back(files, i, old);
+    if (const int failed = platform::calls().rename_file(parts[i].c_str(), targets[i].c_str())) {
+      clear_parts(parts, i);
+      put_back(targets, i, old);
       return failed;
     }
   }

@@ -53,6 +53,8 @@ struct Program {
   bool replaces_outputs = false;
   // treatplan ends some errors with one line on standard error.
   const char* one_line_prefix = nullptr;
+  // The outputs belong together (a plan and its brief): all old or all new.
+  bool outputs_as_one = false;
 };
 
 void treatsel_body() {
@@ -92,6 +94,29 @@ Program treatplan_program() {
   const std::string seat = hall_test::read_file(TREATSEL_FIXTURE);
   return {"treatplan", treatplan_body, {{"sonwi/sonw11.txt", seat}, {"sonwi/sonw12.txt", seat}}, {"plan.csv"}, true,
           "treatplan: "};
+}
+
+void treatplan_brief_body() {
+  treatplan::Options options;
+  options.files = {"sonwi/sonw11.txt", "sonwi/sonw12.txt"};
+  options.brief = "design.toml";
+  options.run.threads = 1;
+  treatplan::run_treatplan(options);
+}
+
+// The same seats with a brief of two bands and three materials: plan.csv
+// and brief.toml beside it.
+Program treatplan_brief_program() {
+  Program p = treatplan_program();
+  p.name = "treatplan --brief";
+  p.body = treatplan_brief_body;
+  p.inputs["design.toml"] =
+      "bands = [500, 1000]\nscore_bands = [1000]\n[target]\ntime = 1.6\ntolerance = 0.5\n"
+      "[[material]]\nname = \"a\"\nalpha = [0.2, 0.3]\n[[material]]\nname = \"b\"\nalpha = [0.5, 0.6]\n"
+      "[[material]]\nname = \"c\"\nalpha = [0.7, 0.8]\n";
+  p.outputs = {"plan.csv", "brief.toml"};
+  p.outputs_as_one = true;
+  return p;
 }
 #endif
 
@@ -337,6 +362,17 @@ std::string judge(const Program& program, const Outcome& got, const Outcome& cle
   for (const auto& [path, content] : start) {
     if (!got.files.contains(path) && clean.files.contains(path)) return path + " is gone";
   }
+  if (program.outputs_as_one) {
+    bool some_old = false, some_new = false;
+    for (const std::string& path : program.outputs) {
+      const auto now = got.files.find(path);
+      const auto old = start.find(path);
+      const bool as_before = old == start.end() ? now == got.files.end() : now != got.files.end() && now->second == old->second;
+      if (as_before) some_old = true;
+      else some_new = true;
+    }
+    if (some_old && some_new) return "some outputs are new, others as they were";
+  }
   return {};
 }
 
@@ -425,6 +461,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // treatplan's own errors end the process: only in a child of its own.
                       Case{"treatplan_fresh", treatplan_program, false},
                       Case{"treatplan_stale", treatplan_program, true},
+                      Case{"treatplan_brief_fresh", treatplan_brief_program, false},
+                      Case{"treatplan_brief_stale", treatplan_brief_program, true},
 #endif
                       Case{"imagesource_fresh", imagesource_program, false},
                       Case{"imagesource_stale", imagesource_program, true},

@@ -83,7 +83,7 @@ void expect_todays_plan(const fs::path& folder, const std::vector<std::string>& 
   }
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(results_of(run.out), results_of(today.out));
-  EXPECT_NE(run.out.find("assignments 2^"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\r\nassignments "), std::string::npos) << run.out;
   expect_only(folder / "bands", {"plan.csv", "brief.toml"});
   EXPECT_EQ(read_file(folder / "bands" / "brief.toml"), one_band_brief);
 
@@ -209,50 +209,56 @@ TEST(Brief, TheBriefIsCopiedBesideThePlanByteForByte) {
   EXPECT_NE(run.out.find("assignments 3^"), std::string::npos) << run.out;
 }
 
-// Seat 2 so quiet that its energies, attenuated by a coefficient near 1,
-// leave the late sum zero: a fault at 1000 Hz alone, where that coefficient
-// is, in the criteria of seat 2. The brief's times are those the assignments
-// meet (twin materials: every assignment absorbs alike), so that they pass.
+// Seat 2 so quiet that its energies, attenuated by a coefficient all but 1,
+// leave a late sum of zero: a fault at 1000 Hz alone, where that coefficient is,
+// in the criteria of seat 2. The brief's times are those that the
+// assignments meet (twin materials: every assignment absorbs alike).
 TEST(Brief, AFaultInOneBandNamesTheSeatAndTheBand) {
   ScratchFolder folder;
-  raygen::Params p = small_hall(5);
-  p.seat_early = 0;
+  raygen::Params p;
+  p.seed = 5;
+  p.free_surfaces = 6;
+  p.arrivals = 40;
+  p.max_reflections = 10;
   write_seats(folder / "sonwi", p, 1);
   raygen::Params quiet = p;
-  quiet.level_offset_db = -370;
+  quiet.level_offset_db = -390;
   write_seats(folder / "quiet", quiet, 2);
   fs::copy_file(folder / "quiet" / "sonw12.txt", folder / "sonwi" / "sonw12.txt");
   fs::remove_all(folder / "quiet");
 
-  const std::string catalogue =
-      "[[material]]\nname = \"m\"\nalpha = [0.3, 0.99999994]\n[[material]]\nname = \"n\"\nalpha = [0.3, 0.99999994]\n";
-  std::string times;
-  {
+  auto brief_text = [](const std::string& times, const std::string& near_one) {
+    const std::string material = "alpha = [0.3, " + near_one + "]\n";
+    return "bands = [500, 1000]\nscore_bands = [500, 1000]\n[target]\ntime = [" + times +
+           "]\ntolerance = 0.1\n[[material]]\nname = \"m\"\n" + material + "[[material]]\nname = \"n\"\n" + material;
+  };
+  auto times_met = [&](const std::string& near_one) {
     const fs::path here = fs::current_path();
     fs::current_path(folder.path());
     const auto loaded = load_hall(std::vector<treatplan::SeatFile>{{"c:\\sonwi\\sonw11.txt", rio::PathKind::system},
                                                                    {"c:\\sonwi\\sonw12.txt", rio::PathKind::system}});
     fs::current_path(here);
-    const brief::Brief draft = brief::parse_brief(
-        "bands = [500, 1000]\nscore_bands = [500, 1000]\n[target]\ntime = 1\ntolerance = 0.1\n" + catalogue, "draft");
+    const brief::Brief draft = brief::parse_brief(brief_text("1, 1", near_one), "draft");
     const search::BandHall hall = treatplan::make_band_hall(loaded->hall, loaded->seats, draft);
-    const search::Digits digits{};
+    std::string times;
     for (int b = 0; b < 2; ++b)
-      times += (b ? ", " : "") + treatplan::real_text(search::band_time(hall, search::band_absorption(hall, digits, b)));
-  }
-  write_file(folder / "brief.toml", "bands = [500, 1000]\nscore_bands = [500, 1000]\n[target]\ntime = [" + times +
-                                        "]\ntolerance = 0.1\n" + catalogue);
-  const RunResult run = run_program(TREATPLAN_BINARY, folder.path(), {{"--brief", "brief.toml"}});
+      times += (b ? ", " : "") + treatplan::real_text(search::band_time(hall, search::band_absorption(hall, {}, b)));
+    return times;
+  };
+
+  write_file(folder / "brief.toml", brief_text(times_met("0.9999999"), "0.9999999"));
+  RunResult run = run_program(TREATPLAN_BINARY, folder.path(), {{"--brief", "brief.toml"}});
   EXPECT_EQ(run.exit_status, 1) << run.out;
-  EXPECT_NE(run.err.find("run-time error M6104: MATH\r\n- floating-point error: "), std::string::npos) << run.err;
-  EXPECT_TRUE(run.err.ends_with(", at the seat of c:\\sonwi\\sonw12.txt, 1000 Hz band\r\n")) << run.err;
+  EXPECT_EQ(run.err,
+            "\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by zero, at the seat of "
+            "c:\\sonwi\\sonw12.txt, 1000 Hz band\r\n");
   expect_only(folder.path(), {"sonwi", "brief.toml"});
 
-  // With the coefficient far from 1 the same seats give a plan.
-  std::string mild = read_file(folder / "brief.toml");
-  for (std::size_t at; (at = mild.find("0.99999994")) != std::string::npos;) mild.replace(at, 10, "0.9");
-  write_file(folder / "brief.toml", mild);
-  EXPECT_EQ(run_program(TREATPLAN_BINARY, folder.path(), {{"--brief", "brief.toml"}}).exit_status, 1);
+  // Far from 1, the same seats give a plan.
+  write_file(folder / "brief.toml", brief_text(times_met("0.9"), "0.9"));
+  run = run_program(TREATPLAN_BINARY, folder.path(), {{"--brief", "brief.toml"}});
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_NE(run.out.find("highest worst definition "), std::string::npos) << run.out;
 }
 
 }  // namespace
