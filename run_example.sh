@@ -3,7 +3,8 @@
 # whole chain in a fresh scratch copy of examples/hall (never in the checkout
 # itself), for six seats: hallmesh, imagesource (the stand-in for the ray
 # tracer) with one result file per seat, treatsel on seat 1, treatplan on all
-# six, hallview. Installs what is missing first.
+# six, hallview; then treatplan for the design brief brief.toml in bands/,
+# and hallview on that plan. Installs what is missing first.
 set -euo pipefail
 cd "$(dirname "$0")"
 repo=$(pwd)
@@ -24,6 +25,8 @@ echo "example hall copied to $work"
 seats=$example_seats
 status=0
 run_example_chain "$bin" "$work" || status=$?
+[ "$status" -eq 0 ] || exit "$status"
+run_band_example "$bin" "$work" || status=$?
 [ "$status" -eq 0 ] || exit "$status"
 
 lines() { [ -f "$work/$1" ] && wc -l <"$work/$1" | tr -d ' ' || echo 0; }
@@ -47,11 +50,23 @@ echo "  echogram.svg     the arrivals at seat 1 over time, with the 20, 50 and 8
 echo "  plan.svg         the hall with the treatment codes of the plan's definition winner, the source and"
 echo "                   every seat with its D and C"
 echo "  front.svg        worst clarity against worst definition of every front entry, both winners marked"
+echo "  brief.toml       a design brief: six octave bands, their times, a catalogue of six materials"
+echo "  bands/           treatplan for that brief, with a copy of model.fre and sonwi/:"
+echo "    treatplan.log  its console: every band's requirement, the catalogue, both winners, the front"
+echo "    plan.csv       the plan with each surface's material, rt per band, each seat's D and C per scored band ($(lines bands/plan.csv) lines)"
+echo "    brief.toml     the brief it was made for, byte for byte"
+echo "    bands.svg      the reverberation time per band of both winners against the target and its window"
+echo "    hall.svg, plan.svg, front.svg"
+echo "                   as above, for the band plan (plan.svg's legend names the materials)"
 echo
-echo "Pictures: hall.svg, echogram.svg, plan.svg and front.svg in $work (open them in a web browser)"
+echo "Pictures: hall.svg, echogram.svg, plan.svg and front.svg in $work, bands.svg and the others in"
+echo "$work/bands (open them in a web browser)"
 echo
 echo "treatsel on seat 1:"
 sed -n '/definmax/,$p' "$work/treatsel.log"
 echo
 echo "treatplan on all $seats seats:"
 sed -n '/^highest worst definition/,$p' "$work/treatplan.log"
+echo
+echo "treatplan for the design brief:"
+sed -n '/^highest worst definition/,$p' "$work/bands/treatplan.log"

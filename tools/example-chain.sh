@@ -32,6 +32,19 @@ run_example_chain() {
   example_run "$bin" "$work" hallview
 }
 
+# run_band_example BIN WORK: treatplan once more, for the design brief
+# WORK/brief.toml, in WORK/bands with a copy of the mesh and the seats, and
+# hallview there on its plan, as the chain runs them in WORK: plan.csv with
+# the band columns, brief.toml beside it, and the pictures of the band plan.
+run_band_example() {
+  local bin=$1 work=$2
+  rm -rf -- "$work/bands"
+  mkdir -- "$work/bands"
+  cp -R -- "$work/model.fre" "$work/sonwi" "$work/bands/"
+  example_run "$bin" "$work/bands" treatplan --brief ../brief.toml || return
+  example_run "$bin" "$work/bands" hallview
+}
+
 # example_run BIN WORK NAME [ARGUMENT...]
 example_run() {
   local bin=$1 work=$2 name=$3 status=0 program
