@@ -67,10 +67,10 @@ int main(int argc, char** argv) {
   CLI::App app{description, "treatplan"};
   hallcli::set_up(app);
   treatplan::Options options;
-  app.add_option("-o", options.dir, "The folder that plan.csv (and brief.toml) goes into (default: the root of drive C:)")
+  app.add_option("-o", options.dir, "The folder that plan.csv goes into (default: the root of drive C:)")
       ->type_name("DIR")
       ->check([](const std::string& dir) { return dir.empty() ? std::string("an empty path names no folder") : ""; });
-  app.add_option("--brief", options.brief, "The design brief: bands, targets and the catalogue (see above)")
+  app.add_option("--brief", options.brief, "The design brief (TOML): bands, targets, catalogue")
       ->type_name("FILE")
       ->check([](const std::string& file) { return file.empty() ? std::string("an empty path names no file") : ""; });
   app.add_option("FILE", options.files, "A seat's ray-trace result file (default: c:\\sonwi\\sonw*.txt)");
