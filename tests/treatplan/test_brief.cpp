@@ -150,15 +150,16 @@ TEST(Brief, ABadBriefIsRefusedAndNothingIsWritten) {
   struct Case {
     const char* name;
     std::string text;
-    std::vector<std::string> in_message;  // besides "treatplan: bad.toml"
+    std::string message;  // after "treatplan: bad.toml"
   };
   const Case cases[] = {
-      {"syntax", "bands = [500\n", {":1"}},
-      {"unknown key", one_band_brief + "colour = 1\n", {":6", "colour"}},
+      {"syntax", "bands = [500\n", ":1:14: Error while parsing array: encountered end-of-file"},
+      {"unknown key", one_band_brief + "colour = 1\n", ":6: target.colour: unknown key; [target] holds time and tolerance"},
       {"not an octave band", "bands = [300]\nscore_bands = [300]\n[target]\ntime = 1.6\ntolerance = 0.1\n",
-       {":1", "bands", "300"}},
-      {"missing key", "bands = [500]\n[target]\ntime = 1.6\ntolerance = 0.1\n", {"score_bands"}},
-      {"one material", one_band_brief + "[[material]]\nname = \"wool\"\nalpha = [0.5]\n", {"material"}},
+       ":1: bands: 300 is not an octave band (63 125 250 500 1000 2000 4000 8000)"},
+      {"missing key", "bands = [500]\n[target]\ntime = 1.6\ntolerance = 0.1\n", ": score_bands: missing"},
+      {"one material", one_band_brief + "[[material]]\nname = \"wool\"\nalpha = [0.5]\n",
+       ":6: material: 1 material; a catalogue lists 2 to 8"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -167,16 +168,14 @@ TEST(Brief, ABadBriefIsRefusedAndNothingIsWritten) {
     const RunResult run = run_program(TREATPLAN_BINARY, folder.path(), {{"--brief", "bad.toml", "-o", "absent"}});
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(run.err.starts_with("treatplan: bad.toml")) << run.err;
-    EXPECT_TRUE(run.err.ends_with("\n") && run.err.find('\n') == run.err.size() - 1) << run.err;
-    for (const std::string& part : c.in_message) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "treatplan: bad.toml" + c.message + "\n");
     expect_only(folder.path(), {"bad.toml"});
   }
   // A brief that is not there.
   ScratchFolder folder;
   const RunResult run = run_program(TREATPLAN_BINARY, folder.path(), {{"--brief", "none.toml"}});
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_TRUE(run.err.starts_with("treatplan: none.toml")) << run.err;
+  EXPECT_EQ(run.err, "treatplan: none.toml: cannot read the brief: no such file or folder\n");
   expect_only(folder.path(), {});
 }
 
