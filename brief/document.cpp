@@ -3,6 +3,11 @@
 // line and column, and nothing is thrown through the reader.
 #define TOML_EXCEPTIONS 0
 #define TOML_HEADER_ONLY 1
+// Reals through std::from_chars, which every compiler of the project has:
+// toml++'s fallback for g++ reads them through a string stream, whose
+// failure to get memory (under mingw) comes back as a real that "could not
+// be interpreted", a good brief refused for the wrong reason.
+#define TOML_FLOAT_CHARCONV 1
 #define TOML_ENABLE_FORMATTERS 0
 #define TOML_ENABLE_WINDOWS_COMPAT 0
 #include <toml++/toml.h>
