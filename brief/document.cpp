@@ -2,12 +2,12 @@
 // Without exceptions, a syntax error comes back as a value that holds its
 // line and column, and nothing is thrown through the reader.
 #define TOML_EXCEPTIONS 0
-#define TOML_HEADER_ONLY 1
-// Reals through std::from_chars, which every compiler of the project has:
-// toml++'s fallback for g++ reads them through a string stream, whose
-// failure to get memory (under mingw) comes back as a real that "could not
-// be interpreted", a good brief refused for the wrong reason.
+// Reals through std::from_chars, not the stringstream toml++ takes on GCC and
+// Clang: a stream swallows a failed allocation, and toml++ then calls the
+// real "could not be interpreted" instead of the run ending with the memory
+// report (the fault tests fail every allocation in turn).
 #define TOML_FLOAT_CHARCONV 1
+#define TOML_HEADER_ONLY 1
 #define TOML_ENABLE_FORMATTERS 0
 #define TOML_ENABLE_WINDOWS_COMPAT 0
 #include <toml++/toml.h>
