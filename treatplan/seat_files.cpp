@@ -18,6 +18,9 @@ constexpr std::string_view seat_prefix = "sonw";
 constexpr std::string_view seat_suffix = ".txt";
 constexpr std::string_view plan_name = "plan.csv";
 constexpr std::string_view part_name = "plan.csv.part";
+// The brief beside the plan, as hallview looks for it beside c:\plan.csv.
+constexpr std::string_view brief_name = "brief.toml";
+static_assert(hallfiles::plan_path.ends_with(plan_name) && hallfiles::brief_path.ends_with(brief_name));
 
 #ifdef _WIN32
 constexpr std::string_view separators = "\\/";
@@ -173,12 +176,12 @@ std::string write_plan_file(const PlanPlace& place, const std::string& text) {
 }
 
 std::string brief_shown(const PlanPlace& place) {
-  return place.shown.substr(0, place.shown.size() - plan_name.size()) + std::string(hallfiles::plan_brief_name);
+  return place.shown.substr(0, place.shown.size() - plan_name.size()) + std::string(brief_name);
 }
 
 std::string write_plan_and_brief(const PlanPlace& place, const std::string& plan, const std::string& brief) {
   const std::string plan_host = text_of(host_path(place.folder) / plan_name);
-  const std::string brief_host = text_of(host_path(place.folder) / host_path(hallfiles::plan_brief_name));
+  const std::string brief_host = text_of(host_path(place.folder) / brief_name);
   if (const int error = rio::replace_host_files({{brief_host, brief}, {plan_host, plan}}))
     return "cannot write " + place.shown + " and " + brief_shown(place) + ": " +
            std::string(rio::error_reason(error));
