@@ -1,6 +1,6 @@
 // plan_bench: treatplan's search over 1, 4 and 16 seats of one generated
 // hall against treatsel's search on its first seat, all hardware threads,
-// F = 24 and 28 free surfaces, M = 1000 arrivals; then a table of the ratios
+// F = 24 and 28 free surfaces (and one seat at F = 20), M = 1000 arrivals; then a table of the ratios
 // (S seats against S times treatsel's one).
 //
 //   plan_bench
@@ -104,6 +104,9 @@ void Plan(benchmark::State& state) {
   state.counters["visits"] = double(all.hall.visit_count);
 }
 
+// A small hall, for counting instructions (valgrind --tool=callgrind), which
+// does not depend on the load of the machine.
+BENCHMARK(Plan)->Args({20, 1})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(Plan)->ArgsProduct({{24}, {1, 4, 16}})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(Plan)->ArgsProduct({{28}, {1, 4}})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(Plan)->ArgsProduct({{28}, {16}})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
