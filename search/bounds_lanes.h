@@ -181,7 +181,7 @@ inline std::uint32_t keep_under_steps(const float* definition_high, const float*
       const std::size_t v = g * lane_count + std::size_t(part * width);
       const F high = *reinterpret_cast<const F*>(definition_high + v);
       const I step = steps_of<F, I>(high);
-      F ratio_bar;
+      F ratio_bar = {};
       for (int l = 0; l < width; ++l) ratio_bar[l] = step_ratio[step[l]];
       I out = (high < bar) & (*reinterpret_cast<const F*>(ratio_low + v) > ratio_bar);
       for (int l = 0; l < width; ++l) out[l] &= 1 << (part * width + l);

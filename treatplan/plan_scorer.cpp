@@ -16,8 +16,7 @@ using search::lane_count;
 
 // The lower and upper ends of the definitions and the lower ends of the
 // ratios of `visits` visits at one more seat: the lowest, the lowest and the
-// highest of its and those so far.
-// (In place, where those so far are the worst ones.)
+// highest of its and those so far (which may be where they go).
 void worst_of_seats(const search::ChunkBounds& seat, const float* so_far_low, const float* so_far_high,
                     const float* so_far_ratio, float* low, float* high, float* ratio, std::size_t visits) {
   const float* const a = seat.definition_lows();
@@ -138,14 +137,16 @@ const float* PlanScorer::bars_of_chunk(const search::ChunkVisits& chunk, const f
       const std::size_t v = std::size_t(low) * lane_count + std::size_t(std::countr_zero(m));
       const int below = steps_reached(definition_low[v]);
       if (below == 0) continue;
-      float ratio = chunk_bounds_[0]->ratio_high(v);
-      for (std::size_t i = 1; i < chunk_bounds_.size(); ++i) ratio = std::max(ratio, chunk_bounds_[i]->ratio_high(v));
+      float ratio = 0;  // a seat's NaN stays, and bounds nothing
+      for (const auto& seat : chunk_bounds_) {
+        const float r = seat->ratio_high(v);
+        ratio = r > ratio || std::isnan(r) ? r : ratio;
+      }
       float& step = lowest[below - 1];
       step = ratio < step ? ratio : step;
     }
-  for (int b = search::definition_steps - 1; b >= 0; --b) {
-    if (b + 1 < search::definition_steps) lowest[b] = std::min(lowest[b], lowest[b + 1]);
-  }
+  // A visit above a step is above every step below it.
+  for (int b = search::definition_steps - 2; b >= 0; --b) lowest[b] = std::min(lowest[b], lowest[b + 1]);
   for (float& b : chunk_bar_) b = pass_bar_of(double(b));
   return lowest;
 }
