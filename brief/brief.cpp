@@ -12,10 +12,7 @@
 
 namespace brief {
 
-int table_position(int band_hz) {
-  const auto found = std::find(octave_bands.begin(), octave_bands.end(), band_hz);
-  return found == octave_bands.end() ? 0 : static_cast<int>(found - octave_bands.begin()) + 1;
-}
+int table_position(int band_hz) { return hallfiles::band_position(band_hz); }
 
 bool Brief::scored(std::size_t band_index) const {
   return band_index < bands.size() &&
@@ -41,8 +38,10 @@ Brief read_brief(std::string_view path) {
 
 std::vector<Material> default_catalogue(const std::vector<int>& bands) {
   std::vector<Material> catalogue;
-  for (const std::int32_t record : {hallfiles::treatment::digit0, hallfiles::treatment::digit1}) {
-    Material material{std::to_string(record), {}};
+  const std::int32_t records[] = {hallfiles::treatment::digit0, hallfiles::treatment::digit1};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::int32_t record = records[i];
+    Material material{std::string(hallfiles::default_material_names[i]), {}};
     for (const int band : bands)
       material.alpha.push_back(static_cast<float>(hallfiles::band_coefficient(record, table_position(band))));
     catalogue.push_back(std::move(material));

@@ -13,10 +13,14 @@
 #include <string_view>
 #include <vector>
 
+#include "hallfiles/catalogue.h"
+
 namespace brief {
 
-inline constexpr std::array<int, 8> octave_bands = {63, 125, 250, 500, 1000, 2000, 4000, 8000};
-inline constexpr int min_materials = 2, max_materials = 8, max_name_length = 32;
+// The bands and the names' length are the plan's too (hallfiles/catalogue.h).
+inline constexpr std::array<int, 8> octave_bands = hallfiles::octave_bands;
+inline constexpr int min_materials = 2, max_materials = 8;
+inline constexpr int max_name_length = static_cast<int>(hallfiles::max_material_name);
 
 // The material table's position of an octave band (1 to 8), 0 for any other frequency.
 int table_position(int band_hz);

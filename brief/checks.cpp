@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "hallfiles/catalogue.h"
 #include "hallmodel/text.h"
 
 namespace brief::detail {
@@ -137,11 +138,7 @@ class Checks {
 
   std::string name(const Text& name, const std::string& key, const std::vector<Material>& before) const {
     const std::string& text = name.value;
-    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    bool good = !text.empty() && text.size() <= static_cast<std::size_t>(max_name_length) && letter(text.front());
-    for (const char c : text) good = good && (letter(c) || digit(c) || c == '-' || c == '_');
-    if (!good)
+    if (!hallfiles::is_material_name(text))
       messages_.refuse(name.line, key,
                        cat(quoted(text), " is not a name: 1 to ", max_name_length,
                            " ASCII letters, digits, '-' and '_', a letter first"));

@@ -8,15 +8,9 @@
 #include <string_view>
 
 #include "brief/brief.h"
+#include "hallfiles/catalogue.h"
 
 namespace {
-
-bool name_ok(const std::string& name) {
-  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-  if (name.empty() || name.size() > static_cast<std::size_t>(brief::max_name_length) || !letter(name[0])) return false;
-  return std::all_of(name.begin(), name.end(),
-                     [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_'; });
-}
 
 bool within(float value, bool below_one) { return value > 0.0f && (below_one ? value < 1.0f : value <= 3.4028235e38f); }
 
@@ -38,7 +32,8 @@ bool keeps_the_rules(const brief::Brief& b, std::string_view text) {
     return false;
   for (std::size_t m = 0; m < k; ++m) {
     const brief::Material& material = b.materials[m];
-    if (b.has_catalogue && !name_ok(material.name)) return false;
+    if (b.has_catalogue ? !hallfiles::is_material_name(material.name) : !hallfiles::is_default_material_name(material.name))
+      return false;
     for (std::size_t o = 0; o < m; ++o)
       if (b.materials[o].name == material.name) return false;
     if (material.alpha.size() != n) return false;

@@ -231,6 +231,8 @@ TEST(BadBrief, IsRefusedWithFileLineKeyAndReason) {
       {with_line(4, std::string("time = 0.9 # ") + '\0'), f + "4:14: control character 0x00 (only tab, CR and LF are allowed)"},
       {with_line(4, "time = 0.9 # caf\xe9"), f + "4:17: byte 0xe9 in a comment is not UTF-8"},
       {with_line(4, "time = 0.9 # \xed\xa0\x80"), f + "4:14: byte 0xed in a comment is not UTF-8"},
+      {with_line(10, "name = \"pan#el\" # \"#\" \xc3\xb6"), f + "10: material[2].name: \"pan#el\" is not a name: 1 to 32 ASCII letters, digits, '-' and '_', a letter first"},
+      {with_line(10, "name = '''pan#el''' # \xc3\xb6"), f + "10: material[2].name: \"pan#el\" is not a name: 1 to 32 ASCII letters, digits, '-' and '_', a letter first"},
       {with_line(7, "name = \"#\xc3\xb6\""), f + "7:10: byte 0xc3 is beyond ASCII; a brief is ASCII outside its comments"},
       {with_line(7, "name = \"\"\"a\"\"\"\" # \xc3\xb6\nb\xc3\xb6"), f + "8:2: byte 0xc3 is beyond ASCII; a brief is ASCII outside its comments"},
   };
