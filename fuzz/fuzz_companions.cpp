@@ -1,13 +1,15 @@
 // The readers of the companion programs on arbitrary bytes: hallview's mesh
 // file, ray-trace result file, arrival list and plan, which imagesource
 // shares for its mesh. The first byte chooses the file, the rest is its
-// content. A plan that reads is written again by the plan's writer and read
-// back: what the writer writes, the reader reads, value for value.
+// content. A plan that reads, with bands or without, is written again by the
+// plan's writer and read back: what the writer writes, the reader reads,
+// value for value.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "hallfiles/arrival_list.h"
 #include "hallfiles/input_files.h"
@@ -32,17 +34,32 @@ constexpr std::int32_t unit = 20;
 
 bool same_real(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+bool same_scores(const std::vector<hallfiles::SeatScore>& a, const std::vector<hallfiles::SeatScore>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t s = 0; s < a.size(); ++s)
+    if (a[s].scored != b[s].scored || !same_real(a[s].definition, b[s].definition) ||
+        !same_real(a[s].clarity, b[s].clarity))
+      return false;
+  return true;
+}
+
+bool same_reals(const std::vector<float>& a, const std::vector<float>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (!same_real(a[i], b[i])) return false;
+  return true;
+}
+
 bool same_plan(const hallfiles::Plan& a, const hallfiles::Plan& b) {
-  if (a.seat_count != b.seat_count || a.seat_files != b.seat_files || a.rows.size() != b.rows.size()) return false;
+  if (a.seat_count != b.seat_count || a.seat_files != b.seat_files || a.rows.size() != b.rows.size() ||
+      a.bands != b.bands || a.score_bands != b.score_bands)
+    return false;
   for (std::size_t i = 0; i < a.rows.size(); ++i) {
     const hallfiles::PlanRow &x = a.rows[i], &y = b.rows[i];
     if (x.kind != y.kind || !same_real(x.worst_definition, y.worst_definition) ||
-        !same_real(x.worst_clarity, y.worst_clarity) || x.codes != y.codes || x.seats.size() != y.seats.size())
+        !same_real(x.worst_clarity, y.worst_clarity) || x.codes != y.codes || x.materials != y.materials ||
+        !same_scores(x.seats, y.seats) || !same_reals(x.rt, y.rt) || !same_scores(x.band_seats, y.band_seats))
       return false;
-    for (std::size_t s = 0; s < x.seats.size(); ++s)
-      if (x.seats[s].scored != y.seats[s].scored || !same_real(x.seats[s].definition, y.seats[s].definition) ||
-          !same_real(x.seats[s].clarity, y.seats[s].clarity))
-        return false;
   }
   return true;
 }

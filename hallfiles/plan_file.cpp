@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 #include "hallmodel/text.h"
+#include "hallfiles/catalogue.h"
 #include "hallfiles/input_files.h"
 #include "hallfiles/materials.h"
 #include "record_io/record_io.h"
@@ -77,13 +79,89 @@ bool parse_whole(std::string_view text, T& value) {
 }
 
 constexpr std::size_t leading_columns = 4;    // kind, the worst values, codes
-constexpr std::size_t columns_per_seat = 3;  // definition_s, clarity_s, file_s
 
-std::string header_for(int seats) {
+// The columns of a plan: its seats, and with bands its bands and scored bands.
+struct Layout {
+  int seats = 0;
+  std::vector<int> bands, score_bands;
+
+  std::size_t seat_count() const { return static_cast<std::size_t>(seats); }
+  std::size_t means_at() const { return leading_columns; }
+  std::size_t rt_at() const { return means_at() + 2 * seat_count(); }
+  std::size_t band_seats_at() const { return rt_at() + bands.size(); }
+  std::size_t files_at() const { return band_seats_at() + 2 * seat_count() * score_bands.size(); }
+  std::size_t columns() const { return files_at() + seat_count(); }
+};
+
+std::string header_for(const Layout& layout) {
   std::string header = "kind,worst_definition,worst_clarity,codes";
-  for (int s = 1; s <= seats; ++s) header += cat(",definition_", s, ",clarity_", s);
-  for (int s = 1; s <= seats; ++s) header += cat(",file_", s);
+  for (int s = 1; s <= layout.seats; ++s) header += cat(",definition_", s, ",clarity_", s);
+  for (const int b : layout.bands) header += cat(",rt_", b);
+  for (int s = 1; s <= layout.seats; ++s)
+    for (const int b : layout.score_bands) header += cat(",definition_", s, "_", b, ",clarity_", s, "_", b);
+  for (int s = 1; s <= layout.seats; ++s) header += cat(",file_", s);
   return header;
+}
+
+std::string header_for(int seats) { return header_for(Layout{seats, {}, {}}); }
+
+std::string band_list() {
+  std::string list;
+  for (const int b : octave_bands) list += cat(list.empty() ? "" : " ", b);
+  return list;
+}
+
+// The band of a header column "<prefix><b>", or 0 when it is none.
+int band_of(std::string_view column, std::string_view prefix) {
+  int band = 0;
+  if (column.substr(0, prefix.size()) != prefix || !parse_whole(column.substr(prefix.size()), band)) return 0;
+  return band;
+}
+
+// The layout the header line names: its seats from the means columns, and
+// with rt_ columns its bands and the bands seat 1 is scored in. The whole
+// line is then compared with the header of that layout.
+Layout layout_of(std::int32_t unit, const std::string& line) {
+  const std::vector<std::string_view> columns = split(line, ',');
+  auto fail = [&](const std::string& what) { bad_record(unit, 1, what); };
+  Layout layout;
+  std::size_t at = leading_columns;
+  while (at + 1 < columns.size() && columns[at] == cat("definition_", layout.seats + 1) &&
+         columns[at + 1] == cat("clarity_", layout.seats + 1)) {
+    ++layout.seats;
+    at += 2;
+  }
+  for (; at < columns.size() && columns[at].substr(0, 3) == "rt_"; ++at) {
+    const int band = band_of(columns[at], "rt_");
+    if (band_position(band) == 0)
+      fail(cat("header column \"", shown(columns[at]), "\" is not rt_ and an octave band (", band_list(), ")"));
+    if (!layout.bands.empty() && band <= layout.bands.back())
+      fail(cat("header column rt_", band, " follows rt_", layout.bands.back(), "; the bands ascend"));
+    layout.bands.push_back(band);
+  }
+  for (; !layout.bands.empty() && at < columns.size() && columns[at].substr(0, 13) == "definition_1_"; at += 2) {
+    const int band = band_of(columns[at], "definition_1_");
+    const auto in_bands = std::find(layout.bands.begin(), layout.bands.end(), band);
+    if (in_bands == layout.bands.end())
+      fail(cat("header column \"", shown(columns[at]), "\" scores no band of the rt_ columns"));
+    if (!layout.score_bands.empty() &&
+        in_bands <= std::find(layout.bands.begin(), layout.bands.end(), layout.score_bands.back()))
+      fail(cat("header column definition_1_", band, " follows definition_1_", layout.score_bands.back(),
+               "; the scored bands are in the order of the rt_ columns, each once"));
+    layout.score_bands.push_back(band);
+  }
+  const std::string wanted = header_for(layout);
+  if (layout.bands.empty()) {
+    if (layout.seats == 0 || line != wanted)
+      fail(cat("\"", shown(line), "\" is not the header of a plan (", header_for(1),
+               ", with definition_s, clarity_s and file_s for every seat s)"));
+  } else if (layout.seats == 0 || layout.score_bands.empty() || line != wanted) {
+    const Layout one{std::max(layout.seats, 1), layout.bands,
+                     layout.score_bands.empty() ? std::vector<int>{layout.bands.front()} : layout.score_bands};
+    fail(cat("\"", shown(line), "\" is not the header of a plan with bands; for its seats and bands that is \"",
+             header_for(one), "\""));
+  }
+  return layout;
 }
 
 const char* kind_name(PlanKind kind) {
@@ -109,25 +187,33 @@ class LineReader {
     return value;
   }
 
-  // Both columns empty for a seat without arrivals, else both numbers.
-  SeatScore score(int seat, std::string_view definition, std::string_view clarity) const {
+  // Both columns empty for a seat without arrivals, else both numbers;
+  // `which` is the columns' suffix, the seat or the seat and the band.
+  SeatScore score(const std::string& which, std::string_view definition, std::string_view clarity) const {
     if (definition.empty() && clarity.empty()) return {false, 0.0f, 0.0f};
     if (definition.empty() || clarity.empty())
-      fail(cat(definition.empty() ? "definition_" : "clarity_", seat, " is empty but ",
-               definition.empty() ? "clarity_" : "definition_", seat,
+      fail(cat(definition.empty() ? "definition_" : "clarity_", which, " is empty but ",
+               definition.empty() ? "clarity_" : "definition_", which,
                " is not; only a seat without arrivals has empty scores, both of them"));
-    return {true, real(cat("definition_", seat), definition), real(cat("clarity_", seat), clarity)};
+    return {true, real(cat("definition_", which), definition), real(cat("clarity_", which), clarity)};
   }
 
+  // A seat's scores in a band are there exactly when its means are.
+  SeatScore band_score(int seat, int band, const SeatScore& means, std::string_view definition,
+                       std::string_view clarity) const {
+    const SeatScore score = this->score(cat(seat, "_", band), definition, clarity);
+    if (score.scored != means.scored)
+      fail(cat("definition_", seat, "_", band, " and clarity_", seat, "_", band, score.scored ? " hold" : " are empty",
+               " but definition_", seat, " and clarity_", seat, score.scored ? " are empty" : " hold",
+               "; only a seat without arrivals has empty scores, all of them"));
+    return score;
+  }
+
+  // The codes of a plan without bands: label:code, code 1 to 6.
   std::vector<std::pair<std::int32_t, std::int32_t>> codes(std::string_view text) const {
     std::vector<std::pair<std::int32_t, std::int32_t>> codes;
-    if (text.empty()) fail("codes is empty");
-    for (std::string_view pair : split(text, ' ')) {
-      const auto colon = pair.find(':');
-      std::int32_t label = 0, code = 0;
-      if (colon == std::string_view::npos || !parse_whole(pair.substr(0, colon), label) ||
-          !parse_whole(pair.substr(colon + 1), code))
-        fail(cat("codes entry \"", shown(pair), "\" is not label:code"));
+    for (std::string_view pair : entries(text)) {
+      const auto [label, code] = label_and_code(pair);
       if (code < treatment::early_reflector || code > treatment::digit1)
         fail(cat("codes entry \"", shown(pair), "\" has code ", code, ", not one of ", treatment::early_reflector, " to ",
                  treatment::digit1));
@@ -136,7 +222,48 @@ class LineReader {
     return codes;
   }
 
+  // The codes of a plan with bands: label:material for a free surface,
+  // label:code with a code from 1 to 4 for a fixed or kept-out one.
+  void band_codes(std::string_view text, PlanRow& row) const {
+    for (std::string_view pair : entries(text)) {
+      const auto colon = pair.find(':');
+      const std::string_view material = colon == std::string_view::npos ? "" : pair.substr(colon + 1);
+      if (is_material_name(material) || is_default_material_name(material)) {
+        row.codes.push_back({label_of(pair), treatment::none});
+        row.materials.emplace_back(material);
+        continue;
+      }
+      const auto [label, code] = label_and_code(pair);
+      if (code < treatment::early_reflector || code > treatment::fixed_pair)
+        fail(cat("codes entry \"", shown(pair), "\" has code ", code, ", not one of ", treatment::early_reflector, " to ",
+                 treatment::fixed_pair, " nor a material's name"));
+      row.codes.push_back({label, code});
+      row.materials.emplace_back();
+    }
+  }
+
  private:
+  std::vector<std::string_view> entries(std::string_view text) const {
+    if (text.empty()) fail("codes is empty");
+    return split(text, ' ');
+  }
+
+  std::pair<std::int32_t, std::int32_t> label_and_code(std::string_view pair) const {
+    const auto colon = pair.find(':');
+    std::int32_t label = 0, code = 0;
+    if (colon == std::string_view::npos || !parse_whole(pair.substr(0, colon), label) ||
+        !parse_whole(pair.substr(colon + 1), code))
+      fail(cat("codes entry \"", shown(pair), "\" is not label:code"));
+    return {label, code};
+  }
+
+  std::int32_t label_of(std::string_view pair) const {
+    std::int32_t label = 0;
+    if (!parse_whole(pair.substr(0, pair.find(':')), label))
+      fail(cat("codes entry \"", shown(pair), "\" is not label:material"));
+    return label;
+  }
+
   std::int32_t unit_;
   std::int64_t line_;
 };
@@ -177,21 +304,44 @@ rio::PathKind seat_file_kind(std::string_view file) {
 
 bool can_name_in_plan(std::string_view file) { return file.find_first_of("\r\n") == std::string_view::npos; }
 
+namespace {
+
+Layout layout_of(const Plan& plan) { return Layout{plan.seat_count, plan.bands, plan.score_bands}; }
+
+std::string score_cells(const SeatScore& score) {
+  return cat(",", score.scored ? hall::shortest_real(score.definition) : std::string(), ",",
+             score.scored ? hall::shortest_real(score.clarity) : std::string());
+}
+
+std::string codes_text(const Plan& plan, const PlanRow& row) {
+  std::string out;
+  for (std::size_t i = 0; i < row.codes.size(); ++i) {
+    const bool named = plan.has_bands() && i < row.materials.size() && !row.materials[i].empty();
+    out.append(i > 0 ? " " : "").append(cat(row.codes[i].first, ":"));
+    out.append(named ? row.materials[i] : cat(row.codes[i].second));
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string plan_text(const Plan& plan) {
-  std::string out = header_for(plan.seat_count) + '\n';
+  const Layout layout = layout_of(plan);
+  std::string out = header_for(layout) + '\n';
   std::string files;
   for (const std::string& file : plan.seat_files) files.append(",").append(csv_field(file));
   for (const PlanRow& row : plan.rows) {
+    if (row.rt.size() != layout.bands.size() || row.band_seats.size() != layout.seat_count() * layout.score_bands.size())
+      throw std::invalid_argument(cat("a plan row with ", row.rt.size(), " rt values and ", row.band_seats.size(),
+                                      " band scores, for ", layout.bands.size(), " bands and ", layout.seats, " seats in ",
+                                      layout.score_bands.size(), " scored bands"));
     out.append(kind_name(row.kind));
     out.append(",").append(hall::shortest_real(row.worst_definition));
     out.append(",").append(hall::shortest_real(row.worst_clarity));
-    out.append(",");
-    for (std::size_t i = 0; i < row.codes.size(); ++i)
-      out.append(i > 0 ? " " : "").append(cat(row.codes[i].first, ":", row.codes[i].second));
-    for (const SeatScore& score : row.seats) {
-      out.append(",").append(score.scored ? hall::shortest_real(score.definition) : std::string());
-      out.append(",").append(score.scored ? hall::shortest_real(score.clarity) : std::string());
-    }
+    out.append(",").append(codes_text(plan, row));
+    for (const SeatScore& score : row.seats) out.append(score_cells(score));
+    for (const float rt : row.rt) out.append(",").append(hall::shortest_real(rt));
+    for (const SeatScore& score : row.band_seats) out.append(score_cells(score));
     out.append(files).append("\n");
   }
   return out;
@@ -202,22 +352,20 @@ Plan read_plan_file(std::int32_t unit, std::string_view path) {
   const std::vector<std::string> lines = records_of(unit, path);
   if (lines.empty()) bad_record(unit, 1, "the file is empty where the header line belongs");
 
-  const std::vector<std::string_view> header = split(lines[0], ',');
-  const std::size_t per_seats = header.size() - std::min(header.size(), leading_columns);
-  const int seats = per_seats > 0 && per_seats % columns_per_seat == 0 ? static_cast<int>(per_seats / columns_per_seat) : 0;
-  if (seats == 0 || lines[0] != header_for(seats))
-    bad_record(unit, 1, cat("\"", shown(lines[0]), "\" is not the header of a plan (", header_for(1),
-                            ", with definition_s, clarity_s and file_s for every seat s)"));
-
+  const Layout layout = layout_of(unit, lines[0]);
+  const int seats = layout.seats;
+  const std::size_t columns = layout.columns();
   Plan plan;
   plan.seat_count = seats;
+  plan.bands = layout.bands;
+  plan.score_bands = layout.score_bands;
   std::vector<std::string> fields;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const LineReader reader(unit, static_cast<std::int64_t>(i) + 1);
     if (!csv_fields(lines[i], fields))
       reader.fail(cat("\"", shown(lines[i]), "\" has a double quote that does not close its field"));
-    if (fields.size() != header.size())
-      reader.fail(cat("\"", shown(lines[i]), "\" has ", fields.size(), " columns where the header has ", header.size()));
+    if (fields.size() != columns)
+      reader.fail(cat("\"", shown(lines[i]), "\" has ", fields.size(), " columns where the header has ", columns));
     PlanRow row;
     row.line = static_cast<std::int64_t>(i) + 1;
     row.kind = kind_of(reader, fields[0]);
@@ -227,10 +375,23 @@ Plan read_plan_file(std::int32_t unit, std::string_view path) {
           reader.fail(cat("a second ", fields[0], " winner; line ", earlier.line, " holds the first"));
     row.worst_definition = reader.real("worst_definition", fields[1]);
     row.worst_clarity = reader.real("worst_clarity", fields[2]);
-    row.codes = reader.codes(fields[3]);
+    if (plan.has_bands())
+      reader.band_codes(fields[3], row);
+    else
+      row.codes = reader.codes(fields[3]);
+    for (int s = 0; s < seats; ++s) {
+      const std::size_t at = layout.means_at() + 2 * static_cast<std::size_t>(s);
+      row.seats.push_back(reader.score(cat(s + 1), fields[at], fields[at + 1]));
+    }
+    for (std::size_t b = 0; b < layout.bands.size(); ++b)
+      row.rt.push_back(reader.real(cat("rt_", layout.bands[b]), fields[layout.rt_at() + b]));
     for (int s = 0; s < seats; ++s)
-      row.seats.push_back(reader.score(s + 1, fields[leading_columns + 2 * s], fields[leading_columns + 2 * s + 1]));
-    const auto files = fields.begin() + static_cast<std::ptrdiff_t>(leading_columns + 2 * static_cast<std::size_t>(seats));
+      for (std::size_t j = 0; j < layout.score_bands.size(); ++j) {
+        const std::size_t at = layout.band_seats_at() + 2 * (static_cast<std::size_t>(s) * layout.score_bands.size() + j);
+        row.band_seats.push_back(
+            reader.band_score(s + 1, layout.score_bands[j], row.seats[static_cast<std::size_t>(s)], fields[at], fields[at + 1]));
+      }
+    const auto files = fields.begin() + static_cast<std::ptrdiff_t>(layout.files_at());
     if (plan.rows.empty()) {
       plan.seat_files.assign(files, fields.end());
       for (int s = 0; s < seats; ++s)

@@ -12,6 +12,7 @@
 #include "hallview/traced_positions.h"
 #include "record_io/testing.h"
 #include "support/command.h"
+#include "shoebox.h"
 #include "svg_check.h"
 
 namespace {
@@ -20,30 +21,9 @@ using namespace companions_test;
 using hall::Vec3;
 
 const std::string program = HALLVIEW_PROGRAM;
-const std::string shoebox_mesh = slurp(fs::path(SHOEBOX_DIR) / "model.fre");
-const std::string shoebox_plan = slurp(fs::path(FIXTURE_DIR) / "shoebox_plan.csv");
 const char* const pictures[] = {"hall.svg", "echogram.svg", "plan.svg", "front.svg"};
-
-// The shoebox with two seats, as imagesource traces them.
-const Vec3 source{2, 2, 2};
-const Vec3 seats[] = {{7, 3, 1}, {5.5, 4.25, 1.5}};
-
-void trace_shoebox(const ScratchFolder& folder) {
-  spit(folder / "model.fre", shoebox_mesh);
-  const Outcome o = run_in(folder.path(), IMAGESOURCE_PROGRAM,
-                           "--fixed 1,2,3,4 --split 0 --source 2,2,2 --receivers 7,3,1;5.5,4.25,1.5");
-  ASSERT_EQ(o.status, 0) << o.err;
-}
-
-template <class T>
-T read_in(const fs::path& folder, T (*reader)(std::int32_t, std::string_view), std::string_view path) {
-  const fs::path here = fs::current_path();
-  fs::current_path(folder);
-  T value = reader(20, path);
-  rio::reset_for_testing();
-  fs::current_path(here);
-  return value;
-}
+const Vec3 source = shoebox_source;
+const auto& seats = shoebox_seats;
 
 TEST(TracedPositions, AreWhereImagesourceTracedFrom) {
   ScratchFolder folder;

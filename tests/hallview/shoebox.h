@@ -1,0 +1,45 @@
+// The shoebox hall of the plan tests: its mesh traced by imagesource for two
+// seats, and the plans written for it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "hallmodel/geometry.h"
+#include "record_io/testing.h"
+#include "support/command.h"
+
+namespace companions_test {
+
+inline const std::string shoebox_mesh = slurp(fs::path(SHOEBOX_DIR) / "model.fre");
+inline const std::string shoebox_plan = slurp(fs::path(FIXTURE_DIR) / "shoebox_plan.csv");
+// A plan with six bands, two of them scored, and the brief it was made from.
+inline const std::string shoebox_band_plan = slurp(fs::path(FIXTURE_DIR) / "shoebox_band_plan.csv");
+inline const std::string shoebox_brief = slurp(fs::path(FIXTURE_DIR) / "shoebox_brief.toml");
+
+// The shoebox with two seats, as imagesource traces them.
+inline const hall::Vec3 shoebox_source{2, 2, 2};
+inline const hall::Vec3 shoebox_seats[] = {{7, 3, 1}, {5.5, 4.25, 1.5}};
+
+inline void trace_shoebox(const ScratchFolder& folder) {
+  spit(folder / "model.fre", shoebox_mesh);
+  const Outcome o = run_in(folder.path(), IMAGESOURCE_PROGRAM,
+                           "--fixed 1,2,3,4 --split 0 --source 2,2,2 --receivers 7,3,1;5.5,4.25,1.5");
+  ASSERT_EQ(o.status, 0) << o.err;
+}
+
+// A reader of the companions run in `folder` on its file at `path`.
+template <class T>
+T read_in(const fs::path& folder, T (*reader)(std::int32_t, std::string_view), std::string_view path) {
+  const fs::path here = fs::current_path();
+  fs::current_path(folder);
+  T value = reader(20, path);
+  rio::reset_for_testing();
+  fs::current_path(here);
+  return value;
+}
+
+}  // namespace companions_test
