@@ -1,5 +1,6 @@
 #include "band_case.h"
 
+#include "hallfiles/catalogue.h"
 #include "treatsel/search_steps.h"
 
 namespace treatplan_test {
@@ -24,8 +25,7 @@ search::BandHall band_hall_of(const LoadedHall& loaded, const BandSetup& setup) 
   hall.band_count = int(setup.positions.size());
   for (int b = 0; b < hall.band_count; ++b) {
     const int position = setup.positions[std::size_t(b)];
-    constexpr int octave_bands[] = {63, 125, 250, 500, 1000, 2000, 4000, 8000};
-    hall.band_hz[b] = octave_bands[position - 1];
+    hall.band_hz[b] = hallfiles::octave_bands[std::size_t(position - 1)];
     hall.scored[b] = setup.scored[std::size_t(b)];
     hall.required[b] = treatsel::required_absorption(first.free_path, setup.time[std::size_t(b)], first.total_area);
     for (int j = 1; j <= 4; ++j)
