@@ -18,7 +18,7 @@ if [ "${1:-}" = "--save" ]; then save=1; shift; fi
 seconds=${1:-600}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_reader fuzz_layout fuzz_treatsel fuzz_hallmesh fuzz_search fuzz_treatplan fuzz_companions)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_reader fuzz_layout fuzz_treatsel fuzz_hallmesh fuzz_search fuzz_treatplan fuzz_companions fuzz_brief)
 
 tools/install-deps.sh
 # The fuzz preset names the compiler; its runtime package follows it.

@@ -78,6 +78,14 @@ FileText read_host_file(std::string_view host_path) {
     file.error = opened.error;
     return file;
   }
+  // A folder opens for reading on every host, and reading it fails in each
+  // host's own way: it is refused here as what it is.
+  const platform::Kind kind = sys.kind_of(opened.handle);
+  if (kind.error != 0 || kind.kind == platform::FileKind::folder) {
+    sys.close_file(opened.handle);
+    file.error = kind.error != 0 ? kind.error : EISDIR;
+    return file;
+  }
   char buffer[16384];
   for (;;) {
     const platform::Transferred t = sys.read_some(opened.handle, buffer, sizeof buffer);

@@ -1,0 +1,176 @@
+// The one file that compiles toml++ (header-only, as Debian ships it).
+// Without exceptions, a syntax error comes back as a value that holds its
+// line and column, and nothing is thrown through the reader.
+#define TOML_EXCEPTIONS 0
+#define TOML_HEADER_ONLY 1
+#define TOML_ENABLE_FORMATTERS 0
+#define TOML_ENABLE_WINDOWS_COMPAT 0
+#include <toml++/toml.h>
+
+#include "brief/document.h"
+
+#include <initializer_list>
+
+#include "hallmodel/text.h"
+
+namespace brief::detail {
+namespace {
+
+using hall::cat;
+
+int line_of(const toml::node& node) { return static_cast<int>(node.source().begin.line); }
+
+class Reader {
+ public:
+  Reader(std::string_view text, const Messages& messages) : text_(text), messages_(messages) {
+    std::size_t start = 0;
+    for (;;) {
+      line_starts_.push_back(start);
+      const std::size_t end = text.find('\n', start);
+      if (end == std::string_view::npos) break;
+      start = end + 1;
+    }
+  }
+
+  Document read() {
+    toml::parse_result parsed = toml::parse(text_);
+    if (!parsed) {
+      const toml::parse_error& error = parsed.error();
+      messages_.refuse_text(static_cast<int>(error.source().begin.line), static_cast<int>(error.source().begin.column),
+                            error.description());
+    }
+    const toml::table& root = parsed.table();
+    only_keys(root, "", {"bands", "score_bands", "target", "material"},
+              "a brief holds bands, score_bands, [target] and [[material]]");
+    Document document;
+    document.bands = list_of_numbers(required(root, 0, "", "bands"), "bands");
+    document.score_bands = list_of_numbers(required(root, 0, "", "score_bands"), "score_bands");
+    read_target(required(root, 0, "", "target"), document);
+    if (const toml::node* catalogue = root.get("material")) read_catalogue(*catalogue, document);
+    return document;
+  }
+
+ private:
+  void read_target(const toml::node& node, Document& document) const {
+    const toml::table* target = node.as_table();
+    if (target == nullptr) messages_.refuse(line_of(node), "target", "is a table ([target]) of time and tolerance");
+    only_keys(*target, "target.", {"time", "tolerance"}, "[target] holds time and tolerance");
+    document.time = numbers(required(*target, line_of(*target), "target.", "time"), "target.time");
+    document.tolerance = numbers(required(*target, line_of(*target), "target.", "tolerance"), "target.tolerance");
+  }
+
+  void read_catalogue(const toml::node& node, Document& document) const {
+    const toml::array* catalogue = node.as_array();
+    if (catalogue == nullptr) messages_.refuse(line_of(node), "material", "is a list of tables ([[material]])");
+    document.has_catalogue = true;
+    document.catalogue_line = line_of(node);
+    int count = 0;
+    for (const toml::node& item : *catalogue) {
+      const std::string key = cat("material[", ++count, "]");
+      const toml::table* material = item.as_table();
+      if (material == nullptr) messages_.refuse(line_of(item), key, "is a table ([[material]]) of name and alpha");
+      document.materials.push_back(read_material(*material, key));
+    }
+  }
+
+  MaterialEntry read_material(const toml::table& material, const std::string& key) const {
+    const std::string prefix = key + '.';
+    only_keys(material, prefix, {"name", "alpha"}, "a material holds name and alpha");
+    MaterialEntry entry;
+    entry.line = line_of(material);
+    const toml::node& name = required(material, entry.line, prefix, "name");
+    const auto* value = name.as_string();
+    if (value == nullptr) messages_.refuse(line_of(name), prefix + "name", cat(written(name), " is not a string"));
+    entry.name = {line_of(name), value->get()};
+    entry.alpha = list_of_numbers(required(material, entry.line, prefix, "alpha"), prefix + "alpha");
+    return entry;
+  }
+
+  void only_keys(const toml::table& table, std::string_view prefix, std::initializer_list<std::string_view> known,
+                 std::string_view holds) const {
+    for (const auto& [key, value] : table) {
+      bool found = false;
+      for (const std::string_view name : known) found = found || key.str() == name;
+      if (!found)
+        messages_.refuse(static_cast<int>(key.source().begin.line), cat(prefix, quoted_key(key.str())),
+                         cat("unknown key; ", holds));
+    }
+  }
+
+  // A key as the message shows it: bare if it could be written bare.
+  static std::string quoted_key(std::string_view key) {
+    bool bare = !key.empty();
+    for (const char c : key)
+      bare = bare && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_');
+    return bare ? std::string(key) : quoted(key);
+  }
+
+  const toml::node& required(const toml::table& table, int table_line, std::string_view prefix,
+                             std::string_view key) const {
+    const toml::node* node = table.get(key);
+    if (node == nullptr) messages_.refuse(table_line, cat(prefix, key), "missing");
+    return *node;
+  }
+
+  Numbers list_of_numbers(const toml::node& node, const std::string& key) const {
+    if (!node.is_array()) messages_.refuse(line_of(node), key, cat(written(node), " is not a list of numbers"));
+    return numbers(node, key);
+  }
+
+  // One number, or a list of numbers.
+  Numbers numbers(const toml::node& node, const std::string& key) const {
+    Numbers out;
+    out.line = line_of(node);
+    if (const toml::array* list = node.as_array()) {
+      out.list = true;
+      for (const toml::node& item : *list) out.items.push_back(number(item, key));
+    } else {
+      out.items.push_back(number(node, key));
+    }
+    return out;
+  }
+
+  Number number(const toml::node& node, const std::string& key) const {
+    Number out;
+    out.line = line_of(node);
+    out.written = written(node);
+    if (const auto* integer = node.as_integer()) {
+      out.integer = true;
+      out.integer_value = integer->get();
+    } else if (const auto* real = node.as_floating_point()) {
+      out.real_value = real->get();
+    } else {
+      messages_.refuse(out.line, key, cat(out.written, " is not a number"));
+    }
+    return out;
+  }
+
+  // The value as the brief writes it, from its first line (a value over
+  // several lines ends there with "...").
+  std::string written(const toml::node& node) const {
+    const toml::source_region& where = node.source();
+    const auto line = static_cast<std::size_t>(where.begin.line);
+    if (line == 0 || line > line_starts_.size()) return "the value";
+    const std::size_t start = line_starts_[line - 1];
+    const std::size_t line_end = std::min(text_.find('\n', start), text_.size());
+    std::string_view text = text_.substr(start, line_end - start);
+    const auto first = std::min(static_cast<std::size_t>(where.begin.column) - 1, text.size());
+    if (where.end.line == where.begin.line) {
+      const auto last = std::min(static_cast<std::size_t>(where.end.column) - 1, text.size());
+      return std::string(text.substr(first, last > first ? last - first : 0));
+    }
+    std::string_view shown = text.substr(first);
+    while (!shown.empty() && (shown.back() == '\r' || shown.back() == ' ' || shown.back() == '\t')) shown.remove_suffix(1);
+    return cat(shown, "...");
+  }
+
+  std::string_view text_;
+  const Messages& messages_;
+  std::vector<std::size_t> line_starts_;
+};
+
+}  // namespace
+
+Document read_document(std::string_view text, const Messages& messages) { return Reader(text, messages).read(); }
+
+}  // namespace brief::detail
