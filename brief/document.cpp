@@ -2,6 +2,11 @@
 // Without exceptions, a syntax error comes back as a value that holds its
 // line and column, and nothing is thrown through the reader.
 #define TOML_EXCEPTIONS 0
+// Reals through std::from_chars, not the stringstream toml++ takes on GCC and
+// Clang: a stream swallows a failed allocation, and toml++ then calls the
+// real "could not be interpreted" instead of the run ending with the memory
+// report (the fault tests fail every allocation in turn).
+#define TOML_FLOAT_CHARCONV 1
 #define TOML_HEADER_ONLY 1
 #define TOML_ENABLE_FORMATTERS 0
 #define TOML_ENABLE_WINDOWS_COMPAT 0

@@ -45,6 +45,9 @@ inline std::string seat_result_path(std::size_t seat) {
 // The plan of one treatment for all the seats, as treatplan writes it
 // unless told another folder.
 inline constexpr std::string_view plan_path = "c:\\plan.csv";
+// The brief that a plan with bands was designed from, beside it: treatplan
+// --brief writes both, hallview reads both.
+inline constexpr std::string_view brief_path = "c:\\brief.toml";
 
 // The arrival list: relative time and energy of every arrival.
 inline constexpr std::int32_t arrival_list_unit = 11;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <string>
 
+#include "bands_picture.h"
+#include "brief/brief.h"
 #include "echogram.h"
 #include "front_picture.h"
 #include "hall_picture.h"
@@ -37,6 +39,7 @@ constexpr std::int32_t list_unit = 11;
 constexpr std::int32_t picture_unit = 12;
 constexpr std::int32_t plan_unit = 13;
 constexpr std::int32_t seat_unit = 14;
+constexpr std::int32_t brief_unit = 15;
 // The files the other programs write, at their own fixed paths.
 constexpr std::string_view mesh_path = hallfiles::mesh_path;
 constexpr std::string_view result_path = hallfiles::result_path;
@@ -46,6 +49,8 @@ constexpr std::string_view echogram_path = "c:\\echogram.svg";
 constexpr std::string_view plan_path = hallfiles::plan_path;
 constexpr std::string_view plan_picture_path = "c:\\plan.svg";
 constexpr std::string_view front_picture_path = "c:\\front.svg";
+constexpr std::string_view brief_path = hallfiles::brief_path;
+constexpr std::string_view bands_picture_path = "c:\\bands.svg";
 
 
 void say(const std::string& line) {
@@ -135,6 +140,56 @@ void check_plan_surfaces(const hallfiles::Plan& plan, const TraceResult& result)
     }
 }
 
+std::string band_list(const std::vector<int>& bands) {
+  std::string list;
+  for (const int b : bands) list += cat(list.empty() ? "" : " ", b);
+  return list;
+}
+
+// The plan's brief is the one it was designed from: its bands, its scored
+// bands and every material the plan names.
+void check_plan_brief(const hallfiles::Plan& plan, const brief::Brief& brief) {
+  auto refuse = [](const std::string& why) {
+    rio::fatal(rio::Statement::read, brief_unit, hallfiles::unexpected_record,
+               cat(why, "; ", brief_path, " is not the brief that ", plan_path, " was designed from"));
+  };
+  if (plan.bands != brief.bands)
+    refuse(cat(plan_path, " has the bands ", band_list(plan.bands), " Hz, ", brief_path, " ", band_list(brief.bands),
+               " Hz"));
+  std::vector<int> scored;
+  for (std::size_t b = 0; b < brief.bands.size(); ++b)
+    if (brief.scored(b)) scored.push_back(brief.bands[b]);
+  if (plan.score_bands != scored)
+    refuse(cat(plan_path, " scores the bands ", band_list(plan.score_bands), " Hz, ", brief_path, " ",
+               band_list(scored), " Hz"));
+  std::string names;
+  for (const brief::Material& m : brief.materials) names += cat(names.empty() ? "" : " ", m.name);
+  for (const hallfiles::PlanRow& row : plan.rows)
+    for (const std::string& name : row.materials)
+      if (!name.empty() && std::none_of(brief.materials.begin(), brief.materials.end(),
+                                        [&](const brief::Material& m) { return m.name == name; }))
+        refuse(cat("line ", row.line, " of ", plan_path, " names the material ", name, ", which ", brief_path,
+                   " does not list (", names, ")"));
+}
+
+// The brief beside a plan with bands, which must be the plan's.
+brief::Brief plan_brief(const hallfiles::Plan& plan) {
+  if (!file_exists(brief_path))
+    hallfiles::missing_file(brief_unit, brief_path,
+                            cat(plan_path, " has bands, and the brief it was designed from belongs beside it "
+                                           "(treatplan --brief writes both)"));
+  rio::open_unit(brief_unit, brief_path);
+  brief::Brief brief;
+  try {
+    brief = brief::read_brief(hallfiles::host_path_of(brief_path));
+  } catch (const brief::BriefError& error) {
+    rio::fatal(rio::Statement::read, brief_unit, hallfiles::unexpected_record, error.what());
+  }
+  check_plan_brief(plan, brief);
+  rio::close_unit(brief_unit);
+  return brief;
+}
+
 // Seat `seat`'s result file as the plan names it, which must be of the hall
 // of the plan's first seat.
 TraceResult read_plan_seat(const hallfiles::Plan& plan, int seat, const TraceResult* first) {
@@ -195,11 +250,14 @@ void run_hallview() {
   if (have_list) arrivals = hallfiles::read_arrival_list(list_unit, list_path);
   const bool have_plan = file_exists(plan_path);
   hallfiles::Plan plan;
+  brief::Brief brief;
   TraceResult first_seat;
   PlanScene scene;
   if (have_plan) {
     plan = hallfiles::read_plan_file(plan_unit, plan_path);
+    if (plan.has_bands()) brief = plan_brief(plan);
     scene = plan_scene(plan, first_seat, have_result ? &result : nullptr);
+    if (plan.has_bands()) scene.brief = &brief;
   }
 
   // Every picture is drawn before the first is written: a fault while
@@ -237,6 +295,14 @@ void run_hallview() {
     pictures.push_back({front_picture_path,
                         front_svg(cat("Front of ", plan_path, ": worst clarity against worst definition"), plan)});
     lines.push_back(cat("wrote ", front_picture_path, ": ", plan.front().size(), " front entries"));
+    if (plan.has_bands()) {
+      pictures.push_back({bands_picture_path, bands_svg(cat("Reverberation time per band of ", plan_path,
+                                                            " against the target of ", brief_path),
+                                                        plan, brief)});
+      const std::size_t winners = winner_marks(plan).size();
+      lines.push_back(cat("wrote ", bands_picture_path, ": ", plan.bands.size(), plan.bands.size() == 1 ? " band" : " bands",
+                          winners == 2 ? " of both winners" : winners == 1 ? " of one winner" : " and no winner"));
+    }
   }
 
   // The console says what is written once it is.

@@ -56,22 +56,14 @@ void draw_axes(Svg& svg, const Axes& a) {
            cat("font-size=\"12\" text-anchor=\"middle\" transform=\"rotate(-90 24 ", px(top + plot_h / 2), ")\""));
 }
 
-struct Winner {
-  const hallfiles::PlanRow* row;
-  const char* name;
-  const char* colour;
-};
-
 }  // namespace
 
 std::string front_svg(const std::string& title, const hallfiles::Plan& plan) {
   const std::vector<const hallfiles::PlanRow*> front = plan.front();
-  std::vector<Winner> winners;
-  if (const auto* w = plan.definition_winner()) winners.push_back({w, "definition winner", "#1f7a1f"});
-  if (const auto* w = plan.clarity_winner()) winners.push_back({w, "clarity winner", "#c0392b"});
+  const std::vector<WinnerMark> winners = winner_marks(plan);
 
   std::vector<const hallfiles::PlanRow*> shown = front;
-  for (const Winner& w : winners) shown.push_back(w.row);
+  for (const WinnerMark& w : winners) shown.push_back(w.row);
   Axes axes{{0.0, 100.0}, {-10.0, 10.0}};
   if (!shown.empty()) {
     auto [d_lo, d_hi] = std::minmax_element(shown.begin(), shown.end(), [](auto* a, auto* b) {
@@ -112,13 +104,13 @@ std::string front_svg(const std::string& title, const hallfiles::Plan& plan) {
              "fill=\"#2b5aa0\" stroke=\"white\" stroke-width=\"1\"");
     layout.keep_clear({p.x - 4, p.y - 4, p.x + 4, p.y + 4});
   }
-  for (const Winner& w : winners) {
+  for (const WinnerMark& w : winners) {
     const Point2 p = axes.at(w.row->worst_definition, w.row->worst_clarity);
     svg.path(cat("M", px(p.x - 8), " ", px(p.y), "a8,8 0 1,0 16,0a8,8 0 1,0 -16,0"),
              cat("fill=\"none\" stroke=\"", w.colour, "\" stroke-width=\"2.5\""));
     layout.keep_clear({p.x - 9, p.y - 9, p.x + 9, p.y + 9});
   }
-  for (const Winner& w : winners) {
+  for (const WinnerMark& w : winners) {
     const Point2 p = axes.at(w.row->worst_definition, w.row->worst_clarity);
     const std::string text = cat(w.name, ": ", score_text(w.row->worst_definition, w.row->worst_clarity));
     const Box probe = text_box(p, text, 12);

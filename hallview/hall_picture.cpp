@@ -221,22 +221,6 @@ void draw_swatch(Svg& svg, const Style& s, Point2 at) {
     draw_marker(svg, s.swatch, {at.x + 7, at.y - 4});
 }
 
-// A table in columns as wide as their longest text, its heading in bold.
-void draw_table(Svg& svg, const std::vector<std::vector<std::string>>& table, Point2 at) {
-  std::vector<double> x;
-  for (const auto& line : table)
-    for (std::size_t c = 0; c < line.size(); ++c) {
-      const double width = 6.8 * static_cast<double>(line[c].size()) + 18.0;
-      if (x.size() <= c + 1) x.resize(c + 2, 0.0);
-      x[c + 1] = std::max(x[c + 1], width);
-    }
-  for (std::size_t c = 1; c < x.size(); ++c) x[c] += x[c - 1];
-  double y = at.y;
-  for (std::size_t r = 0; r < table.size(); ++r, y += 16)
-    for (std::size_t c = 0; c < table[r].size(); ++c)
-      svg.text({at.x + x[c], y}, table[r][c], r == 0 ? "font-size=\"11\" font-weight=\"bold\"" : "font-size=\"11\"");
-}
-
 // The legend from `left`, wrapped at `right`; returns the baseline of its
 // last line.
 double draw_legend(Svg& svg, const std::vector<Style>& legend, double left, double right, double baseline) {

@@ -1,8 +1,8 @@
 // hallview: pictures of the hall and its echogram. Reads the mesh file that
 // hallmesh writes and, when they are there, the ray-trace result file, the
 // arrival list that treatsel writes and the plan that treatplan writes with
-// its seats' result files; writes hall.svg, echogram.svg, plan.svg and
-// front.svg next to them.
+// its seats' result files (and a plan's brief when it has bands); writes
+// hall.svg, echogram.svg, plan.svg, front.svg and bands.svg next to them.
 #include "driver.h"
 #include "hallcli/command_line.h"
 #include "record_io/program.h"
@@ -25,7 +25,13 @@ constexpr const char* description =
     "result file c:\\sonwi\\sonw1<s>.txt and writes c:\\plan.svg, the hall with its\n"
     "surfaces in the colours of the treatment codes of the plan's definition winner,\n"
     "the source and the seats with their D and C, and c:\\front.svg, the worst\n"
-    "clarity against the worst definition of every assignment on the plan's front.\n";
+    "clarity against the worst definition of every assignment on the plan's front.\n"
+    "\n"
+    "A plan with bands (treatplan --brief) needs the brief c:\\brief.toml beside it,\n"
+    "the one treatplan wrote with it; plan.svg's legend then names its materials\n"
+    "with their coefficients per band, and c:\\bands.svg shows the reverberation time\n"
+    "of both winners in every band against the brief's target and its window,\n"
+    "T/(1 + tol) to T/(1 - tol).\n";
 
 }  // namespace
 

@@ -1,8 +1,10 @@
 #include "plan_picture.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "hall_picture.h"
+#include "hallfiles/catalogue.h"
 #include "hallfiles/fixed_elements.h"
 #include "hallfiles/materials.h"
 #include "hallmodel/text.h"
@@ -12,30 +14,84 @@ namespace {
 
 namespace code = hallfiles::treatment;
 
-std::string coefficient_text(std::int32_t c) { return cat("a = ", hallfiles::search_coefficient(c)); }
+// The coefficients of material record `record` that the plan's search used:
+// the one at 500 Hz, or with bands one per band of the brief.
+std::string coefficient_text(const PlanScene& scene, std::int32_t record) {
+  if (scene.brief == nullptr) return cat("a = ", hallfiles::search_coefficient(record));
+  std::string text = "a =";
+  for (const int band : scene.brief->bands)
+    text += cat(" ", hallfiles::band_coefficient(record, hallfiles::band_position(band)));
+  return text;
+}
 
 std::string fixed_label(std::size_t slot) { return cat(hallfiles::fixed_labels[slot]); }
 
 // The style of each treatment code, named for the legend; the fill is
 // strong, since the code is what the picture is for.
-Style style_of_code(std::int32_t c) {
+Style style_of_code(const PlanScene& scene, std::int32_t c) {
   switch (c) {
     case code::digit0:
-      return {cat("5 treated, ", coefficient_text(c)), "#5b2a86", "#9b6fc7", 0.55};
+      return {cat("5 treated, ", coefficient_text(scene, c)), "#5b2a86", "#9b6fc7", 0.55};
     case code::digit1:
-      return {cat("6 treated, ", coefficient_text(c)), "#2b5aa0", "#a9c4eb", 0.55};
+      return {cat("6 treated, ", coefficient_text(scene, c)), "#2b5aa0", "#a9c4eb", 0.55};
     case code::early_reflector:
-      return {cat("1 reflects within 20 ms at a seat, kept out, ", coefficient_text(c)), "#a93226", "#f1948a", 0.55};
+      return {cat("1 reflects within 20 ms at a seat, kept out, ", coefficient_text(scene, c)), "#a93226", "#f1948a",
+              0.55};
     case code::fixed_first:
-      return {cat("2 main seating tier ", fixed_label(0), ", ", coefficient_text(c)), "#8b4513", "#d2a679", 0.55};
+      return {cat("2 main seating tier ", fixed_label(0), ", ", coefficient_text(scene, c)), "#8b4513", "#d2a679", 0.55};
     case code::fixed_second:
-      return {cat("3 stage floor ", fixed_label(1), ", ", coefficient_text(c)), "#b9770e", "#f5b041", 0.55};
+      return {cat("3 stage floor ", fixed_label(1), ", ", coefficient_text(scene, c)), "#b9770e", "#f5b041", 0.55};
     case code::fixed_pair:
-      return {cat("4 seating side walls ", fixed_label(2), ", ", fixed_label(3), ", ", coefficient_text(c)), "#555555",
-              "#bbbbbb", 0.3};
+      return {cat("4 seating side walls ", fixed_label(2), ", ", fixed_label(3), ", ", coefficient_text(scene, c)),
+              "#555555", "#bbbbbb", 0.3};
     default:
       return {"not in the plan", "#999999", "#eeeeee", 0.3};
   }
+}
+
+// The style of material d of the brief's catalogue: the first two in the
+// colours of treatments 5 and 6, which they are without a catalogue.
+Style style_of_material(const brief::Brief& brief, std::size_t d) {
+  static const char* const colours[][2] = {{"#5b2a86", "#9b6fc7"}, {"#2b5aa0", "#a9c4eb"}, {"#117a65", "#76d7c4"},
+                                           {"#1e8449", "#a9dfbf"}, {"#a0306e", "#e59cc7"}, {"#1b4f72", "#5dade2"},
+                                           {"#7d8c1a", "#d4e157"}, {"#6e2c00", "#e59866"}};
+  const brief::Material& m = brief.materials[d];
+  std::string name = brief.has_catalogue ? m.name : cat(m.name, " treated");
+  name += ", a =";
+  for (const float a : m.alpha) name += cat(" ", a);
+  return {name, colours[d % std::size(colours)][0], colours[d % std::size(colours)][1], 0.55};
+}
+
+// The style of the surface that codes entry `i` of the winner names.
+Style style_of_entry(const PlanScene& scene, const hallfiles::PlanRow& winner, std::size_t i) {
+  if (scene.brief != nullptr && i < winner.materials.size() && !winner.materials[i].empty()) {
+    const auto& materials = scene.brief->materials;
+    for (std::size_t d = 0; d < materials.size(); ++d)
+      if (materials[d].name == winner.materials[i]) return style_of_material(*scene.brief, d);
+  }
+  return style_of_code(scene, winner.codes[i].second);
+}
+
+// The style of the surface labelled `label` under the winner, by its last
+// codes entry; a surface the winner does not name is not in the plan.
+Style style_of_surface(const PlanScene& scene, const hallfiles::PlanRow* winner, std::int32_t label) {
+  if (winner != nullptr)
+    for (std::size_t i = winner->codes.size(); i-- > 0;)
+      if (winner->codes[i].first == label) return style_of_entry(scene, *winner, i);
+  return style_of_code(scene, code::none);
+}
+
+std::vector<Style> plan_legend(const PlanScene& scene) {
+  std::vector<Style> legend;
+  if (scene.brief == nullptr) {
+    for (std::int32_t c : {code::digit0, code::digit1}) legend.push_back(style_of_code(scene, c));
+  } else {
+    for (std::size_t d = 0; d < scene.brief->materials.size(); ++d)
+      legend.push_back(style_of_material(*scene.brief, d));
+  }
+  for (std::int32_t c : {code::early_reflector, code::fixed_first, code::fixed_second, code::fixed_pair})
+    legend.push_back(style_of_code(scene, c));
+  return legend;
 }
 
 std::string point_text(Vec3 p) {
@@ -73,22 +129,15 @@ std::string seat_score_text(const hallfiles::SeatScore& score) {
   return score.scored ? score_text(score.definition, score.clarity) : "no arrivals, not scored";
 }
 
-std::vector<std::pair<std::int32_t, std::int32_t>> codes_by_surface(const hallfiles::TraceResult& surfaces,
-                                                                     const hallfiles::PlanRow& row) {
-  std::vector<std::pair<std::int32_t, std::int32_t>> codes;
-  for (const hallfiles::TraceSurface& s : surfaces.surfaces) {
-    std::int32_t found = 0;
-    for (const auto& [label, c] : row.codes)
-      if (label == s.label) found = c;
-    codes.push_back({s.label, found});
-  }
-  return codes;
+std::vector<WinnerMark> winner_marks(const hallfiles::Plan& plan) {
+  std::vector<WinnerMark> winners;
+  if (const auto* w = plan.definition_winner()) winners.push_back({w, "definition winner", "#1f7a1f"});
+  if (const auto* w = plan.clarity_winner()) winners.push_back({w, "clarity winner", "#c0392b"});
+  return winners;
 }
 
 std::string plan_svg(const PlanScene& scene) {
   const hallfiles::PlanRow* winner = scene.plan->definition_winner();
-  std::vector<std::pair<std::int32_t, std::int32_t>> codes;
-  if (winner != nullptr) codes = codes_by_surface(*scene.surfaces, *winner);
   // The ceiling gets a row of its own, so that in the plan it hides nothing
   // of the floor, the tiers and the stage under it.
   std::vector<std::vector<Vec3>> outlines;
@@ -96,13 +145,11 @@ std::string plan_svg(const PlanScene& scene) {
   const std::vector<PanelKind> kinds = panel_kinds(outlines);
   HallRow below, above;
   for (std::size_t i = 0; i < outlines.size(); ++i) {
-    const std::int32_t c = winner != nullptr ? codes[i].second : 0;
+    const std::int32_t label = scene.surfaces->surfaces[i].label;
     (kinds[i] == PanelKind::ceiling ? above : below)
-        .panels.push_back({cat(scene.surfaces->surfaces[i].label), outlines[i], style_of_code(c)});
+        .panels.push_back({cat(label), outlines[i], style_of_surface(scene, winner, label)});
   }
-  for (std::int32_t c : {code::digit0, code::digit1, code::early_reflector, code::fixed_first, code::fixed_second,
-                         code::fixed_pair})
-    below.legend.push_back(style_of_code(c));
+  below.legend = plan_legend(scene);
   if (scene.source) below.markers.push_back({Swatch::source, *scene.source, "source", ""});
   int unplaced = 0;
   for (std::size_t s = 0; s < scene.seats.size(); ++s) {
@@ -122,15 +169,26 @@ std::string plan_svg(const PlanScene& scene) {
   if (winner != nullptr) {
     title = cat("Plan of ", scene.plan_path, ": the definition winner over ", seats, seats == 1 ? " seat" : " seats",
                 ", worst ", score_text(winner->worst_definition, winner->worst_clarity));
-    below.caption = cat("The surfaces of ", scene.result_path, " under the ceiling, by the code the winner gives them");
+    below.caption = cat("The surfaces of ", scene.result_path, " under the ceiling, by the ",
+                        scene.brief != nullptr ? "material or code" : "code", " the winner gives them");
   } else {
     title = cat("Plan of ", scene.plan_path, ": no definition winner (no assignment was accepted)");
     below.caption = cat("The surfaces of ", scene.result_path, " under the ceiling; the plan gives them no codes");
+  }
+  if (scene.brief != nullptr) {
+    below.caption += "; a at";
+    for (const int band : scene.brief->bands) below.caption += cat(" ", band);
+    below.caption += " Hz";
   }
   if (unplaced > 0)
     below.caption += cat("; ", unplaced, unplaced == 1 ? " seat's file does not" : " seats' files do not",
                          " tell where it stood");
   above.caption = "The ceiling, seen from above, and the seats under both winners";
+  if (scene.brief != nullptr) {
+    above.caption += "; D and C the means over the scored bands,";
+    for (const int band : scene.plan->score_bands) above.caption += cat(" ", band);
+    above.caption += " Hz";
+  }
   above.with_section = false;
   above.table = seat_table(scene);
   std::vector<HallRow> rows{below};

@@ -1,13 +1,16 @@
 // "plan.svg": the plan's definition winner drawn on the hall. The surfaces
 // of the result file in the colour of the treatment code the winner gives
 // them, the legend saying what each code is and its absorption coefficient,
-// the source and the seats marked, each seat's D and C beside it.
+// the source and the seats marked, each seat's D and C beside it. A plan
+// with bands colours a free surface by its material, and its legend names
+// the brief's materials and gives every coefficient per band.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "brief/brief.h"
 #include "hallfiles/plan_file.h"
 #include "hallfiles/result_file.h"
 
@@ -19,12 +22,16 @@ struct PlanScene {
   std::optional<Vec3> source;
   std::vector<std::optional<Vec3>> seats;  // per seat of the plan; nullopt where its file does not tell
   std::string plan_path, result_path;      // as the captions name them
+  const brief::Brief* brief = nullptr;     // with bands: the brief of the plan, of its bands and materials
 };
 
-// The label and the code of every surface of `surfaces` that `row` names;
-// surfaces it does not name get code 0.
-std::vector<std::pair<std::int32_t, std::int32_t>> codes_by_surface(const hallfiles::TraceResult& surfaces,
-                                                                     const hallfiles::PlanRow& row);
+// The plan's winners as every picture of it marks them.
+struct WinnerMark {
+  const hallfiles::PlanRow* row;
+  const char* name;
+  const char* colour;
+};
+std::vector<WinnerMark> winner_marks(const hallfiles::Plan& plan);
 
 std::string plan_svg(const PlanScene& scene);
 

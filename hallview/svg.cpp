@@ -1,5 +1,6 @@
 #include "svg.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -68,13 +69,27 @@ void Svg::text(Point2 at, std::string_view text, std::string_view attributes) {
   body_ += cat("<text x=\"", px(at.x), "\" y=\"", px(at.y), "\" ", attributes, ">", escaped(text), "</text>\n");
 }
 
-
 std::string Svg::finish() const {
   return cat("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n",
              "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"", px(width_), "\" height=\"",
              px(height_), "\" viewBox=\"0 0 ", px(width_), " ", px(height_), "\" font-family=\"sans-serif\">\n",
              "<title>", escaped(title_), "</title>\n", "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n",
              body_, "</svg>\n");
+}
+
+void draw_table(Svg& svg, const std::vector<std::vector<std::string>>& table, Point2 at) {
+  std::vector<double> x;
+  for (const auto& line : table)
+    for (std::size_t c = 0; c < line.size(); ++c) {
+      const double width = 6.8 * static_cast<double>(line[c].size()) + 18.0;
+      if (x.size() <= c + 1) x.resize(c + 2, 0.0);
+      x[c + 1] = std::max(x[c + 1], width);
+    }
+  for (std::size_t c = 1; c < x.size(); ++c) x[c] += x[c - 1];
+  double y = at.y;
+  for (std::size_t r = 0; r < table.size(); ++r, y += 16)
+    for (std::size_t c = 0; c < table[r].size(); ++c)
+      svg.text({at.x + x[c], y}, table[r][c], r == 0 ? "font-size=\"11\" font-weight=\"bold\"" : "font-size=\"11\"");
 }
 
 }  // namespace hall

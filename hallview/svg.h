@@ -44,4 +44,8 @@ class Svg {
   std::string title_;
 };
 
+// A table in columns as wide as their longest text, its heading (the first
+// row) in bold, its first baseline at `at`.
+void draw_table(Svg& svg, const std::vector<std::vector<std::string>>& table, Point2 at);
+
 }  // namespace hall

@@ -1,6 +1,7 @@
 // Whole runs of treatsel (on a small hall), hallmesh (on the bundled
 // example), treatplan (two seats), imagesource (two seats of a box) and
-// hallview (the box's mesh, seats, arrival list and plan) with one system
+// hallview (the box's mesh, seats, arrival list and plan, without bands and
+// with them and their brief) with one system
 // call failed at a time, for every call of the run, and with one allocation
 // failed at a time: each run must end exactly as the run without a fault, or
 // with the framed report naming the fault (or treatplan's one-line error
@@ -279,6 +280,15 @@ Program hallview_program() {
   return {"hallview", hallview_body, inputs, {"hall.svg", "echogram.svg", "plan.svg", "front.svg"}, true};
 }
 
+// The same with a plan designed band by band and its brief beside it.
+Program hallview_bands_program() {
+  Program program = hallview_program();
+  program.inputs["plan.csv"] = hall_test::read_file(SHOEBOX_BAND_PLAN);
+  program.inputs["brief.toml"] = hall_test::read_file(SHOEBOX_BRIEF);
+  program.outputs.push_back("bands.svg");
+  return program;
+}
+
 // CR LF, "run-time error F6nnn: STATEMENT(path)" CR LF, "- message" CR LF.
 bool is_framed_report(const std::string& err) {
   if (err == "\r\nrun-time error F6700: MEMORY\r\n- the system gives the run no more memory\r\n") return true;
@@ -429,7 +439,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"imagesource_fresh", imagesource_program, false},
                       Case{"imagesource_stale", imagesource_program, true},
                       Case{"hallview_fresh", hallview_program, false},
-                      Case{"hallview_stale", hallview_program, true}),
+                      Case{"hallview_stale", hallview_program, true},
+                      Case{"hallview_bands_fresh", hallview_bands_program, false},
+                      Case{"hallview_bands_stale", hallview_bands_program, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
