@@ -65,7 +65,7 @@ BandResult result_of(const BandFound& found, const SharedBandFront& front, int c
 
 }  // namespace
 
-BandResult band_search(const BandHall& hall, const BandOptions& options) {
+BandResult band_search(const BandHall& hall, const BandOptions& options, BandCounts* counts) {
   if (hall.surface_count < 4) return {};
   const rio::MaskedFaults masked;
   auto plan = std::make_unique<BandPlan>();
@@ -75,6 +75,14 @@ BandResult band_search(const BandHall& hall, const BandOptions& options) {
   const BandChunks chunks = band_chunks(*plan, threads);
   threads = int(std::min<std::uint32_t>(std::uint32_t(threads), chunks.count));
 
+  // Passing over rests on no assignment's criteria faulting (the model's `usable`).
+  BandBoundModel model;
+  KnownPairs known;
+  BandPassOver pass_over;
+  if (options.pass_over) {
+    make_band_bound_model(model, hall, *plan);
+    if (model.usable) pass_over = {&model, &known};
+  }
   const int working_capacity = options.front_capacity * working_front_factor;
   SharedBandFront front(working_capacity);
   std::vector<BandFound> found(static_cast<std::size_t>(threads));
@@ -84,7 +92,7 @@ BandResult band_search(const BandHall& hall, const BandOptions& options) {
   ProgressLine progress(options.progress, assignments(plan->material_count, plan->free_count));
   run_worker_tree(threads, options.start, [&](int w) {
     const rio::MaskedFaults masked_here;
-    BandWalker walker(hall, *plan, working_capacity, front);
+    BandWalker walker(hall, *plan, working_capacity, front, pass_over);
     for (std::uint32_t n; (n = next_chunk.fetch_add(1)) < chunks.count;) {
       walker.walk_chunk(chunks.count - 1 - n, chunks);  // from the top, the order of the visits
       const std::uint64_t now = done.fetch_add(per_chunk) + per_chunk;
@@ -96,6 +104,8 @@ BandResult band_search(const BandHall& hall, const BandOptions& options) {
   progress.clear();
   BandFound all;
   for (const BandFound& f : found) merge(all, f);
+  all.counts.bounds_usable = pass_over.model != nullptr;
+  if (counts) *counts = all.counts;
   return result_of(all, front, options.front_capacity);
 }
 

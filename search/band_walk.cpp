@@ -28,6 +28,10 @@ void merge(BandFound& into, const BandFound& other) {
   if (other.clarity.found && clarity_better(other.clarity.choice, into.clarity)) into.clarity = other.clarity;
   if (other.fault.found && (!into.fault.found || visited_before(other.fault.digits, into.fault.digits)))
     into.fault = other.fault;
+  into.counts.nodes += other.counts.nodes;
+  into.counts.outside += other.counts.outside;
+  into.counts.beaten += other.counts.beaten;
+  into.counts.scored += other.counts.scored;
 }
 
 BandChunks band_chunks(const BandPlan& plan, int threads) {
@@ -41,25 +45,36 @@ BandChunks band_chunks(const BandPlan& plan, int threads) {
   return chunks;
 }
 
-BandWalker::BandWalker(const BandHall& hall, const BandPlan& plan, int front_capacity, BandFrontSink& sink)
+BandWalker::BandWalker(const BandHall& hall, const BandPlan& plan, int front_capacity, BandFrontSink& sink,
+                       const BandPassOver& pass_over)
     : hall_(hall), plan_(plan), sink_(sink), work_(std::make_unique<ArrivalReals>()), front_(front_capacity) {
   for (const BandSeat& seat : hall.seats) any_scores_ |= seat.arrival_count > 0;
+  if (pass_over.model != nullptr && pass_over.model->usable && pass_over.known != nullptr) {
+    known_ = pass_over.known;
+    bounds_ = std::make_unique<BandBounds>(*pass_over.model, plan);
+  }
+}
+
+void BandWalker::fix(int digit, int material) {
+  digit_[std::size_t(digit)] = std::uint8_t(material);
+  fixed_[digit] = true;
+  if (bounds_) bounds_->push(digit, material);
+}
+
+void BandWalker::open(int digit) {
+  digit_[std::size_t(digit)] = 0;
+  fixed_[digit] = false;
+  if (bounds_) bounds_->pop();
 }
 
 void BandWalker::walk_chunk(std::uint32_t chunk, const BandChunks& chunks) {
   const auto K = std::uint32_t(plan_.material_count);
   for (int t = chunks.levels - 1; t >= 0; --t) {
-    const int j = plan_.order[t];
-    digit_[std::size_t(j)] = std::uint8_t(chunk % K);
-    fixed_[j] = true;
+    fix(plan_.order[t], int(chunk % K));
     chunk /= K;
   }
-  descend(chunks.levels);
-  for (int t = 0; t < chunks.levels; ++t) {
-    const int j = plan_.order[t];
-    digit_[std::size_t(j)] = 0;
-    fixed_[j] = false;
-  }
+  descend(chunks.levels, Bound::unknown);
+  for (int t = 0; t < chunks.levels; ++t) open(plan_.order[t]);
 }
 
 void BandWalker::finish() {
@@ -67,22 +82,34 @@ void BandWalker::finish() {
   front_.clear();
 }
 
-void BandWalker::descend(int level) {
+void BandWalker::descend(int level, Bound bound) {
   float low[max_bands], high[max_bands];
   absorption_ends(plan_, digit_.data(), fixed_, low, high);
-  if (judge_windows(plan_, low, high) == Windows::rejected) return;
+  ++found_.counts.nodes;
+  const Windows windows = judge_windows(plan_, low, high);
+  if (windows == Windows::rejected || (windows == Windows::open && pairs_reject(plan_, digit_.data(), fixed_))) {
+    ++found_.counts.outside;
+    return;
+  }
+  // A subtree whose test may fault is walked to its leaves; the bounds of
+  // one whose windows hold no fault cover its children too.
+  const bool bounded = bounds_ && windows == Windows::open;
+  if (bounded && bound == Bound::unknown) bound = bounds_->beaten(hall_, *known_) ? Bound::beaten : Bound::open;
+  if (bounded && bound == Bound::beaten) {
+    ++found_.counts.beaten;
+    return;
+  }
   if (level == plan_.free_count) {
     score_leaf(low);
     return;
   }
   const int j = plan_.order[level];
-  fixed_[j] = true;
+  const std::uint32_t beaten = bounded ? bounds_->beaten_children(hall_, *known_, j) : 0;
   for (int m = plan_.material_count - 1; m >= 0; --m) {
-    digit_[std::size_t(j)] = std::uint8_t(m);
-    descend(level + 1);
+    fix(j, m);
+    descend(level + 1, !bounded ? Bound::unknown : beaten >> m & 1 ? Bound::beaten : Bound::open);
+    open(j);
   }
-  fixed_[j] = false;
-  digit_[std::size_t(j)] = 0;
 }
 
 void BandWalker::note_fault(int seat, int band) {
@@ -101,7 +128,9 @@ void BandWalker::score_leaf(const float* absorption) {
     }
     accepted &= v == Verdict::accept;
   }
-  if (accepted && any_scores_) score(digit_);
+  if (!accepted || !any_scores_) return;
+  ++found_.counts.scored;
+  score(digit_);
 }
 
 // Every seat's means over the scored bands, literally; the worst of them.
@@ -127,6 +156,7 @@ void BandWalker::score(const Digits& digits) {
   }
   if (definition_better(c, found_.definition)) found_.definition = {true, c};
   if (clarity_better(c, found_.clarity)) found_.clarity = {true, c};
+  if (known_) known_->add(c.worst_definition, c.worst_clarity);
   if (!front_.insert(c)) {
     sink_.take(front_);
     front_.clear();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "search/band_bounds.h"
 #include "search/band_plan.h"
 #include "search/bands.h"
 #include "search/front.h"
@@ -32,6 +33,7 @@ bool clarity_better(const BandChoice& c, const BandBest& best);
 struct BandFound {
   BandBest definition, clarity;
   BandFault fault;  // the one met first
+  BandCounts counts;
 };
 void merge(BandFound& into, const BandFound& other);
 
@@ -43,15 +45,27 @@ struct BandChunks {
 };
 BandChunks band_chunks(const BandPlan& plan, int threads);
 
+// Where set, the subtrees that can hold neither a winner nor a front entry
+// are passed over (see band_bounds.h), against the pairs the workers know.
+struct BandPassOver {
+  const BandBoundModel* model = nullptr;
+  KnownPairs* known = nullptr;
+};
+
 class BandWalker {
  public:
-  BandWalker(const BandHall& hall, const BandPlan& plan, int front_capacity, BandFrontSink& sink);
+  BandWalker(const BandHall& hall, const BandPlan& plan, int front_capacity, BandFrontSink& sink,
+             const BandPassOver& pass_over = {});
   void walk_chunk(std::uint32_t chunk, const BandChunks& chunks);
   void finish();  // hands over the front
   const BandFound& found() const { return found_; }
 
  private:
-  void descend(int level);
+  // What the bounds say of a subtree: not yet asked, beaten, or not.
+  enum class Bound : std::uint8_t { unknown, beaten, open };
+  void descend(int level, Bound bound);
+  void fix(int digit, int material);
+  void open(int digit);
   void score_leaf(const float* absorption);
   void score(const Digits& digits);
   void note_fault(int seat, int band);
@@ -59,6 +73,8 @@ class BandWalker {
   const BandHall& hall_;
   const BandPlan& plan_;
   BandFrontSink& sink_;
+  KnownPairs* known_ = nullptr;
+  std::unique_ptr<BandBounds> bounds_;  // where passing over
   Digits digit_{};  // by free digit
   bool fixed_[max_free] = {};
   bool any_scores_ = false;

@@ -108,7 +108,15 @@ struct BandOptions {
 // Every assignment of the hall's free surfaces, exactly as the literal rules
 // below visit them one by one. The traps are masked while it runs; an
 // assignment that would fault is reported in the result, not met.
-BandResult band_search(const BandHall& hall, const BandOptions& options = {});
+// What the walk did, for the benchmark and the tests.
+struct BandCounts {
+  std::uint64_t nodes = 0;          // subtrees met (leaves included)
+  std::uint64_t outside = 0;        // passed over as some band's window rejects them
+  std::uint64_t beaten = 0;         // passed over by the bounds of their criteria
+  std::uint64_t scored = 0;         // accepted assignments scored literally
+  bool bounds_usable = false;       // no criteria can fault, so the bounds were used
+};
+BandResult band_search(const BandHall& hall, const BandOptions& options = {}, BandCounts* counts = nullptr);
 
 // ---- The literal rules of one assignment (the one place: the plain planner
 // of the tests, treatplan's rows and the replay of a fault use them).
