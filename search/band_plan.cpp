@@ -7,6 +7,64 @@
 
 namespace search {
 
+namespace {
+
+// The pairs of bands that can accept something, each band's absorption
+// relative to its requirement. A literal absorption, the fixed elements'
+// plus a term per position each addition rounded, lies within
+// (steps + 1) u of the largest absolute partial sum, at most the sum of the
+// terms' largest magnitudes, from the real sum (u = 2^-24): the accepted
+// window of the literal sum, widened by that, holds the real sum of every
+// accepted assignment. The real sums of a subtree are worked in double from
+// at most 32 terms of magnitude about 1 (relative absorption): 10^-9 more
+// covers their roundings.
+constexpr double pair_margin = 1e-9;
+
+void make_pairs(BandPlan& plan) {
+  double slack[max_bands];
+  bool usable[max_bands];
+  for (int b = 0; b < plan.band_count; ++b) {
+    double largest = std::fabs(double(plan.fixed_absorption[b]));
+    for (int s = 0; s < plan.step_count; ++s) {
+      const BandStep& step = plan.steps[s];
+      largest += std::max(std::fabs(step.low[b]), std::fabs(step.high[b]));
+    }
+    slack[b] = double(plan.step_count + 1) * 0x1p-24 * (1 + 0x1p-20) * largest;
+    const Tolerance& w = plan.window[b];
+    usable[b] = !w.accepts_nothing && w.accept_low <= w.accept_high && std::isfinite(w.accept_low) &&
+                std::isfinite(w.accept_high) && std::isfinite(largest);
+  }
+  for (int b1 = 0; b1 < plan.band_count; ++b1)
+    for (int b2 = b1 + 1; b2 < plan.band_count; ++b2) {
+      if (!usable[b1] || !usable[b2]) continue;
+      // Weights: one over the middle of each window.
+      const double mid1 = (double(plan.window[b1].accept_low) + double(plan.window[b1].accept_high)) / 2;
+      const double mid2 = (double(plan.window[b2].accept_low) + double(plan.window[b2].accept_high)) / 2;
+      if (!(mid1 > 0) || !(mid2 > 0)) continue;
+      const double w1 = 1 / mid1, w2 = 1 / mid2;
+      BandPair& p = plan.pairs[plan.pair_count++];
+      p.first = b1, p.second = b2;
+      p.allowed_low = w1 * (double(plan.window[b1].accept_low) - slack[b1]) -
+                      w2 * (double(plan.window[b2].accept_high) + slack[b2]) - pair_margin;
+      p.allowed_high = w1 * (double(plan.window[b1].accept_high) + slack[b1]) -
+                       w2 * (double(plan.window[b2].accept_low) - slack[b2]) + pair_margin;
+      p.fixed = w1 * double(plan.fixed_absorption[b1]) - w2 * double(plan.fixed_absorption[b2]);
+      for (int s = 0; s < plan.step_count; ++s) {
+        const BandStep& step = plan.steps[s];
+        if (step.digit < 0) {
+          p.fixed += w1 * step.term[0][b1] - w2 * step.term[0][b2];
+          continue;
+        }
+        const int j = step.digit;
+        for (int m = 0; m < plan.material_count; ++m) p.term[j][m] = w1 * step.term[m][b1] - w2 * step.term[m][b2];
+        p.low[j] = *std::min_element(p.term[j], p.term[j] + plan.material_count);
+        p.high[j] = *std::max_element(p.term[j], p.term[j] + plan.material_count);
+      }
+    }
+}
+
+}  // namespace
+
 void make_band_plan(BandPlan& plan, const BandHall& hall) {
   plan = BandPlan{};
   plan.free_count = free_positions(hall, plan.position);
@@ -50,6 +108,7 @@ void make_band_plan(BandPlan& plan, const BandHall& hall) {
       spread[step.digit] = std::max(spread[step.digit], req > 0 && std::isfinite(req) ? width / req : width);
     }
   }
+  make_pairs(plan);
   for (int j = 0; j < plan.free_count; ++j) plan.order[j] = j;
   std::stable_sort(plan.order, plan.order + plan.free_count, [&](int a, int b) { return spread[a] > spread[b]; });
 }
@@ -80,6 +139,26 @@ void absorption_ends(const BandPlan& plan, const std::uint8_t* digit, const bool
         low[b] = add_absorption(low[b], step.low[b]), high[b] = add_absorption(high[b], step.high[b]);
     }
   }
+}
+
+}  // namespace search
+
+namespace search {
+
+bool pairs_reject(const BandPlan& plan, const std::uint8_t* digit, const bool* fixed) {
+  for (int k = 0; k < plan.pair_count; ++k) {
+    const BandPair& p = plan.pairs[k];
+    double low = p.fixed, high = p.fixed;
+    for (int j = 0; j < plan.free_count; ++j) {
+      if (fixed[j]) {
+        low += p.term[j][digit[j]], high += p.term[j][digit[j]];
+      } else {
+        low += p.low[j], high += p.high[j];
+      }
+    }
+    if (high < p.allowed_low || low > p.allowed_high) return true;
+  }
+  return false;
 }
 
 }  // namespace search

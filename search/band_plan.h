@@ -18,6 +18,21 @@ struct BandStep {
   double low[max_bands] = {}, high[max_bands] = {};
 };
 
+// The windows of two bands at once: the difference of their absorptions,
+// each relative to its requirement, must lie in the range their windows
+// allow. Over a subtree each open digit adds a difference between the
+// lowest and the highest its materials give, which can lie far inside the
+// difference of the two bands' ranges, since the materials' coefficients
+// differ in shape over the bands. Worked in real numbers, with the literal
+// sums' roundings counted (band_plan.cpp).
+struct BandPair {
+  int first = 0, second = 0;    // bands
+  double allowed_low = 0, allowed_high = 0;
+  double fixed = 0;             // the fixed elements' and kept-out surfaces' share
+  double term[max_free][max_materials] = {};  // per digit and material
+  double low[max_free] = {}, high[max_free] = {};
+};
+
 struct BandPlan {
   int free_count = 0, material_count = 0, band_count = 0;
   int position[max_free] = {};  // free digit j's position
@@ -29,6 +44,8 @@ struct BandPlan {
   BandStep steps[max_surfaces] = {};
   float fixed_absorption[max_bands] = {};
   Tolerance window[max_bands];  // every band's test as bounds on its absorption
+  int pair_count = 0;
+  BandPair pairs[max_bands * (max_bands - 1) / 2];
 };
 
 // Call with the traps masked.
@@ -42,6 +59,11 @@ enum class Windows : std::uint8_t {
   may_fault  // some band's test may fault
 };
 Windows judge_windows(const BandPlan& plan, const float* low, const float* high);
+
+// Whether a pair of bands rejects every assignment of the subtree whose
+// digits with `fixed` set take their value. Only for a subtree whose test
+// cannot fault.
+bool pairs_reject(const BandPlan& plan, const std::uint8_t* digit, const bool* fixed);
 
 // The absorption of every band over a subtree: the digits with `fixed` set
 // take their value, the others their lowest (highest) term. Each addition is
