@@ -1,10 +1,13 @@
 // plan_bench: treatplan's search over 1, 4 and 16 seats of one generated
 // hall against treatsel's search on its first seat, all hardware threads,
-// F = 24 and 28 free surfaces, M = 1000 arrivals; then a table of the ratios
+// F = 24 and 28 free surfaces (and one seat at F = 20), M = 1000 arrivals; then a table of the ratios
 // (S seats against S times treatsel's one).
 //
 //   plan_bench
 //   plan_bench --benchmark_filter=/24/     the smaller halls only
+//   plan_bench --only=treatplan            one search alone (or treatsel, or
+//                                          neither: the hall's making), for
+//                                          counting instructions with callgrind
 #include <benchmark/benchmark.h>
 #include <fenv.h>  // feenableexcept, a GNU extension, as in search_bench
 
@@ -12,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <memory>
 #include <thread>
 
@@ -25,6 +29,9 @@
 namespace {
 
 constexpr int seats_most = 16;
+
+// Which searches an iteration runs (--only).
+bool run_treatsel = true, run_treatplan = true;
 
 raygen::Params hall_params(int free) {
   raygen::Params p;
@@ -92,9 +99,11 @@ void Plan(benchmark::State& state) {
   double best_plan = 1e30, best_treatsel = 1e30;
   for (auto _ : state) {
     const double t = seconds_of([&] {
-      for (int s = 0; s < seats; ++s) benchmark::DoNotOptimize(treatsel_once(one));
+      for (int s = 0; s < seats && run_treatsel; ++s) benchmark::DoNotOptimize(treatsel_once(one));
     });
-    const double p = seconds_of([&] { benchmark::DoNotOptimize(plan_once(all)); });
+    const double p = seconds_of([&] {
+      if (run_treatplan) benchmark::DoNotOptimize(plan_once(all));
+    });
     best_treatsel = std::min(best_treatsel, t / seats);
     best_plan = std::min(best_plan, p);
   }
@@ -104,6 +113,9 @@ void Plan(benchmark::State& state) {
   state.counters["visits"] = double(all.hall.visit_count);
 }
 
+// A small hall, for counting instructions (valgrind --tool=callgrind), which
+// does not depend on the load of the machine.
+BENCHMARK(Plan)->Args({20, 1})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(Plan)->ArgsProduct({{24}, {1, 4, 16}})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(Plan)->ArgsProduct({{28}, {1, 4}})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(Plan)->ArgsProduct({{28}, {16}})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
@@ -139,7 +151,31 @@ void print_ratios(const Reporter& rep) {
 
 }  // namespace
 
+// Takes --only=treatsel, treatplan or neither out of the arguments; false
+// for another value.
+bool take_only(int& argc, char** argv) {
+  int kept = 1;
+  bool fine = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a.rfind("--only=", 0) != 0) {
+      argv[kept++] = argv[i];
+      continue;
+    }
+    const std::string which = a.substr(7);
+    fine = fine && (which == "treatsel" || which == "treatplan" || which == "neither");
+    run_treatsel = which == "treatsel";
+    run_treatplan = which == "treatplan";
+  }
+  argc = kept;
+  return fine;
+}
+
 int main(int argc, char** argv) {
+  if (!take_only(argc, argv)) {
+    std::fprintf(stderr, "plan_bench: --only takes treatsel, treatplan or neither\n");
+    return 1;
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Reporter reporter;

@@ -146,9 +146,20 @@ void KnownBests::lower_ratio(double r) {
   }
 }
 
+int step_of(float definition) {
+  // As steps_of (bounds_lanes.h), one lane.
+  if (!(definition <= 100.0f)) return definition_steps - 1;
+  const float x = definition * float(definition_steps / 100.0);
+  int step = x > 0 ? int(x) : 0;
+  const float top = (float(step) + 1.0f) * definition_step;
+  if (step > 0 && top - definition_step >= definition) --step;
+  else if (top < definition) ++step;
+  return step;
+}
+
 BoundKernel bound_kernel_plain() {
   using namespace bound_lanes;
-  return {transform, ranges_of<f4, i4>, best_ends_of, keep_hopeful};
+  return {transform, ranges_of<f4, i4>, best_ends_of, keep_hopeful, keep_under_steps<f4, i4>};
 }
 
 BoundKernel bound_kernel_here() {

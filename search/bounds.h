@@ -95,6 +95,14 @@ struct RangeSlack {
   bool shared_early50 = false;
 };
 
+// A bar for the ratio that rises with the definition in steps (a front's:
+// every entry bounds the ratio of the visits whose definition it reaches).
+// The step of a definition is the lowest whose top, (step + 1) x width,
+// reaches it; the last for one above 100 or none.
+inline constexpr int definition_steps = 1024;                      // 0 to 100 per cent
+inline constexpr float definition_step = 100.0f / definition_steps;  // exact in binary
+int step_of(float definition);
+
 // The transform and the ranges, for this processor (see bounds_lanes.h).
 struct BoundKernel {
   void (*transform)(float* const* sums, std::size_t n, const int* bits, int bit_count);
@@ -103,6 +111,10 @@ struct BoundKernel {
                     std::size_t groups, float& definition, float& ratio);
   std::uint32_t (*keep)(const float* definition_high, const float* ratio_low, std::uint8_t* accepted,
                         std::size_t groups, float definition, float ratio);
+  // As keep, with the bar for the ratio of the step of the definition's
+  // upper end (`step_ratio`, definition_steps of them).
+  std::uint32_t (*keep_under_steps)(const float* definition_high, const float* ratio_low, std::uint8_t* accepted,
+                                    std::size_t groups, float definition, const float* step_ratio);
 };
 BoundKernel bound_kernel_plain();  // for every processor
 #if defined(__x86_64__)
@@ -141,6 +153,11 @@ class ChunkBounds {
   float definition_high(std::size_t v) const { return sums(1)[v]; }
   float ratio_low(std::size_t v) const { return sums(2)[v]; }
   float ratio_high(std::size_t v) const { return sums(3)[v]; }
+  // The same ends of every visit in a row (8 << chunk_digits reals each,
+  // 32-byte aligned), for a scorer that goes over them a group at a time.
+  const float* definition_lows() const { return sums(0); }
+  const float* definition_highs() const { return sums(1); }
+  const float* ratio_lows() const { return sums(2); }
 
  private:
   struct alignas(32) Block {

@@ -5,7 +5,7 @@ namespace search {
 
 BoundKernel bound_kernel_avx2() {
   using namespace bound_lanes;
-  return {transform, ranges_of<f8, i8>, best_ends_of, keep_hopeful};
+  return {transform, ranges_of<f8, i8>, best_ends_of, keep_hopeful, keep_under_steps<f8, i8>};
 }
 
 }  // namespace search

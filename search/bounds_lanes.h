@@ -145,6 +145,54 @@ inline std::uint32_t keep_hopeful(const float* definition_high, const float* rat
   return kept;
 }
 
+// step_of (bounds.h) of every lane. The product with the steps per unit lies
+// within 2^-12 of the exact quotient, so its whole part is the step or a
+// neighbour, and one exact step down or up makes it the step (every multiple
+// of the width up to 100 is a float).
+template <class F, class I>
+inline I steps_of(F d) {
+  const F zero = {};
+  const I beyond = ~(d <= zero + 100.0f);
+  F x = d * float(definition_steps / 100.0);
+  x = select(x > zero, x, zero);
+  x = select(beyond, zero, x);
+  I step = __builtin_convertvector(x, I);
+  const F top = (__builtin_convertvector(step, F) + 1.0f) * definition_step;
+  const I down = (step > I{}) & (top - definition_step >= d);
+  const I up = ~down & (top < d);
+  step = step + down - up;  // the masks are -1 where set
+  return select(beyond, I{} + (definition_steps - 1), step);
+}
+
+// Keeps of each group's accepted visits those whose definition may reach
+// `definition` or whose ratio may come down to the bar of its definition's
+// step; returns how many. The vectors F are of 4 or 8 lanes.
+template <class F, class I>
+inline std::uint32_t keep_under_steps(const float* definition_high, const float* ratio_low, std::uint8_t* accepted,
+                                      std::size_t groups, float definition, const float* step_ratio) {
+  constexpr int width = sizeof(F) / sizeof(float);
+  static_assert(lane_count % width == 0);
+  const F bar = F{} + definition;
+  std::uint32_t kept = 0;
+  for (std::size_t g = 0; g < groups; ++g) {
+    if (!accepted[g]) continue;
+    std::uint8_t drop = 0;
+    for (int part = 0; part < lane_count / width; ++part) {
+      const std::size_t v = g * lane_count + std::size_t(part * width);
+      const F high = *reinterpret_cast<const F*>(definition_high + v);
+      const I step = steps_of<F, I>(high);
+      F ratio_bar = {};
+      for (int l = 0; l < width; ++l) ratio_bar[l] = step_ratio[step[l]];
+      I out = (high < bar) & (*reinterpret_cast<const F*>(ratio_low + v) > ratio_bar);
+      for (int l = 0; l < width; ++l) out[l] &= 1 << (part * width + l);
+      for (int l = 0; l < width; ++l) drop = std::uint8_t(drop | out[l]);
+    }
+    accepted[g] &= std::uint8_t(~drop);
+    kept += std::uint32_t(__builtin_popcount(accepted[g]));
+  }
+  return kept;
+}
+
 }  // namespace
 }  // namespace bound_lanes
 }  // namespace search

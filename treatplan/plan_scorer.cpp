@@ -14,7 +14,40 @@ namespace {
 
 using search::lane_count;
 
-constexpr double bucket_width = 100.0 / 1024;  // exact in binary
+// The lower and upper ends of the definitions and the lower ends of the
+// ratios of `visits` visits at one more seat: the lowest, the lowest and the
+// highest of its and those so far (which may be where they go).
+void worst_of_seats(const search::ChunkBounds& seat, const float* so_far_low, const float* so_far_high,
+                    const float* so_far_ratio, float* low, float* high, float* ratio, std::size_t visits) {
+  const float* const a = seat.definition_lows();
+  const float* const b = seat.definition_highs();
+  const float* const r = seat.ratio_lows();
+  for (std::size_t v = 0; v < visits; ++v) {
+    low[v] = a[v] < so_far_low[v] ? a[v] : so_far_low[v];
+    high[v] = b[v] < so_far_high[v] ? b[v] : so_far_high[v];
+    ratio[v] = r[v] > so_far_ratio[v] ? r[v] : so_far_ratio[v];
+  }
+}
+
+// The steps whose top a definition reaches.
+int steps_reached(float definition) {
+  if (!(definition > 0)) return 0;
+  const double q = double(definition) / double(search::definition_step);
+  int below = q < search::definition_steps ? int(q) : search::definition_steps;
+  while (below > 0 && below * double(search::definition_step) > double(definition)) --below;
+  return below;
+}
+
+// A bound times the clarity margin, rounded down to single precision: a
+// float lies above the product exactly when it lies above this.
+float pass_bar_of(double bound) {
+  const double x = bound * search::clarity_margin;
+  constexpr double highest = std::numeric_limits<float>::max();
+  if (!(x < highest)) return x >= highest && !std::isinf(x) ? float(highest) : std::numeric_limits<float>::infinity();
+  float f = float(x);
+  if (double(f) > x) f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+  return f;
+}
 
 }  // namespace
 
@@ -37,22 +70,25 @@ PlanScorer::PlanScorer(const ScorerSetup& setup, const search::Plan& plan, Front
       ratio_(std::size_t(block_groups) * lane_count * setup.inputs.size()),
       sums_(std::size_t(block_groups + search::batch_size)),
       front_(setup.front_capacity),
-      bound_(bound_buckets) {
+      bound_(search::definition_steps),
+      pass_bar_(search::definition_steps),
+      chunk_bar_(search::definition_steps) {
   reset_bounds();
   if (s_.known != nullptr && s_.bounds.size() == s_.inputs.size())
     for (std::size_t i = 0; i < s_.inputs.size(); ++i)
       chunk_bounds_.push_back(std::make_unique<search::ChunkBounds>(*s_.bounds[i], *s_.inputs[i]->plan,
                                                                     s_.chunk_digits, s_.bound_kernel));
-  if (!chunk_bounds_.empty()) {
-    const std::size_t visits = std::size_t(lane_count) << s_.chunk_digits;
-    worst_low_.resize(visits);
-    worst_high_.resize(visits);
-    ratio_low_.resize(visits);
+  if (chunk_bounds_.size() > 1) {
+    const std::size_t groups = std::size_t(1) << s_.chunk_digits;
+    worst_low_.resize(groups);
+    worst_high_.resize(groups);
+    ratio_low_.resize(groups);
   }
 }
 
 void PlanScorer::reset_bounds() {
   for (double& b : bound_) b = std::numeric_limits<double>::infinity();
+  for (float& b : pass_bar_) b = std::numeric_limits<float>::infinity();
 }
 
 void PlanScorer::score(search::ChunkVisits& chunk, search::FirstFault& faults) {
@@ -80,6 +116,43 @@ void PlanScorer::score(search::ChunkVisits& chunk, search::FirstFault& faults) {
 // definition: that entry, or one that beats it, beats the visit, whose
 // clarity is higher for certain (so it cannot win the clarity either).
 void PlanScorer::pass_over_hopeless(search::ChunkVisits& chunk) {
+  take_ranges(chunk);
+  const WorstEnds ends = worst_ends(std::size_t(chunk.groups()) * lane_count);
+  const float bar = definition_bar(chunk, ends.definition_low);
+  // Until the front bounds a step, the chunk's own visits bound them.
+  const float* const pass_bar = std::isinf(pass_bar_[0]) ? bars_of_chunk(chunk, ends.definition_low) : pass_bar_.data();
+  scores_.summed += s_.bound_kernel.keep_under_steps(ends.definition_high, ends.ratio_low, chunk.accepted,
+                                                     std::size_t(chunk.groups()), bar, pass_bar);
+}
+
+// The pass bars that the accepted visits of the chunk set as front entries
+// would: each reaches at least its worst definition's lower end and at most
+// its worst ratio's upper end (the highest of the seats'), and it, or one
+// that beats it, beats every visit that it beats for certain.
+const float* PlanScorer::bars_of_chunk(const search::ChunkVisits& chunk, const float* definition_low) {
+  float* const lowest = chunk_bar_.data();  // per step: the lowest ratio of a visit above it
+  std::fill(chunk_bar_.begin(), chunk_bar_.end(), std::numeric_limits<float>::infinity());
+  for (int low = 0; low < chunk.groups(); ++low)
+    for (std::uint32_t m = chunk.accepted[low]; m != 0; m &= m - 1) {
+      const std::size_t v = std::size_t(low) * lane_count + std::size_t(std::countr_zero(m));
+      const int below = steps_reached(definition_low[v]);
+      if (below == 0) continue;
+      float ratio = 0;  // a seat's NaN stays, and bounds nothing
+      for (const auto& seat : chunk_bounds_) {
+        const float r = seat->ratio_high(v);
+        ratio = r > ratio || std::isnan(r) ? r : ratio;
+      }
+      float& step = lowest[below - 1];
+      step = ratio < step ? ratio : step;
+    }
+  // A visit above a step is above every step below it.
+  for (int b = search::definition_steps - 2; b >= 0; --b) lowest[b] = std::min(lowest[b], lowest[b + 1]);
+  for (float& b : chunk_bar_) b = pass_bar_of(double(b));
+  return lowest;
+}
+
+// Every seat's ranges of the chunk's visits.
+void PlanScorer::take_ranges(const search::ChunkVisits& chunk) {
   const int groups = chunk.groups();
   for (std::size_t i = 0; i < chunk_bounds_.size(); ++i) {
     search::ChunkBounds& cb = *chunk_bounds_[i];
@@ -97,50 +170,43 @@ void PlanScorer::pass_over_hopeless(search::ChunkVisits& chunk) {
     }
     cb.ranges();
   }
-  // Per visit, the ends of its worst values over the seats, every visit at
-  // once (the lanes that carry no accepted visit count for nothing).
-  const std::size_t n = std::size_t(groups) * lane_count;
-  float* const worst_low = worst_low_.data();
-  float* const worst_high = worst_high_.data();
-  float* const ratio_low = ratio_low_.data();
-  for (std::size_t i = 0; i < chunk_bounds_.size(); ++i) {
+}
+
+// Per visit, the ends of its worst values over the seats, every visit at once
+// (the lanes that carry no accepted visit count for nothing); one seat's are
+// its ranges.
+PlanScorer::WorstEnds PlanScorer::worst_ends(std::size_t visits) {
+  const search::ChunkBounds& first = *chunk_bounds_[0];
+  if (chunk_bounds_.size() == 1) return {first.definition_lows(), first.definition_highs(), first.ratio_lows()};
+  float* const low = reinterpret_cast<float*>(worst_low_.data());
+  float* const high = reinterpret_cast<float*>(worst_high_.data());
+  float* const ratio = reinterpret_cast<float*>(ratio_low_.data());
+  const WorstEnds into{low, high, ratio};
+  for (std::size_t i = 1; i < chunk_bounds_.size(); ++i) {
     const search::ChunkBounds& cb = *chunk_bounds_[i];
-    if (i == 0) {
-      for (std::size_t v = 0; v < n; ++v)
-        worst_low[v] = cb.definition_low(v), worst_high[v] = cb.definition_high(v), ratio_low[v] = cb.ratio_low(v);
-      continue;
-    }
-    for (std::size_t v = 0; v < n; ++v) {
-      const float a = cb.definition_low(v), b = cb.definition_high(v), r = cb.ratio_low(v);
-      worst_low[v] = a < worst_low[v] ? a : worst_low[v];
-      worst_high[v] = b < worst_high[v] ? b : worst_high[v];
-      ratio_low[v] = r > ratio_low[v] ? r : ratio_low[v];
-    }
+    // The second seat's against the first's, then each further one against the worst so far.
+    const WorstEnds so_far = i == 1 ? WorstEnds{first.definition_lows(), first.definition_highs(), first.ratio_lows()}
+                                    : into;
+    worst_of_seats(cb, so_far.definition_low, so_far.definition_high, so_far.ratio_low, low, high, ratio, visits);
   }
-  // The highest worst definition an accepted visit reaches for certain.
+  return into;
+}
+
+// The highest worst definition an accepted visit reaches for certain, known
+// to every worker; in single precision, rounded down so that no visit that
+// may reach it is dropped.
+float PlanScorer::definition_bar(const search::ChunkVisits& chunk, const float* definition_low) {
   double reached = s_.known->definition.load(std::memory_order_relaxed);
   if (scores_.definition.found) reached = std::max(reached, double(scores_.definition.value));
   float reached_here = -std::numeric_limits<float>::infinity();
-  for (int low = 0; low < groups; ++low)
-    for (std::uint32_t m = chunk.accepted[low]; m != 0; m &= m - 1)
-      reached_here = std::max(reached_here, worst_low[std::size_t(low) * lane_count + std::size_t(std::countr_zero(m))]);
+  float unused = 0;  // the ratios' end: the front bounds the clarity here
+  s_.bound_kernel.best_ends(definition_low, definition_low, chunk.accepted, std::size_t(chunk.groups()), reached_here,
+                            unused);
   reached = std::max(reached, double(reached_here));
   s_.known->raise_definition(reached);
-  // In single precision, rounded down so that no visit that may reach it is dropped.
   float bar = float(reached);
   if (double(bar) > reached) bar = std::nextafter(bar, -std::numeric_limits<float>::infinity());
-  for (int low = 0; low < groups; ++low) {
-    std::uint32_t kept = chunk.accepted[low];
-    for (std::uint32_t m = chunk.accepted[low]; m != 0; m &= m - 1) {
-      const int lane = std::countr_zero(m);
-      const std::size_t v = std::size_t(low) * lane_count + std::size_t(lane);
-      if (worst_high[v] < bar &&
-          double(ratio_low[v]) > bound_[std::size_t(bucket_of(worst_high[v]))] * search::clarity_margin)
-        kept &= ~(1u << lane);
-    }
-    chunk.accepted[low] = std::uint8_t(kept);
-    scores_.summed += std::uint32_t(std::popcount(kept));
-  }
+  return bar;
 }
 
 void PlanScorer::finish() {
@@ -167,15 +233,6 @@ void PlanScorer::score_block(const search::ChunkVisits& chunk, int first_pair, i
   }
 }
 
-int PlanScorer::bucket_of(float definition) const {
-  // floor(D / width), or one more (which only takes fewer entries); a lane
-  // that carries no visit may hold anything.
-  const double x = double(definition) * (1 / bucket_width);
-  int bucket = x >= 0 && x < bound_buckets ? int(x) : bound_buckets - 1;
-  if (bucket + 1 < bound_buckets && (bucket + 1) * bucket_width < double(definition)) ++bucket;
-  return bucket;
-}
-
 // The lanes of the group at `slot` that can change anything: a fault, a
 // definition not below the best, a ratio near the best clarity's or not
 // clearly above the front's bound. Every other is beaten for certain. Each
@@ -193,7 +250,7 @@ std::uint32_t PlanScorer::lanes_that_may_matter(int slot, double* worst_ratio) c
     worst_ratio[lane] = r;
     const float d = worst_definition_[slot + lane];
     const bool may = d >= definition_floor || r <= clarity_ceiling ||
-                     r <= bound_[std::size_t(bucket_of(d))] * search::clarity_margin || fault_seat_[slot + lane] >= 0;
+                     r <= bound_[std::size_t(search::step_of(d))] * search::clarity_margin || fault_seat_[slot + lane] >= 0;
     matters |= std::uint32_t(may) << lane;
   }
   return matters;
@@ -240,7 +297,7 @@ void PlanScorer::score_lane(std::size_t slot, std::uint32_t f, double worst_rati
 
   const bool may_be_clearest =
       !scores_.clarity.found || worst_ratio <= scores_.clarity_ratio * search::clarity_margin;
-  const bool may_join_front = worst_ratio <= bound_[std::size_t(bucket_of(worst_definition))] * search::clarity_margin;
+  const bool may_join_front = worst_ratio <= bound_[std::size_t(search::step_of(worst_definition))] * search::clarity_margin;
   if (!may_be_clearest && !may_join_front) return;
 
   // The highest clarity is that of a seat whose ratio is near the highest.
@@ -266,14 +323,15 @@ void PlanScorer::add_to_front(const Choice& c, double ratio) {
     front_.insert(c);
   }
   // Whatever beats it beats every visit below its definition whose ratio is
-  // clearly above its own, whether it joined or not: it bounds the buckets
+  // clearly above its own, whether it joined or not: it bounds the steps
   // whose top it reaches.
-  int below = int(double(c.worst_definition) / bucket_width);
-  if (below > bound_buckets) below = bound_buckets;
-  while (below > 0 && below * bucket_width > double(c.worst_definition)) --below;
-  // A bound never falls from one bucket to the next (fewer entries lie above
-  // a higher one), so the buckets it lowers end where one is already lower.
-  for (int b = below - 1; b >= 0 && ratio < bound_[std::size_t(b)]; --b) bound_[std::size_t(b)] = ratio;
+  const int below = steps_reached(c.worst_definition);
+  // A bound never falls from one step to the next (fewer entries lie above
+  // a higher one), so the steps it lowers end where one is already lower.
+  for (int b = below - 1; b >= 0 && ratio < bound_[std::size_t(b)]; --b) {
+    bound_[std::size_t(b)] = ratio;
+    pass_bar_[std::size_t(b)] = pass_bar_of(ratio);
+  }
 }
 
 }  // namespace treatplan

@@ -68,11 +68,21 @@ class PlanScorer final : public search::Scorer {
   const Scores& scores() const { return scores_; }
 
  private:
+  // The worst ends over the seats of every visit of a chunk: its
+  // definition's lower and upper ends and its ratio's lower end.
+  struct WorstEnds {
+    const float* definition_low;
+    const float* definition_high;
+    const float* ratio_low;
+  };
   void pass_over_hopeless(search::ChunkVisits& chunk);
+  void take_ranges(const search::ChunkVisits& chunk);
+  WorstEnds worst_ends(std::size_t visits);
+  float definition_bar(const search::ChunkVisits& chunk, const float* definition_low);
+  const float* bars_of_chunk(const search::ChunkVisits& chunk, const float* definition_low);
   void score_block(const search::ChunkVisits& chunk, int first_pair, int pairs, search::FirstFault& faults);
   void sum_seat(std::size_t input, const search::ChunkVisits& chunk, int first_pair, int pairs);
   std::uint32_t lanes_that_may_matter(int slot, double* worst_ratio) const;
-  int bucket_of(float definition) const;
   void score_lane(std::size_t slot, std::uint32_t f, double worst_ratio, search::FirstFault& faults);
   void add_to_front(const Choice& c, double ratio);
   void reset_bounds();
@@ -95,12 +105,22 @@ class PlanScorer final : public search::Scorer {
   std::vector<search::GroupSums> sums_;
 
   std::vector<std::unique_ptr<search::ChunkBounds>> chunk_bounds_;  // per scoring seat
-  // Per visit of a chunk: the lower and upper ends of its worst definition,
-  // and the lower end of its worst ratio.
-  std::vector<float> worst_low_, worst_high_, ratio_low_;
+  // Per visit of a chunk, with several seats: the lower and upper ends of
+  // its worst definition, and the lower end of its worst ratio (one seat's
+  // are its bounds' own), a group's eight lanes at a time, aligned as the
+  // bounds' kernels read them.
+  struct alignas(32) Lanes {
+    float v[search::lane_count];
+  };
+  std::vector<Lanes> worst_low_, worst_high_, ratio_low_;
   Front front_;
-  static constexpr int bound_buckets = 1024;  // of the definition, 0 to 100 per cent
-  std::vector<double> bound_;  // per bucket: the lowest ratio of a front entry above the bucket
+  // Per step of the definition (see search::step_of): the lowest ratio of a
+  // front entry above the step, and that times the clarity margin rounded down to
+  // single precision, the highest lower end of a ratio that the entry does
+  // not beat for certain (a float above it lies above the product).
+  std::vector<double> bound_;
+  std::vector<float> pass_bar_;
+  std::vector<float> chunk_bar_;  // the same, of a chunk's own visits (bars_of_chunk)
   Scores scores_;
 };
 

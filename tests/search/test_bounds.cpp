@@ -366,5 +366,69 @@ TEST(Bounds, PassOverNearlyEveryAcceptedVisitOfALargerHall) {
   }
 }
 
+// The step of a definition: the lowest whose top reaches it, counted out.
+int step_counted(float definition) {
+  for (int step = 0; step < search::definition_steps; ++step)
+    if (double(step + 1) * 100 / search::definition_steps >= double(definition)) return step;
+  return search::definition_steps - 1;
+}
+
+// Definitions at and beside the steps' tops, and at the ends.
+std::vector<float> definitions_at_the_steps() {
+  std::vector<float> d = {0.0f, -0.0f, -3.0f, 1e-40f, 100.0f, std::nextafter(100.0f, 200.0f), 150.0f, INFINITY,
+                          -INFINITY, NAN};
+  for (const int top : {1, 2, 3, 511, 512, 1000, 1023, 1024}) {
+    const float at = float(top) * search::definition_step;
+    d.insert(d.end(), {at, std::nextafter(at, 0.0f), std::nextafter(at, 200.0f)});
+  }
+  while (d.size() % lane_count) d.push_back(50.0f);
+  return d;
+}
+
+TEST(Bounds, AStepOfTheDefinitionIsTheLowestWhoseTopReachesIt) {
+  for (const float d : definitions_at_the_steps()) EXPECT_EQ(search::step_of(d), step_counted(d)) << d;
+}
+
+// Every kernel drops of the accepted lanes exactly those whose definition's
+// upper end is below the bar and whose ratio's lower end is above the bar of
+// that end's step; the bars rise with the steps.
+TEST(Bounds, EveryKernelKeepsUnderTheStepsWhatTheRuleKeeps) {
+  const std::vector<float> definitions = definitions_at_the_steps();
+  const std::size_t groups = definitions.size() / lane_count;
+  std::vector<float> step_ratio(search::definition_steps);
+  for (int step = 0; step < search::definition_steps; ++step) step_ratio[std::size_t(step)] = float(step);
+  struct alignas(32) Lanes {
+    float v[lane_count];
+  };
+  std::vector<Lanes> high(groups), ratio(groups);
+  for (std::size_t v = 0; v < definitions.size(); ++v) {
+    high[v / lane_count].v[v % lane_count] = definitions[v];
+    // At, above or below the bar of the step the rule names.
+    const float bar = float(step_counted(definitions[v]));
+    ratio[v / lane_count].v[v % lane_count] = v % 3 == 0 ? bar : v % 3 == 1 ? std::nextafter(bar, INFINITY) : bar - 1;
+  }
+  for (const float definition_bar : {60.0f, 1000.0f}) {
+    std::vector<std::uint8_t> expected(groups);
+    std::uint32_t expected_kept = 0;
+    for (std::size_t g = 0; g < groups; ++g) {
+      expected[g] = std::uint8_t(0xff & ~(1u << (g % lane_count)));  // one lane not accepted
+      for (int l = 0; l < lane_count; ++l) {
+        const float d = high[g].v[l];
+        if (d < definition_bar && ratio[g].v[l] > step_ratio[std::size_t(step_counted(d))])
+          expected[g] = std::uint8_t(expected[g] & ~(1u << l));
+      }
+      expected_kept += std::uint32_t(__builtin_popcount(expected[g]));
+    }
+    for (const search::BoundKernel kernel : {search::bound_kernel_plain(), search::bound_kernel_here()}) {
+      std::vector<std::uint8_t> accepted(groups);
+      for (std::size_t g = 0; g < groups; ++g) accepted[g] = std::uint8_t(0xff & ~(1u << (g % lane_count)));
+      const std::uint32_t kept = kernel.keep_under_steps(reinterpret_cast<const float*>(high.data()), reinterpret_cast<const float*>(ratio.data()), accepted.data(), groups,
+                                                         definition_bar, step_ratio.data());
+      EXPECT_EQ(accepted, expected) << "bar " << definition_bar;
+      EXPECT_EQ(kept, expected_kept) << "bar " << definition_bar;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace search_test
