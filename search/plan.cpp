@@ -41,19 +41,19 @@ std::int64_t first_true(std::int64_t lo, std::int64_t hi, Pred pred) {
 
 }  // namespace
 
-Verdict literal_verdict(float required, float absorption) {
+Verdict literal_verdict(float required, float absorption, float tolerance) {
   if (required == 0.0f) return Verdict::reject;
   if (std::isinf(f32((double(required) - double(absorption)) / double(required)))) return Verdict::fault;
-  return within_tolerance(required, absorption) ? Verdict::accept : Verdict::reject;
+  return within_tolerance(required, absorption, tolerance) ? Verdict::accept : Verdict::reject;
 }
 
-Tolerance make_tolerance(float required) {
+Tolerance make_tolerance(float required, float tolerance) {
   Tolerance t;
   if (required == 0.0f) return t;
   t.accepts_nothing = false;
   const std::int64_t lowest = order_key(-FLT_MAX), highest = order_key(FLT_MAX), middle = order_key(required);
-  auto accepts = [&](float a) { return literal_verdict(required, a) == Verdict::accept; };
-  auto fits = [&](float a) { return literal_verdict(required, a) != Verdict::fault; };
+  auto accepts = [&](float a) { return literal_verdict(required, a, tolerance) == Verdict::accept; };
+  auto fits = [&](float a) { return literal_verdict(required, a, tolerance) != Verdict::fault; };
   // Below the requirement the deviation falls as A rises, above it it grows.
   t.accept_low = from_key(first_true(lowest, middle, accepts));
   t.accept_high = from_key(first_true(middle, highest, [&](float a) { return !accepts(a); }) - 1);

@@ -32,7 +32,8 @@ inline constexpr int lane_digit_count = 3;  // lane_count = 2^3
 // relative deviation beyond the single-precision range (an overflow trap).
 enum class Verdict : std::uint8_t { reject, accept, fault };
 
-// The tolerance test |f32((A_req - A) / A_req)| < 0.1f as bounds on A. The
+// The tolerance test |f32((A_req - A) / A_req)| < 0.1f (or a band's
+// tolerance) as bounds on A. The
 // deviation falls as A approaches A_req from either side, so the accepted
 // absorptions form one interval and the faulting ones the two far ends.
 struct Tolerance {
@@ -49,11 +50,11 @@ struct Tolerance {
 
 // The test exactly as the search writes it, with the traps masked by the
 // caller; a deviation that does not fit a single-precision real is a fault.
-Verdict literal_verdict(float required, float absorption);
+Verdict literal_verdict(float required, float absorption, float tolerance = absorption_tolerance);
 
 // Finds the bounds by bisection over the single-precision reals. Call with
 // the traps masked.
-Tolerance make_tolerance(float required);
+Tolerance make_tolerance(float required, float tolerance = absorption_tolerance);
 
 // One position of the absorption sum, from the last position down to 5.
 struct AbsorptionStep {

@@ -57,19 +57,19 @@ void work(Shared& sh, int index, ProgressLine* progress) {
 // Worker `index` of `count`: starts workers 2 index + 1 and 2 index + 2 (a
 // tree, so that starting and joining many threads takes a few steps, not one
 // per thread), does its own share, and joins them. A worker that cannot be
-// started takes no chunk, and its subtree none: the chunks are handed out to
+// started does nothing, and its subtree nothing: the work is handed out to
 // whoever asks, so the others do its share.
-void run_workers(Shared& sh, int index, int count, ProgressLine* progress) {
+void run_subtree(int index, int count, StartThread start, const std::function<void(int)>& work) {
   std::thread children[2];
   for (int k = 0; k < 2; ++k) {
     const int child = 2 * index + 1 + k;
     if (child >= count) continue;
     try {
-      children[k] = sh.job.start([&sh, child, count] { run_workers(sh, child, count, nullptr); });
+      children[k] = start([child, count, start, &work] { run_subtree(child, count, start, work); });
     } catch (const std::system_error&) {
     }
   }
-  work(sh, index, progress);
+  work(index);
   for (std::thread& child : children)
     if (child.joinable()) child.join();
 }
@@ -89,6 +89,10 @@ int log2_ceil(int n) {
 }  // namespace
 
 std::thread start_thread(std::function<void()> body) { return std::thread(std::move(body)); }
+
+void run_worker_tree(int count, StartThread start, const std::function<void(int worker)>& work) {
+  run_subtree(0, count, start, work);
+}
 
 int threads_worth(int free_count, int arrivals) {
   const std::uint64_t work = (std::uint64_t(1) << free_count) * std::uint64_t(arrivals + 1);
@@ -119,7 +123,8 @@ WalkOutcome walk_chunks(const WalkJob& job) {
   Shared sh(j);
   sh.outcomes.resize(std::size_t(j.shape.threads));
   ProgressLine progress(j.progress, j.plan->visit_count, j.progress_settings);
-  run_workers(sh, 0, j.shape.threads, progress.shown() ? &progress : nullptr);
+  ProgressLine* const shown = progress.shown() ? &progress : nullptr;
+  run_worker_tree(j.shape.threads, j.start, [&](int w) { work(sh, w, w == 0 ? shown : nullptr); });
   progress.clear();
   WalkOutcome all;
   for (const WalkOutcome& o : sh.outcomes) merge(all, o);

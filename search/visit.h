@@ -55,12 +55,15 @@ inline float visit_absorption(float fixed_absorption, const SurfaceReals& coeff,
 // The relative tolerance of the absorption test.
 inline constexpr float absorption_tolerance = 0.1f;
 
-// |(A_req - A) / A_req| < 0.1, the deviation rounded to single precision
-// before the comparison. A requirement of zero accepts nothing.
-inline bool within_tolerance(float required, float absorption) {
+// |(A_req - A) / A_req| < tolerance, the deviation rounded to single
+// precision before the comparison. A requirement of zero accepts nothing.
+inline bool within_tolerance(float required, float absorption, float tolerance) {
   if (required == 0.0f) return false;
   const float deviation = f32((double(required) - double(absorption)) / double(required));
-  return std::fabs(deviation) < absorption_tolerance;
+  return std::fabs(deviation) < tolerance;
+}
+inline bool within_tolerance(float required, float absorption) {
+  return within_tolerance(required, absorption, absorption_tolerance);
 }
 
 // definition = s50 / sT x 100.

@@ -5,14 +5,13 @@
 #include <optional>
 #include <vector>
 
+#include "search/front.h"
+
 namespace treatplan {
 
-// The front holds at most this many entries.
-inline constexpr int front_capacity = 4096;
-// While the search runs, the fronts of the visits met so far can hold more
-// entries than the final front (a later visit beats earlier ones): the
-// workers' and the shared working fronts hold this many times the capacity.
-inline constexpr int working_front_factor = 16;
+// The front's capacity, and that of the working fronts while the search runs.
+using search::front_capacity;
+using search::working_front_factor;
 
 // One accepted assignment, scored by its worst seat.
 struct Choice {

@@ -1,9 +1,9 @@
 #include "plain_planner.h"
 
 #include <algorithm>
-#include <cfenv>
 #include <memory>
 
+#include "plain_planning.h"
 #include "record_io/float_faults.h"
 
 #include "treatsel/criteria.h"
@@ -15,34 +15,6 @@ namespace treatplan_test {
 
 using namespace treatplan;
 using namespace treatsel;
-
-namespace {
-
-bool beats(const Choice& a, const Choice& b) {
-  return a.worst_definition >= b.worst_definition && a.worst_clarity <= b.worst_clarity &&
-         (a.worst_definition > b.worst_definition || a.worst_clarity < b.worst_clarity);
-}
-
-bool same_pair(const Choice& a, const Choice& b) {
-  return a.worst_definition == b.worst_definition && a.worst_clarity == b.worst_clarity;
-}
-
-void add_to_front(std::vector<Choice>& front, const Choice& c) {
-  for (const Choice& e : front)
-    if (beats(e, c) || same_pair(e, c)) return;  // an entry met earlier keeps its pair
-  std::erase_if(front, [&](const Choice& e) { return beats(c, e); });
-  front.push_back(c);
-}
-
-// Whether `arithmetic` raises a flag of a fault that would trap in a run.
-template <class Arithmetic>
-bool faults(Arithmetic arithmetic) {
-  std::feclearexcept(FE_ALL_EXCEPT);
-  arithmetic();
-  return std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != 0;
-}
-
-}  // namespace
 
 PlanResult plan_plainly(const Hall& hall, const std::vector<const Seat*>& seats, int front_capacity) {
   const rio::MaskedFaults masked;  // a fault raises its flag and the visit ends the search
@@ -112,8 +84,7 @@ PlanResult plan_plainly(const Hall& hall, const std::vector<const Seat*>& seats,
     }
     add_to_front(front, c);
   }
-  std::sort(front.begin(), front.end(),
-            [](const Choice& a, const Choice& b) { return a.worst_definition > b.worst_definition; });
+  sort_front(front);
   if (front.size() > std::size_t(front_capacity)) return front_overflowed();
   result.front = front;
   return result;

@@ -1,0 +1,479 @@
+// The bounds of the band search's criteria over a subtree.
+#include "search/band_bounds.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace search {
+namespace {
+
+// How far a literal sum may lie from the products' sum.
+//
+// Let u = 2^-24 (a rounding to single precision, to nearest) and x_i an
+// arrival's energy times the factor 1 - a of each of its reflections (in
+// double, as the literal criteria take it), multiplied without roundings.
+// Every factor lies in [0, 1], else the model is not used.
+//
+// An arrival's literal energy is rounded once per reflection (in double,
+// then to single: u' = u (1 + 2^-28) at most, relative), at most
+// max_reflections = 10 times: e_i lies within (1 +- u')^10 of x_i, and
+// within 10 x 2^-150 more where a product is subnormal. The model works the
+// products of the subtree's ends in double (at most 21 roundings of 2^-53
+// each) and sums at most 1000 of them in double (1000 x 2^-53 < 2^-42, all
+// terms positive): each end of a class's sum of the e_i lies within
+// 12 u (1 + 2^-9) of the model's, relative (`energy_slack`), and within
+// 1000 x 10 x 2^-150 < 2^-130 absolute (`tiny`).
+//
+// A literal sum of n <= m of the e_i, added in order from 0.0 in single
+// precision, lies within (1 +- u')^(n - 1) of their exact sum: within
+// m u (1 + 2^-9) (`sum_slack`; m u < 2^-14 covers the second order terms).
+// Both quotients of the criteria are of two such sums, so each lies within
+// (1 +- sum_slack) / (1 -+ sum_slack) of the quotient of the exact sums of
+// the e_i; and that quotient is monotone in each class's sum (definition:
+// rising in the early sum, falling in the late one; s80 / sL: rising in the
+// sum before index80, falling in the one after it, index80 itself taken at
+// its lowest above and its highest below), so its ends are at the classes'
+// ends. The quotients, x 100 and the logarithm in double add a few roundings
+// of 2^-53 (the logarithm's within a few units of its last place), far
+// inside 2^-40 relative and 10^-10 dB absolute. Rounding to single precision
+// is monotone, so the criteria, as they round, lie between the roundings of
+// the ends; and so do the seat means, worked out literally from them.
+constexpr double unit = 0x1p-24;
+constexpr double energy_slack = 12 * unit * (1 + 0x1p-9);
+constexpr double tiny = 0x1p-130;
+constexpr double quotient_slack = 0x1p-40;
+constexpr double logarithm_slack = 1e-10;
+
+bool is_factor(double f) { return f >= 0 && f <= 1; }
+
+// The energy classes of an arrival, and the class sums' slots (low ends;
+// the high ends follow them).
+constexpr std::uint8_t early50 = 1, late50 = 2, early80 = 4, late80 = 8;
+enum Slot { slot_early50, slot_late50, slot_early80, slot_late80, high_slots };
+
+// The sum of v[from .. to - 1]: positive terms, in four lanes.
+double sum_of(const double* v, int from, int to) {
+  double s[4] = {0, 0, 0, 0};
+  int i = from;
+  for (; i + 4 <= to; i += 4) s[0] += v[i], s[1] += v[i + 1], s[2] += v[i + 2], s[3] += v[i + 3];
+  for (; i < to; ++i) s[0] += v[i];
+  return (s[0] + s[1]) + (s[2] + s[3]);
+}
+
+// The free digits of every arrival of a seat, and the arrivals of every digit.
+BandSeatDigits seat_digits(const BandSeat& seat, const BandPlan& plan, int surface_count, bool& usable) {
+  int digit_of[max_surfaces + 1];
+  std::fill(std::begin(digit_of), std::end(digit_of), -1);
+  for (int j = 0; j < plan.free_count; ++j) digit_of[plan.position[j]] = j;
+  BandSeatDigits sd;
+  const int m = seat.arrival_count;
+  sd.arrival_count = m;
+  sd.reflected.resize(std::size_t(plan.free_count));
+  sd.reflected_times.resize(std::size_t(plan.free_count));
+  for (int i = 1; i <= m; ++i) {
+    const int at = i - 1;
+    sd.classes.push_back(std::uint8_t((at < seat.index50 ? early50 : late50) |
+                                      (at < seat.index80 - 1 ? early80 : at >= seat.index80 ? late80 : 0)));
+    sd.first.push_back(int(sd.digit.size()));
+    if (i == 1) continue;  // the direct sound is taken as it is
+    const int r = (*seat.reflection_count)(i);
+    if (r < 0 || r > max_reflections) usable = false;
+    for (int k = 1; k <= std::clamp(r, 0, max_reflections); ++k) {
+      const int h = (*seat.reflection_surface)(i, k);
+      if (h < 1 || h > surface_count) {
+        usable = false;
+        continue;
+      }
+      const int d = digit_of[h];
+      if (d < 0) continue;
+      std::size_t at = std::size_t(sd.first.back());
+      while (at < sd.digit.size() && sd.digit[at] != std::uint8_t(d)) ++at;
+      if (at == sd.digit.size()) {
+        sd.digit.push_back(std::uint8_t(d));
+        sd.times.push_back(0);
+      }
+      ++sd.times[at];
+    }
+  }
+  sd.first.push_back(int(sd.digit.size()));
+  for (int i = 0; i < m; ++i)
+    for (int k = sd.first[std::size_t(i)]; k < sd.first[std::size_t(i) + 1]; ++k) {
+      sd.reflected[sd.digit[std::size_t(k)]].push_back(i);
+      sd.reflected_times[sd.digit[std::size_t(k)]].push_back(sd.times[std::size_t(k)]);
+    }
+  return sd;
+}
+
+// A seat's track in one band: the energies times the fixed factors, the
+// powers of the materials' factors; false where the model does not hold.
+bool make_track(BandTrack& t, const BandHall& hall, const BandSeat& seat, const BandSeatDigits& sd, int band) {
+  const int m = seat.arrival_count;
+  t.arrival_count = m;
+  t.index50 = seat.index50;
+  t.index80 = seat.index80;
+  t.band = band;
+  t.material_count = hall.material_count;
+  t.sum_slack = double(m) * unit * (1 + 0x1p-9);
+  bool usable = m >= 1 && m <= max_arrivals && seat.index80 >= 1 && seat.index80 <= m && seat.index50 >= 0 &&
+                seat.index50 <= m;
+  SurfaceReals coeff;  // the coefficients of the surfaces that are not free, as the literal rules take them
+  band_coefficients(hall, Digits{}, band, coeff);
+  for (int k = 0; k < hall.material_count; ++k) {
+    const double g = 1.0 - double(hall.alpha[k][band]);
+    usable &= is_factor(g);
+    t.power[k][0] = 1;
+    for (int n = 1; n <= max_reflections; ++n) t.power[k][n] = t.power[k][n - 1] * g;
+  }
+  for (int n = 0; n <= max_reflections; ++n) {
+    t.power_low[n] = t.power_high[n] = t.power[0][n];
+    for (int k = 1; k < hall.material_count; ++k) {
+      t.power_low[n] = std::min(t.power_low[n], t.power[k][n]);
+      t.power_high[n] = std::max(t.power_high[n], t.power[k][n]);
+    }
+  }
+  for (int k = 0; k < hall.material_count; ++k)
+    for (int n = 0; n <= max_reflections; ++n) {
+      t.raise_low[k][n] = t.power_low[n] > 0 ? t.power[k][n] / t.power_low[n] : 1.0;
+      t.lower_high[k][n] = t.power_high[n] > 0 ? t.power[k][n] / t.power_high[n] : 1.0;
+    }
+  usable &= t.power_low[max_reflections] > 0;  // every factor g^t reached from the open ends by one quotient
+  t.base.assign(std::size_t(std::max(m, 0)), 0.0);
+  double highest_total = 0, lowest_late = 0;
+  for (int i = 1; i <= m && usable; ++i) {
+    const float energy = (*seat.energy)(i);
+    if (!(energy >= 0.0f) || !std::isfinite(energy)) return false;
+    double base = double(energy);
+    const int r = i > 1 ? std::clamp((*seat.reflection_count)(i), 0, max_reflections) : 0;
+    for (int k = 1; k <= r; ++k) {
+      const int h = (*seat.reflection_surface)(i, k);
+      if (h < 1 || h > hall.surface_count) return false;
+      if (h >= 5 && hall.codes(h).treatment == code::none) continue;
+      const double g = 1.0 - double(coeff(h));
+      if (!is_factor(g)) return false;
+      base *= g;
+    }
+    t.base[std::size_t(i - 1)] = base;
+    double high = base, low = base;
+    for (int k = sd.first[std::size_t(i - 1)]; k < sd.first[std::size_t(i)]; ++k) {
+      high *= t.power_high[sd.times[std::size_t(k)]];
+      low *= t.power_low[sd.times[std::size_t(k)]];
+    }
+    highest_total += high;
+    if (i >= seat.index80) lowest_late += low;
+  }
+  // No sum overflows, the late energy is never zero, the total and early
+  // energies hold the direct sound.
+  const double slack = energy_slack + t.sum_slack;
+  return usable && (*seat.energy)(1) > 0.0f && highest_total * (1 + slack) + tiny < double(FLT_MAX) / 4 &&
+         lowest_late * (1 - slack) - tiny > 0x1p-100;
+}
+
+}  // namespace
+
+void make_band_bound_model(BandBoundModel& model, const BandHall& hall, const BandPlan& plan) {
+  model = BandBoundModel{};
+  bool usable = true;
+  for (std::size_t s = 0; s < hall.seats.size(); ++s) {
+    const BandSeat& seat = hall.seats[s];
+    if (seat.arrival_count < 1) continue;
+    BandSeatDigits sd = seat_digits(seat, plan, hall.surface_count, usable);
+    sd.first_track = int(model.tracks.size());
+    for (int b = 0; b < hall.band_count; ++b) {
+      if (!hall.scored[b]) continue;
+      BandTrack t;
+      t.seat = int(s);
+      usable &= make_track(t, hall, seat, sd, b);
+      model.tracks.push_back(std::move(t));
+    }
+    sd.track_count = int(model.tracks.size()) - sd.first_track;
+    model.seats.push_back(std::move(sd));
+  }
+  model.usable = usable && !model.tracks.empty();
+}
+
+KnownPairs::KnownPairs() : lowest_clarity_(new std::atomic<float>[buckets]) {
+  for (int b = 0; b < buckets; ++b) lowest_clarity_[b].store(INFINITY, std::memory_order_relaxed);
+}
+
+// The pair bounds every bucket whose top lies below its definition.
+void KnownPairs::add(float worst_definition, float worst_clarity) {
+  const double d = worst_definition;
+  int b = int(std::min(std::floor(d / width), double(buckets)));
+  while (b >= 0 && (b + 1) * width >= d) --b;
+  // A bucket's bound never falls below the one under it (more pairs lie
+  // above a lower top), so the buckets it lowers end where one is lower.
+  for (; b >= 0; --b) {
+    std::atomic<float>& bound = lowest_clarity_[b];
+    float known = bound.load(std::memory_order_relaxed);
+    if (!(worst_clarity < known)) break;
+    while (worst_clarity < known && !bound.compare_exchange_weak(known, worst_clarity, std::memory_order_relaxed)) {
+    }
+  }
+}
+
+bool KnownPairs::beaten(double definition_high, double clarity_low) const {
+  // The lowest bucket whose top is at least the definition.
+  if (!(definition_high <= 100.0)) return false;
+  int b = std::max(0, int(std::ceil(definition_high / width)) - 1);
+  while (b > 0 && b * width >= definition_high) --b;
+  while ((b + 1) * width < definition_high) ++b;
+  if (b >= buckets) return false;
+  return double(lowest_clarity_[b].load(std::memory_order_relaxed)) < clarity_low;
+}
+
+BandBounds::BandBounds(const BandBoundModel& model, const BandPlan& plan)
+    : model_(model), sums_(model.tracks.size()), levels_(std::size_t(plan.free_count)) {
+  const int free_count = plan.free_count;
+
+  std::size_t most_saved = 0;
+  for (const BandTrack& t : model.tracks) {
+    low_.emplace_back(std::size_t(t.arrival_count));
+    high_.emplace_back(std::size_t(t.arrival_count));
+  }
+  // Every digit open: each arrival's ends from its base and the lowest and
+  // highest powers of its digits.
+  for (const BandSeatDigits& sd : model.seats)
+    for (int t = sd.first_track; t < sd.first_track + sd.track_count; ++t) {
+      const BandTrack& track = model.tracks[std::size_t(t)];
+      double* low = low_[std::size_t(t)].data();
+      double* high = high_[std::size_t(t)].data();
+      for (int i = 0; i < sd.arrival_count; ++i) {
+        double lo = track.base[std::size_t(i)], hi = lo;
+        for (int k = sd.first[std::size_t(i)]; k < sd.first[std::size_t(i) + 1]; ++k)
+          lo *= track.power_low[sd.times[std::size_t(k)]], hi *= track.power_high[sd.times[std::size_t(k)]];
+        low[i] = lo, high[i] = hi;
+      }
+      Sums& sums = sums_[std::size_t(t)];
+      const int m = track.arrival_count, i50 = track.index50, i80 = track.index80;
+      const int from[4] = {0, i50, 0, i80}, to[4] = {i50, m, i80 - 1, m};
+      for (int c = 0; c < high_slots; ++c) {
+        sums.value[c] = sum_of(low, from[c], to[c]);
+        sums.value[high_slots + c] = sum_of(high, from[c], to[c]);
+      }
+    }
+  for (int d = 0; d < free_count; ++d) {
+    std::size_t n = 0;
+    for (const BandSeatDigits& sd : model.seats) n += sd.reflected[std::size_t(d)].size() * std::size_t(sd.track_count);
+    most_saved = std::max(most_saved, n);
+  }
+  for (Level& level : levels_) {
+    level.saved.reserve(2 * most_saved);
+    level.sums.resize(sums_.size());
+  }
+}
+
+void BandBounds::push(int digit, int material) {
+  Level& level = levels_[std::size_t(pushed_++)];
+  level.digit = digit;
+  level.material = material;
+  level.worked = false;
+}
+
+void BandBounds::pop() {
+  Level& level = levels_[std::size_t(--pushed_)];
+  if (level.worked) {
+    undo(level);
+    --worked_;
+  }
+}
+
+// The digit's factor replaces the lowest and highest of the open digit in
+// every arrival reflected from it: one quotient each way (a few more
+// roundings of 2^-53, inside the slack). The class sums move by the
+// changes, and their error grows by what these additions may lose: each
+// change rounds once (at most 2^-53 of the old and the new end), k of them
+// add up with k roundings, and the sum once more.
+void BandBounds::work_in(Level& level) {
+  level.worked = true;
+  level.saved.clear();
+  std::copy(sums_.begin(), sums_.end(), level.sums.begin());
+  const auto d = std::size_t(level.digit);
+  for (const BandSeatDigits& sd : model_.seats) {
+    const std::vector<int>& arrivals = sd.reflected[d];
+    const std::vector<std::uint8_t>& times = sd.reflected_times[d];
+    if (arrivals.empty()) continue;
+    for (int t = sd.first_track; t < sd.first_track + sd.track_count; ++t) {
+      const BandTrack& track = model_.tracks[std::size_t(t)];
+      const double* raise = track.raise_low[level.material];
+      const double* lower = track.lower_high[level.material];
+      double* low = low_[std::size_t(t)].data();
+      double* high = high_[std::size_t(t)].data();
+      double change[sum_count] = {}, size[sum_count] = {};
+      for (std::size_t k = 0; k < arrivals.size(); ++k) {
+        const int i = arrivals[k];
+        const double old_low = low[i], old_high = high[i];
+        const double new_low = old_low * raise[times[k]], new_high = old_high * lower[times[k]];
+        level.saved.push_back(old_low);
+        level.saved.push_back(old_high);
+        low[i] = new_low, high[i] = new_high;
+        const std::uint8_t cls = sd.classes[std::size_t(i)];
+        const int s50 = cls & early50 ? slot_early50 : slot_late50;
+        change[s50] += new_low - old_low, size[s50] += new_low + old_low;
+        change[high_slots + s50] += new_high - old_high, size[high_slots + s50] += new_high + old_high;
+        if (cls & (early80 | late80)) {
+          const int s80 = cls & early80 ? slot_early80 : slot_late80;
+          change[s80] += new_low - old_low, size[s80] += new_low + old_low;
+          change[high_slots + s80] += new_high - old_high, size[high_slots + s80] += new_high + old_high;
+        }
+      }
+      Sums& sums = sums_[std::size_t(t)];
+      const double k = double(arrivals.size()) + 1;
+      for (int c = 0; c < sum_count; ++c) {
+        sums.value[c] += change[c];
+        sums.error[c] += 0x1p-53 * (k * size[c] + std::fabs(sums.value[c]));
+      }
+    }
+  }
+}
+
+void BandBounds::undo(Level& level) {
+  const auto d = std::size_t(level.digit);
+  std::size_t at = 0;
+  for (const BandSeatDigits& sd : model_.seats) {
+    const std::vector<int>& arrivals = sd.reflected[d];
+    if (arrivals.empty()) continue;
+    for (int t = sd.first_track; t < sd.first_track + sd.track_count; ++t) {
+      double* low = low_[std::size_t(t)].data();
+      double* high = high_[std::size_t(t)].data();
+      for (const int i : arrivals) low[i] = level.saved[at++], high[i] = level.saved[at++];
+    }
+  }
+  std::copy(level.sums.begin(), level.sums.end(), sums_.begin());
+}
+
+namespace {
+
+// The upper end of a track's definition and the lower end of its clarity,
+// from its class sums and the ends of its arrival index80.
+void track_ends(const BandTrack& track, const BandBounds::Sums& sums, double shared_low_end,
+                double shared_high_end, float& definition_high, float& clarity_low) {
+  auto lower = [&](int slot) { return std::max(0.0, (sums.value[slot] - sums.error[slot]) * (1 - energy_slack) - tiny); };
+  auto upper = [&](int slot) {
+    return (sums.value[high_slots + slot] + sums.error[high_slots + slot]) * (1 + energy_slack) + tiny;
+  };
+  const double rs = track.sum_slack;
+  // Definition: the early sum at its highest, the late at its lowest.
+  const double early = upper(slot_early50), late = lower(slot_late50);
+  const double r = early > 0 ? early / (early + late) : 0.0;
+  definition_high = float(100.0 * r * (1 + rs) / (1 - rs) * (1 + quotient_slack));
+  // s80 / sL: the sum before index80 and index80 itself at their lowest
+  // above, index80 and the sum after it at their highest below.
+  const double shared_low = std::max(0.0, shared_low_end * (1 - energy_slack) - tiny);
+  const double shared_high = shared_high_end * (1 + energy_slack) + tiny;
+  const double ratio =
+      (lower(slot_early80) + shared_low) / (shared_high + upper(slot_late80)) * (1 - rs) / (1 + rs) * (1 - quotient_slack);
+  if (ratio > 0) {
+    const double c = 10.0 * std::log10(ratio);
+    clarity_low = float(c - (logarithm_slack + std::fabs(c) * quotient_slack));
+  } else {
+    clarity_low = -INFINITY;
+  }
+}
+
+}  // namespace
+
+// The upper end of the seat's mean definition and the lower end of its mean
+// clarity over the subtree.
+void BandBounds::seat_ends(const BandHall& hall, const BandSeatDigits& seat, float& definition_high,
+                           float& clarity_low) const {
+  float definition[max_bands] = {}, clarity[max_bands] = {};
+  for (int t = seat.first_track; t < seat.first_track + seat.track_count; ++t) {
+    const BandTrack& track = model_.tracks[std::size_t(t)];
+    const std::size_t shared = std::size_t(track.index80 - 1);
+    track_ends(track, sums_[std::size_t(t)], low_[std::size_t(t)][shared], high_[std::size_t(t)][shared],
+               definition[track.band], clarity[track.band]);
+  }
+  definition_high = scored_mean(hall, definition);
+  clarity_low = scored_mean(hall, clarity);
+}
+
+void BandBounds::sync() {
+  while (worked_ < pushed_) work_in(levels_[std::size_t(worked_++)]);
+}
+
+bool BandBounds::beaten(const BandHall& hall, const KnownPairs& known) {
+  sync();
+  // A subset of the seats already bounds the worst values from the side
+  // that matters: the lowest definition is at most any seat's, the highest
+  // clarity at least any seat's.
+  float definition_high = INFINITY, clarity_low = -INFINITY;
+  for (const BandSeatDigits& seat : model_.seats) {
+    float d = 0, c = 0;
+    seat_ends(hall, seat, d, c);
+    definition_high = std::min(definition_high, d);
+    clarity_low = std::max(clarity_low, c);
+    if (known.beaten(definition_high, clarity_low)) return true;
+  }
+  return false;
+}
+
+// Each child's class sums are the subtree's moved by what fixing the digit
+// changes: the digit's arrivals, gathered by class and by how often they
+// were reflected from it (w), each times (its factor / the open end's) - 1.
+// The error of these sums grows as in work_in: every term and addition
+// rounds at most 2^-53 of what it adds, at most the arrivals' count and the
+// eleven reflection counts of terms.
+std::uint32_t BandBounds::beaten_children(const BandHall& hall, const KnownPairs& known, int digit) {
+  sync();
+  const int materials = hall.material_count;
+  const auto d = std::size_t(digit);
+  float definition_high[max_materials], clarity_low[max_materials];
+  std::fill(definition_high, definition_high + materials, INFINITY);
+  std::fill(clarity_low, clarity_low + materials, -INFINITY);
+  std::uint32_t alive = (std::uint32_t(1) << materials) - 1, beaten = 0;
+  constexpr int counts = max_reflections + 1;
+  for (const BandSeatDigits& seat : model_.seats) {
+    const std::vector<int>& arrivals = seat.reflected[d];
+    const std::vector<std::uint8_t>& times = seat.reflected_times[d];
+    float definition[max_materials][max_bands] = {}, clarity[max_materials][max_bands] = {};
+    for (int t = seat.first_track; t < seat.first_track + seat.track_count; ++t) {
+      const BandTrack& track = model_.tracks[std::size_t(t)];
+      const double* low = low_[std::size_t(t)].data();
+      const double* high = high_[std::size_t(t)].data();
+      const int shared = track.index80 - 1;
+      double w[sum_count][counts] = {};
+      double size[sum_count] = {};
+      int shared_times = 0;
+      for (std::size_t k = 0; k < arrivals.size(); ++k) {
+        const int i = arrivals[k], n = times[k];
+        const std::uint8_t cls = seat.classes[std::size_t(i)];
+        const int s50 = cls & early50 ? slot_early50 : slot_late50;
+        w[s50][n] += low[i], w[high_slots + s50][n] += high[i];
+        if (cls & (early80 | late80)) {
+          const int s80 = cls & early80 ? slot_early80 : slot_late80;
+          w[s80][n] += low[i], w[high_slots + s80][n] += high[i];
+        }
+        if (i == shared) shared_times = n;
+      }
+      for (int c = 0; c < sum_count; ++c)
+        for (int n = 0; n < counts; ++n) size[c] += w[c][n];
+      const double terms = double(arrivals.size()) + counts + 2;
+      const Sums& sums = sums_[std::size_t(t)];
+      for (int m = 0; m < materials; ++m) {
+        if (!(alive >> m & 1)) continue;
+        Sums child = sums;
+        for (int c = 0; c < sum_count; ++c) {
+          const double* factor = c < high_slots ? track.raise_low[m] : track.lower_high[m];
+          double change = 0, most = 0;
+          for (int n = 1; n < counts; ++n) change += w[c][n] * (factor[n] - 1), most = std::max(most, factor[n]);
+          child.value[c] += change;
+          child.error[c] += 0x1p-53 * terms * 4 * (size[c] * (1 + most) + std::fabs(sums.value[c]) + std::fabs(child.value[c]));
+        }
+        const double shared_low = shared_times ? low[shared] * track.raise_low[m][shared_times] : low[shared];
+        const double shared_high = shared_times ? high[shared] * track.lower_high[m][shared_times] : high[shared];
+        track_ends(track, child, shared_low, shared_high, definition[m][track.band], clarity[m][track.band]);
+      }
+    }
+    for (int m = 0; m < materials; ++m) {
+      if (!(alive >> m & 1)) continue;
+      definition_high[m] = std::min(definition_high[m], scored_mean(hall, definition[m]));
+      clarity_low[m] = std::max(clarity_low[m], scored_mean(hall, clarity[m]));
+      if (known.beaten(definition_high[m], clarity_low[m])) alive &= ~(std::uint32_t(1) << m), beaten |= std::uint32_t(1) << m;
+    }
+    if (alive == 0) break;
+  }
+  return beaten;
+}
+
+}  // namespace search

@@ -1,0 +1,167 @@
+// The depth-first walk of one worker of the band search.
+#include "search/band_walk.h"
+
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+
+namespace search {
+namespace {
+
+// Whether the arithmetic since the flags were cleared would have trapped.
+bool flags_fault() { return std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != 0; }
+
+}  // namespace
+
+bool definition_better(const BandChoice& c, const BandBest& best) {
+  const float value = c.worst_definition, known = best.choice.worst_definition;
+  return !best.found || value > known || (value == known && met_first(c, best.choice));
+}
+bool clarity_better(const BandChoice& c, const BandBest& best) {
+  const float value = c.worst_clarity, known = best.choice.worst_clarity;
+  return !best.found || value < known || (value == known && met_first(c, best.choice));
+}
+
+void merge(BandFound& into, const BandFound& other) {
+  if (other.definition.found && definition_better(other.definition.choice, into.definition))
+    into.definition = other.definition;
+  if (other.clarity.found && clarity_better(other.clarity.choice, into.clarity)) into.clarity = other.clarity;
+  if (other.fault.found && (!into.fault.found || visited_before(other.fault.digits, into.fault.digits)))
+    into.fault = other.fault;
+  into.counts.nodes += other.counts.nodes;
+  into.counts.outside += other.counts.outside;
+  into.counts.beaten += other.counts.beaten;
+  into.counts.scored += other.counts.scored;
+}
+
+BandChunks band_chunks(const BandPlan& plan, int threads) {
+  // Enough chunks per worker to even out the load.
+  const std::uint64_t wanted = std::uint64_t(std::max(threads, 1)) * 64;
+  BandChunks chunks;
+  while (chunks.levels < plan.free_count && chunks.count < wanted) {
+    ++chunks.levels;
+    chunks.count *= std::uint32_t(plan.material_count);
+  }
+  return chunks;
+}
+
+BandWalker::BandWalker(const BandHall& hall, const BandPlan& plan, int front_capacity, BandFrontSink& sink,
+                       const BandPassOver& pass_over)
+    : hall_(hall), plan_(plan), sink_(sink), work_(std::make_unique<ArrivalReals>()), front_(front_capacity) {
+  for (const BandSeat& seat : hall.seats) any_scores_ |= seat.arrival_count > 0;
+  if (pass_over.model != nullptr && pass_over.model->usable && pass_over.known != nullptr) {
+    known_ = pass_over.known;
+    bounds_ = std::make_unique<BandBounds>(*pass_over.model, plan);
+  }
+}
+
+void BandWalker::fix(int digit, int material) {
+  digit_[std::size_t(digit)] = std::uint8_t(material);
+  fixed_[digit] = true;
+  if (bounds_) bounds_->push(digit, material);
+}
+
+void BandWalker::open(int digit) {
+  digit_[std::size_t(digit)] = 0;
+  fixed_[digit] = false;
+  if (bounds_) bounds_->pop();
+}
+
+void BandWalker::walk_chunk(std::uint32_t chunk, const BandChunks& chunks) {
+  const auto K = std::uint32_t(plan_.material_count);
+  for (int t = chunks.levels - 1; t >= 0; --t) {
+    fix(plan_.order[t], int(chunk % K));
+    chunk /= K;
+  }
+  descend(chunks.levels, Bound::unknown);
+  for (int t = 0; t < chunks.levels; ++t) open(plan_.order[t]);
+}
+
+void BandWalker::finish() {
+  sink_.take(front_);
+  front_.clear();
+}
+
+void BandWalker::descend(int level, Bound bound) {
+  float low[max_bands], high[max_bands];
+  absorption_ends(plan_, digit_.data(), fixed_, low, high);
+  ++found_.counts.nodes;
+  const Windows windows = judge_windows(plan_, low, high);
+  if (windows == Windows::rejected || (windows == Windows::open && pairs_reject(plan_, digit_.data(), fixed_))) {
+    ++found_.counts.outside;
+    return;
+  }
+  // A subtree whose test may fault is walked to its leaves; the bounds of
+  // one whose windows hold no fault cover its children too.
+  const bool bounded = bounds_ && windows == Windows::open;
+  if (bounded && bound == Bound::unknown) bound = bounds_->beaten(hall_, *known_) ? Bound::beaten : Bound::open;
+  if (bounded && bound == Bound::beaten) {
+    ++found_.counts.beaten;
+    return;
+  }
+  if (level == plan_.free_count) {
+    score_leaf(low);
+    return;
+  }
+  const int j = plan_.order[level];
+  const std::uint32_t beaten = bounded ? bounds_->beaten_children(hall_, *known_, j) : 0;
+  for (int m = plan_.material_count - 1; m >= 0; --m) {
+    fix(j, m);
+    descend(level + 1, !bounded ? Bound::unknown : beaten >> m & 1 ? Bound::beaten : Bound::open);
+    open(j);
+  }
+}
+
+void BandWalker::note_fault(int seat, int band) {
+  if (found_.fault.found && !visited_before(digit_, found_.fault.digits)) return;
+  found_.fault = {true, digit_, seat, band};
+}
+
+// A leaf: its absorption in every band is the literal one.
+void BandWalker::score_leaf(const float* absorption) {
+  bool accepted = true;
+  for (int b = 0; b < plan_.band_count; ++b) {
+    const Verdict v = std::isfinite(absorption[b]) ? plan_.window[b].verdict(absorption[b]) : Verdict::fault;
+    if (v == Verdict::fault) {
+      note_fault(-1, b);
+      return;
+    }
+    accepted &= v == Verdict::accept;
+  }
+  if (!accepted || !any_scores_) return;
+  ++found_.counts.scored;
+  score(digit_);
+}
+
+// Every seat's means over the scored bands, literally; the worst of them.
+void BandWalker::score(const Digits& digits) {
+  BandChoice c{digits, 0, 0};
+  bool first_seat = true;
+  for (std::size_t s = 0; s < hall_.seats.size(); ++s) {
+    if (hall_.seats[s].arrival_count < 1) continue;
+    float d[max_bands] = {}, cl[max_bands] = {};
+    for (int b = 0; b < hall_.band_count; ++b) {
+      if (!hall_.scored[b]) continue;
+      std::feclearexcept(FE_ALL_EXCEPT);
+      seat_band_criteria(hall_, int(s), digits, b, d[b], cl[b], *work_);
+      if (flags_fault()) {
+        note_fault(int(s), b);
+        return;
+      }
+    }
+    const float definition = scored_mean(hall_, d), clarity = scored_mean(hall_, cl);
+    if (first_seat || definition < c.worst_definition) c.worst_definition = definition;
+    if (first_seat || clarity > c.worst_clarity) c.worst_clarity = clarity;
+    first_seat = false;
+  }
+  if (definition_better(c, found_.definition)) found_.definition = {true, c};
+  if (clarity_better(c, found_.clarity)) found_.clarity = {true, c};
+  if (known_) known_->add(c.worst_definition, c.worst_clarity);
+  if (!front_.insert(c)) {
+    sink_.take(front_);
+    front_.clear();
+    front_.insert(c);
+  }
+}
+
+}  // namespace search

@@ -1,0 +1,86 @@
+// One worker of the band search: the depth-first walk over the free digits
+// of its chunks, the subtrees passed over, the leaves scored literally, and
+// what it found (winners, front, the first fault).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "search/band_bounds.h"
+#include "search/band_plan.h"
+#include "search/bands.h"
+#include "search/front.h"
+
+namespace search {
+
+using BandFront = Front<BandChoice>;
+
+// Where a worker's front goes when it is full, and at the end.
+class BandFrontSink {
+ public:
+  virtual ~BandFrontSink() = default;
+  virtual void take(const BandFront& front) = 0;
+};
+
+// A best value and the assignment that reached it; ties go to the one met first.
+struct BandBest {
+  bool found = false;
+  BandChoice choice;
+};
+bool definition_better(const BandChoice& c, const BandBest& best);
+bool clarity_better(const BandChoice& c, const BandBest& best);
+
+struct BandFound {
+  BandBest definition, clarity;
+  BandFault fault;  // the one met first
+  BandCounts counts;
+};
+void merge(BandFound& into, const BandFound& other);
+
+// The chunks: the first `levels` digits of the walk's order fixed, chunk c
+// giving them its digits in base K.
+struct BandChunks {
+  int levels = 0;
+  std::uint32_t count = 1;
+};
+BandChunks band_chunks(const BandPlan& plan, int threads);
+
+// Where set, the subtrees that can hold neither a winner nor a front entry
+// are passed over (see band_bounds.h), against the pairs the workers know.
+struct BandPassOver {
+  const BandBoundModel* model = nullptr;
+  KnownPairs* known = nullptr;
+};
+
+class BandWalker {
+ public:
+  BandWalker(const BandHall& hall, const BandPlan& plan, int front_capacity, BandFrontSink& sink,
+             const BandPassOver& pass_over = {});
+  void walk_chunk(std::uint32_t chunk, const BandChunks& chunks);
+  void finish();  // hands over the front
+  const BandFound& found() const { return found_; }
+
+ private:
+  // What the bounds say of a subtree: not yet asked, beaten, or not.
+  enum class Bound : std::uint8_t { unknown, beaten, open };
+  void descend(int level, Bound bound);
+  void fix(int digit, int material);
+  void open(int digit);
+  void score_leaf(const float* absorption);
+  void score(const Digits& digits);
+  void note_fault(int seat, int band);
+
+  const BandHall& hall_;
+  const BandPlan& plan_;
+  BandFrontSink& sink_;
+  KnownPairs* known_ = nullptr;
+  std::unique_ptr<BandBounds> bounds_;  // where passing over
+  Digits digit_{};  // by free digit
+  bool fixed_[max_free] = {};
+  bool any_scores_ = false;
+  std::unique_ptr<ArrivalReals> work_;
+  BandFront front_;
+  BandFound found_;
+};
+
+}  // namespace search

@@ -1,0 +1,161 @@
+// The band search: the hall's free surfaces each take one material of a
+// catalogue, and an assignment is judged in every octave band at once.
+//
+// Per band b the arithmetic is the one of a single-band visit with band b's
+// coefficients: the absorption A_b from the fixed elements' 0.0 + four terms,
+// then a x area for positions n down to 5 (kept-out surfaces with their own
+// coefficient), each addition stored; the tolerance test with the band's
+// tolerance; every arrival's energy reduced by (1 - a_b) per reflection, in
+// order; definition and clarity by the criteria. An assignment is accepted
+// when it passes the test in every band. A seat's definition (and clarity) is
+// the mean over the scored bands: 0.0 + D_b per scored band in the order of
+// the bands, each sum stored, then divided by their count and stored. The
+// assignment's worst definition is the lowest seat mean, its worst clarity
+// the highest.
+//
+// Visit order: with K materials the free surfaces (neither fixed nor kept
+// out) are the digits of a number in base K, the lowest position the least
+// significant; the assignments run from all digits K - 1 down to all 0, digit
+// d giving material d + 1 of the catalogue. "Met first" is the larger number.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "search/front.h"
+#include "search/plan.h"
+#include "search/run.h"
+#include "search/visit.h"
+
+namespace search {
+
+inline constexpr int max_bands = 8, max_materials = 8;
+
+// One seat, from treatsel's tables after its stages (arrivals 1-based).
+struct BandSeat {
+  std::int32_t arrival_count = 0, index50 = 0, index80 = 0;  // arrival_count 0: not scored
+  const ArrivalReals* energy = nullptr;
+  const ArrivalInts* reflection_count = nullptr;
+  const ReflectionSurfaces* reflection_surface = nullptr;
+};
+
+struct BandHall {
+  std::int32_t surface_count = 0;
+  SurfaceReals areas;   // by position (after treatsel's reorder)
+  SurfaceTable codes;   // before the visits: 2, 3, 4, 4 fixed, 1 kept out, 0 free
+  float free_path = 0, total_area = 0;  // l and S, for rt_b
+  int band_count = 0;
+  int band_hz[max_bands] = {};
+  bool scored[max_bands] = {};
+  float required[max_bands] = {};          // A_req,b = f32(((l*13.8)/(T_b*340))*S) as treatsel rounds it
+  float fixed_coeff[max_bands][4] = {};    // the fixed elements' coefficients (positions 1..4) at the band
+  float fixed_absorption[max_bands] = {};  // band_fixed_absorption of the above
+  float kept_out_coeff[max_bands] = {};    // record 1 at the band
+  float tolerance[max_bands] = {};
+  int material_count = 0;
+  float alpha[max_materials][max_bands] = {};  // material d + 1 of the catalogue is digit d
+  std::vector<BandSeat> seats;                 // input order
+};
+
+// Digit j of the j-th free surface in position order; the digits beyond the
+// free surfaces are 0.
+using Digits = std::array<std::uint8_t, max_free>;
+
+// Whether the search meets `a` before `b`: the larger number in base K.
+bool visited_before(const Digits& a, const Digits& b);
+
+struct BandChoice {
+  Digits digits{};
+  float worst_definition = 0, worst_clarity = 0;
+  friend bool operator==(const BandChoice&, const BandChoice&) = default;
+};
+inline bool met_first(const BandChoice& a, const BandChoice& b) { return visited_before(a.digits, b.digits); }
+
+// The first assignment, in visit order, whose arithmetic faults: in the
+// tolerance test of a band (seat -1; the first band whose test faults, every
+// band being tested) or in the criteria of a seat (0-based, the first in
+// input order) in a scored band (the first in the order of the bands).
+struct BandFault {
+  bool found = false;
+  Digits digits{};
+  int seat = -1;
+  int band = 0;  // index into the bands
+  friend bool operator==(const BandFault&, const BandFault&) = default;
+};
+
+struct BandResult {
+  // As treatplan's winners: start from 0.0 and 50.0, replaced on strict
+  // improvement, so each is the first visited among equals.
+  std::optional<BandChoice> definition, clarity;
+  std::vector<BandChoice> front;  // descending worst definition, as treatplan's front
+  bool front_overflow = false;    // the front outgrew its capacity; then nothing else is set
+  BandFault fault;                // when found, nothing else is set
+  friend bool operator==(const BandResult&, const BandResult&) = default;
+};
+
+struct BandOptions {
+  int threads = 0;        // 0: every hardware thread
+  bool progress = false;  // the progress line on a terminal
+  int front_capacity = search::front_capacity;  // of the final front; smaller in the tests
+  // false: every assignment that passes the windows is scored, none passed
+  // over by the bounds of its definition and clarity (for the tests).
+  bool pass_over = true;
+  StartThread start = start_thread;  // a worker that cannot be started leaves its share to the others
+};
+
+// Every assignment of the hall's free surfaces, exactly as the literal rules
+// below visit them one by one. The traps are masked while it runs; an
+// assignment that would fault is reported in the result, not met.
+// What the walk did, for the benchmark and the tests.
+struct BandCounts {
+  std::uint64_t nodes = 0;          // subtrees met (leaves included)
+  std::uint64_t outside = 0;        // passed over as some band's window rejects them
+  std::uint64_t beaten = 0;         // passed over by the bounds of their criteria
+  std::uint64_t scored = 0;         // accepted assignments scored literally
+  bool bounds_usable = false;       // no criteria can fault, so the bounds were used
+};
+BandResult band_search(const BandHall& hall, const BandOptions& options = {}, BandCounts* counts = nullptr);
+
+// ---- The literal rules of one assignment (the one place: the plain planner
+// of the tests, treatplan's rows and the replay of a fault use them).
+
+// The free surfaces' positions, ascending; their count is the digits'.
+int free_positions(const BandHall& hall, int* position);
+
+// 0.0 + coefficient x area of positions 1 to 4, each addition stored.
+float band_fixed_absorption(const SurfaceReals& areas, const float coeff[4]);
+
+// The coefficient of every position (1..n) at band b under `digits`.
+void band_coefficients(const BandHall& hall, const Digits& digits, int band, SurfaceReals& coeff);
+
+// A_b: the fixed elements' absorption, then positions n down to 5.
+float band_absorption(const BandHall& hall, const Digits& digits, int band);
+
+// The tolerance test of one band.
+bool band_accepted(const BandHall& hall, const Digits& digits, int band);
+
+// The test in every band, in order, none left out (so that a replay with the
+// traps on meets the first band whose test faults).
+bool accepted_in_every_band(const BandHall& hall, const Digits& digits);
+
+// Definition and clarity of seat s (0-based) in band b, by the criteria.
+void seat_band_criteria(const BandHall& hall, int seat, const Digits& digits, int band, float& definition,
+                        float& clarity);
+// The same, in a work table of the caller's (the attenuated energies).
+void seat_band_criteria(const BandHall& hall, int seat, const Digits& digits, int band, float& definition,
+                        float& clarity, ArrivalReals& work);
+
+// The seat's means over the scored bands: the criteria band by band in the
+// order of the bands.
+void seat_means(const BandHall& hall, int seat, const Digits& digits, float& definition, float& clarity);
+
+// The mean of one seat's values over the scored bands, from its per-band
+// values (only the scored bands' are read).
+float scored_mean(const BandHall& hall, const float* per_band);
+
+// rt_b = ((l x 13.8) x S) / (340 x A_b), four single-precision steps.
+float band_time(const BandHall& hall, float absorption);
+
+}  // namespace search

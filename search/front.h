@@ -1,0 +1,88 @@
+// The front of accepted assignments by worst definition (higher is better)
+// and worst clarity (lower is better), in fixed storage, for any kind of
+// assignment: treatplan's visits and the band search's digits alike.
+//
+// Entries run in descending definition and so, none beating another, in
+// descending clarity. An assignment joins unless an entry beats it (at
+// least as high a definition and at least as low a clarity, one of them
+// strictly); it then pushes out the entries it beats. Of two with the same
+// pair of values the one the search meets first stays, so the result does
+// not depend on the order of insertion.
+//
+// An entry has `worst_definition` and `worst_clarity`, and
+// `met_first(a, b)` (found by argument-dependent lookup) says whether the
+// search meets a before b.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+namespace search {
+
+// The front holds at most this many entries.
+inline constexpr int front_capacity = 4096;
+// While the search runs, the fronts of the assignments met so far can hold
+// more entries than the final front (a later one beats earlier ones): the
+// workers' and the shared working fronts hold this many times the capacity.
+inline constexpr int working_front_factor = 16;
+
+template <class Entry>
+class Front {
+ public:
+  explicit Front(int capacity) : entries_(std::size_t(capacity)) {}
+
+  // False when the entry would have to be added to a full front; the front
+  // is then as it was.
+  bool insert(const Entry& c) {
+    Entry* const begin = entries_.data();
+    Entry* const end = begin + size_;
+    // The entries with at least c's definition come first; the last of them
+    // has the lowest clarity among them.
+    Entry* at = std::partition_point(begin, end, [&](const Entry& e) { return e.worst_definition >= c.worst_definition; });
+    if (at != begin) {
+      Entry& above = at[-1];
+      if (above.worst_clarity < c.worst_clarity) return true;
+      if (above.worst_clarity == c.worst_clarity) {
+        if (above.worst_definition > c.worst_definition) return true;
+        // The same pair: the one met first stays.
+        if (met_first(c, above)) above = c;
+        return true;
+      }
+      // An entry with the same definition and a higher clarity gives way.
+      if (above.worst_definition == c.worst_definition) --at;
+    }
+    // c beats the entries from `at` on whose clarity is not below its own.
+    Entry* beaten_end = std::partition_point(at, end, [&](const Entry& e) { return e.worst_clarity >= c.worst_clarity; });
+    const std::ptrdiff_t beaten = beaten_end - at;
+    if (beaten == 0) {
+      if (full()) return false;
+      std::move_backward(at, end, end + 1);
+      ++size_;
+    } else {
+      std::move(beaten_end, end, at + 1);
+      size_ -= std::size_t(beaten - 1);
+    }
+    *at = c;
+    return true;
+  }
+
+  // Inserts every entry of `other`; false when one did not fit.
+  bool merge(const Front& other) {
+    for (std::size_t i = 0; i < other.size_; ++i)
+      if (!insert(other.entries_[i])) return false;
+    return true;
+  }
+  void clear() { size_ = 0; }
+
+  int size() const { return int(size_); }
+  bool full() const { return size_ == entries_.size(); }
+  const Entry& operator[](int i) const { return entries_[std::size_t(i)]; }
+  std::vector<Entry> entries() const { return {entries_.begin(), entries_.begin() + std::ptrdiff_t(size_)}; }
+
+ private:
+  std::vector<Entry> entries_;  // sized once; the first size_ are in use
+  std::size_t size_ = 0;
+};
+
+}  // namespace search

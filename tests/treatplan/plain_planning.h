@@ -1,0 +1,47 @@
+// What the plain planners share: the front kept plainly, for planners that
+// visit in the search's order (an entry met earlier keeps its pair of
+// values), and the test for a fault of their arithmetic.
+#pragma once
+
+#include <algorithm>
+#include <cfenv>
+#include <vector>
+
+namespace treatplan_test {
+
+template <class Entry>
+bool beats(const Entry& a, const Entry& b) {
+  return a.worst_definition >= b.worst_definition && a.worst_clarity <= b.worst_clarity &&
+         (a.worst_definition > b.worst_definition || a.worst_clarity < b.worst_clarity);
+}
+
+template <class Entry>
+bool same_pair(const Entry& a, const Entry& b) {
+  return a.worst_definition == b.worst_definition && a.worst_clarity == b.worst_clarity;
+}
+
+// Adds c, met after every entry of the front, unless an entry beats it or has its pair.
+template <class Entry>
+void add_to_front(std::vector<Entry>& front, const Entry& c) {
+  for (const Entry& e : front)
+    if (beats(e, c) || same_pair(e, c)) return;
+  std::erase_if(front, [&](const Entry& e) { return beats(c, e); });
+  front.push_back(c);
+}
+
+// In descending worst definition, as the searches give it.
+template <class Entry>
+void sort_front(std::vector<Entry>& front) {
+  std::sort(front.begin(), front.end(),
+            [](const Entry& a, const Entry& b) { return a.worst_definition > b.worst_definition; });
+}
+
+// Whether `arithmetic` raises a flag of a fault that would trap in a run.
+template <class Arithmetic>
+bool faults(Arithmetic arithmetic) {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  arithmetic();
+  return std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != 0;
+}
+
+}  // namespace treatplan_test

@@ -1,0 +1,275 @@
+// The band search against the plain band planner on generated halls with
+// catalogues of 2 to 8 materials, 1 to 8 bands and 1 to 6 seats; and the
+// plain band planner with treatsel's two materials at 500 Hz against
+// treatplan's plain planner.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <random>
+
+#include "band_case.h"
+#include "plain_band_planner.h"
+#include "plain_planner.h"
+#include "support/failing_threads.h"
+#include "support/process.h"
+
+namespace treatplan_test {
+namespace {
+
+using search::BandHall;
+using search::BandResult;
+
+raygen::Params hall(std::uint64_t seed, int free, int early, int arrivals, int reflections, double share) {
+  raygen::Params p;
+  p.seed = seed;
+  p.free_surfaces = free;
+  p.early_surfaces = early;
+  p.arrivals = arrivals;
+  p.max_reflections = reflections;
+  p.share = share;
+  return p;
+}
+
+template <class F>
+raygen::Params with(raygen::Params p, F change) {
+  change(p);
+  return p;
+}
+
+// The seats of a hall, one of them (odd_seat, 1-based) with its levels
+// shifted by odd_offset_db.
+std::unique_ptr<LoadedHall> load(const std::filesystem::path& folder, const raygen::Params& params, int seats,
+                                 int odd_seat = 0, double odd_offset_db = 0) {
+  std::vector<std::string> files = write_seats(folder, params, seats);
+  if (odd_seat != 0) {
+    raygen::Params odd = params;
+    odd.level_offset_db = odd_offset_db;
+    const std::vector<std::string> odd_files = write_seats(folder / "odd", odd, seats);
+    // Removed first: mingw's copy_file refuses to overwrite.
+    std::filesystem::remove(files[std::size_t(odd_seat - 1)]);
+    std::filesystem::copy_file(odd_files[std::size_t(odd_seat - 1)], files[std::size_t(odd_seat - 1)]);
+  }
+  return load_hall(files);
+}
+
+// ---- With two materials and one band it is treatplan's search.
+
+struct OneBandCase {
+  const char* name;
+  raygen::Params params;
+  int seats;
+  int odd_seat = 0;
+  double odd_offset_db = 0;
+};
+void PrintTo(const OneBandCase& c, std::ostream* os) { *os << c.name; }
+
+const OneBandCase one_band_cases[] = {
+    {"OneSeat", hall(1, 9, 1, 60, 5, 0.5), 1},
+    {"ThreeSeatsEarly", hall(3, 8, 2, 70, 6, 0.4), 3},
+    {"SixSeats", hall(6, 9, 1, 90, 10, 0.5), 6},
+    {"Ties", with(hall(7, 9, 1, 50, 5, 0.6), [](auto& p) { p.equal_areas = true, p.unreflected = 3; }), 3},
+    {"NothingAccepted", hall(8, 8, 0, 30, 4, 0.0), 2},
+    {"SeatsKeepMoreOut", with(hall(9, 10, 1, 60, 6, 0.5), [](auto& p) { p.seat_early = 2; }), 4},
+    {"FrontOfOne", with(hall(10, 6, 0, 40, 4, 0.7), [](auto& p) { p.unreflected = 6; }), 3},
+    {"NoFreeSurface", hall(12, 0, 2, 30, 4, 1.0), 2},
+    {"SumsOverflowAtASeat", hall(13, 9, 0, 30, 3, 0.5), 3, 2, 383},
+    {"EnergiesVanishAtASeat", hall(14, 9, 0, 30, 3, 0.5), 3, 3, -470},
+    {"DeviationBeyondRange", with(hall(15, 9, 0, 30, 3, 0.5), [](auto& p) { p.free_path = 1e-42; }), 2},
+};
+
+class OneBand : public ::testing::TestWithParam<OneBandCase> {};
+
+TEST_P(OneBand, EqualsTreatplansPlainPlanner) {
+  const OneBandCase& c = GetParam();
+  hall_test::ScratchFolder folder;
+  const auto loaded = load(folder.path(), c.params, c.seats, c.odd_seat, c.odd_offset_db);
+  const treatplan::PlanResult today = plan_plainly(loaded->hall, loaded->seats);
+  const BandHall bands = band_hall_of(*loaded, one_band_setup(*loaded));
+  EXPECT_EQ(bands.fixed_absorption[0], loaded->hall.fixed_absorption);
+  EXPECT_EQ(bands.required[0], loaded->hall.required_absorption);
+  const BandResult plain = plan_bands_plainly(bands);
+  EXPECT_EQ(as_plan_result(loaded->hall, plain), today);
+  EXPECT_EQ(plain.fault.band, 0);
+  EXPECT_EQ(search::band_search(bands, {}), plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Halls, OneBand, ::testing::ValuesIn(one_band_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Catalogues and bands.
+
+enum class Target {
+  reachable,         // every band's requirement near one assignment's absorption
+  nothing_accepted,  // every band asks for far more than any assignment gives
+  one_band_rejects,  // one band asks for far more, the others are reachable
+};
+
+struct BandCase {
+  const char* name;
+  raygen::Params params;
+  int seats;
+  int materials;
+  int bands;
+  std::uint32_t seed;
+  Target target = Target::reachable;
+  int twins = 0;           // materials 1.. that repeat material 0's coefficients
+  int odd_seat = 0;        // a seat with its levels shifted
+  double odd_offset_db = 0;
+  float near_one = 0;      // material 0's coefficient in the last band, if set
+};
+void PrintTo(const BandCase& c, std::ostream* os) { *os << c.name; }
+
+// The bands (ascending table positions), scored ones, coefficients and
+// tolerances of a case, and times whose requirements it aims at.
+BandHall make_band_hall(const LoadedHall& loaded, const BandCase& c) {
+  std::mt19937 random(c.seed);
+  std::uniform_real_distribution<double> uniform(0.0, 1.0);
+  BandSetup setup;
+  std::vector<int> positions = {1, 2, 3, 4, 5, 6, 7, 8};
+  std::shuffle(positions.begin(), positions.end(), random);
+  positions.resize(std::size_t(c.bands));
+  std::sort(positions.begin(), positions.end());
+  setup.positions = positions;
+  for (int b = 0; b < c.bands; ++b) {
+    setup.scored.push_back(uniform(random) < 0.5);
+    setup.tolerance.push_back(float(0.04 + 0.2 * uniform(random)));
+    setup.time.push_back(1.0f);
+  }
+  setup.scored[std::size_t(random() % std::uint32_t(c.bands))] = true;
+  for (int m = 0; m < c.materials; ++m) {
+    std::vector<float> alpha;
+    for (int b = 0; b < c.bands; ++b) alpha.push_back(float(0.02 + 0.9 * uniform(random)));
+    setup.alpha.push_back(m > 0 && m <= c.twins ? setup.alpha[0] : alpha);
+  }
+  if (c.near_one != 0) {  // the last band scored, and material 0 all but opaque in it
+    setup.alpha[0].back() = c.near_one;
+    setup.scored.back() = true;
+  }
+  BandHall hall = band_hall_of(loaded, setup);
+  // The requirements: near one assignment's absorption (within half the
+  // tolerance), or far beyond every absorption.
+  search::Digits aim{};
+  for (auto& d : aim) d = std::uint8_t(random() % std::uint32_t(c.materials));
+  if (c.near_one != 0) std::fill(aim.begin(), aim.end(), 0);
+  for (int b = 0; b < c.bands; ++b) {
+    const double a = search::band_absorption(hall, aim, b);
+    const double spread = (2 * uniform(random) - 1) * 0.5 * setup.tolerance[std::size_t(b)];
+    const bool far = c.target == Target::nothing_accepted || (c.target == Target::one_band_rejects && b == 0);
+    setup.time[std::size_t(b)] = time_for(hall, far ? 50 * a + 1000 : a * (1 + spread));
+  }
+  return band_hall_of(loaded, setup);
+}
+
+const BandCase band_cases[] = {
+    {"TwoMaterialsOneBand", hall(21, 10, 1, 60, 5, 0.5), 2, 2, 1, 1},
+    {"ThreeMaterialsSixBands", hall(22, 8, 0, 80, 6, 0.5), 3, 3, 6, 2},
+    {"FourMaterialsEightBands", hall(23, 7, 1, 70, 8, 0.5), 4, 4, 8, 3},
+    {"FiveMaterialsTwoBands", hall(24, 6, 0, 50, 6, 0.5), 1, 5, 2, 4},
+    {"SixMaterialsFourBands", hall(25, 5, 1, 60, 10, 0.5), 6, 6, 4, 5},
+    {"EightMaterialsThreeBands", hall(26, 5, 0, 40, 4, 0.5), 2, 8, 3, 6},
+    {"SevenMaterialsFiveBands", hall(27, 4, 2, 90, 10, 0.5), 5, 7, 5, 7},
+    {"TwinMaterials", hall(28, 7, 0, 50, 5, 0.5), 3, 4, 3, 8, Target::reachable, 2},
+    {"TwinsEqualAreas", with(hall(29, 7, 1, 50, 5, 0.6), [](auto& p) { p.equal_areas = true, p.unreflected = 2; }),
+     3, 3, 2, 9, Target::reachable, 1},
+    {"NothingAccepted", hall(30, 7, 0, 40, 4, 0.5), 2, 4, 3, 10, Target::nothing_accepted},
+    {"OneBandRejectsAll", hall(31, 7, 0, 40, 4, 0.5), 2, 4, 4, 11, Target::one_band_rejects},
+    {"FrontOfOne", with(hall(32, 6, 0, 40, 4, 0.7), [](auto& p) { p.unreflected = 6; }), 3, 3, 2, 12},
+    {"NoFreeSurface", hall(33, 0, 2, 30, 4, 1.0), 2, 3, 3, 13},
+    {"ManySeatsManyBands", hall(34, 6, 1, 100, 10, 0.5), 6, 3, 8, 14},
+    {"FaultInOneBand", hall(36, 6, 0, 40, 10, 0.5), 2, 3, 3, 15, Target::reachable, 0, 1, -390, 0.9999999f},
+    {"EnergiesVanishAtASeat", hall(36, 6, 0, 30, 3, 0.5), 3, 3, 2, 16, Target::reachable, 0, 3, -470},
+    {"SumsOverflowAtASeat", hall(37, 6, 0, 30, 3, 0.5), 2, 4, 2, 17, Target::reachable, 0, 1, 383},
+};
+
+struct Variant {
+  const char* name;
+  search::BandOptions options;
+};
+
+std::vector<Variant> variants() {
+  std::vector<Variant> v;
+  for (const int threads : {1, 3, 0})
+    for (const bool pass_over : {true, false}) {
+      search::BandOptions o;
+      o.threads = threads;
+      o.pass_over = pass_over;
+      v.push_back({pass_over ? "passing over" : "every window's assignment scored", o});
+    }
+  search::BandOptions o;
+  o.start = test_support::start_no_thread;
+  v.push_back({"no worker can be started", o});
+  o.start = test_support::start_failing_one_in<2>;
+  v.push_back({"one start in two fails", o});
+  return v;
+}
+
+class Bands : public ::testing::TestWithParam<BandCase> {};
+
+TEST_P(Bands, FastEqualsPlain) {
+  const BandCase& c = GetParam();
+  hall_test::ScratchFolder folder;
+  const auto loaded = load(folder.path(), c.params, c.seats, c.odd_seat, c.odd_offset_db);
+  const BandHall hall = make_band_hall(*loaded, c);
+  const BandResult plain = plan_bands_plainly(hall);
+  for (const Variant& variant : variants()) {
+    SCOPED_TRACE(testing::Message() << variant.options.threads << " threads, " << variant.name);
+    EXPECT_EQ(search::band_search(hall, variant.options), plain);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Halls, Bands, ::testing::ValuesIn(band_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The cases are what their names say.
+TEST(BandCases, ShowWhatTheyAreFor) {
+  for (const BandCase& c : band_cases) {
+    SCOPED_TRACE(c.name);
+    hall_test::ScratchFolder folder;
+    const auto loaded = load(folder.path(), c.params, c.seats, c.odd_seat, c.odd_offset_db);
+    const BandHall hall = make_band_hall(*loaded, c);
+    const BandResult result = plan_bands_plainly(hall);
+    const std::string name = c.name;
+    if (c.odd_seat != 0) {
+      ASSERT_TRUE(result.fault.found);
+      EXPECT_EQ(result.fault.seat, c.odd_seat - 1);
+      if (c.near_one != 0) {
+        EXPECT_EQ(result.fault.band, c.bands - 1);
+      }
+    } else if (c.target != Target::reachable) {
+      EXPECT_FALSE(result.definition);
+      EXPECT_FALSE(result.clarity);
+      EXPECT_TRUE(result.front.empty());
+    } else if (name == "FrontOfOne") {
+      ASSERT_EQ(result.front.size(), 1u);
+      ASSERT_TRUE(result.definition);
+      EXPECT_EQ(result.front[0].digits, result.definition->digits);
+    } else {
+      EXPECT_TRUE(result.definition);
+      EXPECT_FALSE(result.front.empty());
+    }
+  }
+}
+
+// A front beyond its capacity is an overflow for both, and one that fits
+// exactly is not.
+TEST(Bands, AFrontBeyondItsCapacityOverflows) {
+  hall_test::ScratchFolder folder;
+  const auto loaded = load(folder.path(), hall(41, 8, 0, 80, 6, 0.6), 3);
+  const BandHall h = make_band_hall(*loaded, {"", {}, 3, 3, 2, 41});
+  const auto size = int(plan_bands_plainly(h).front.size());
+  ASSERT_GE(size, 3);
+  EXPECT_FALSE(plan_bands_plainly(h, size).front_overflow);
+  EXPECT_TRUE(plan_bands_plainly(h, size - 1).front_overflow);
+  for (const int threads : {1, 4})
+    for (const int capacity : {size, size - 1, 1}) {
+      search::BandOptions options;
+      options.threads = threads;
+      options.front_capacity = capacity;
+      EXPECT_EQ(search::band_search(h, options), plan_bands_plainly(h, capacity))
+          << threads << " threads, capacity " << capacity;
+    }
+}
+
+}  // namespace
+}  // namespace treatplan_test
