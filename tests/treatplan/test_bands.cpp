@@ -23,37 +23,11 @@ namespace {
 using search::BandHall;
 using search::BandResult;
 
-raygen::Params hall(std::uint64_t seed, int free, int early, int arrivals, int reflections, double share) {
-  raygen::Params p;
-  p.seed = seed;
-  p.free_surfaces = free;
-  p.early_surfaces = early;
-  p.arrivals = arrivals;
-  p.max_reflections = reflections;
-  p.share = share;
-  return p;
-}
-
-template <class F>
-raygen::Params with(raygen::Params p, F change) {
-  change(p);
-  return p;
-}
-
 // The seats of a hall, one of them (odd_seat, 1-based) with its levels
 // shifted by odd_offset_db.
 std::unique_ptr<LoadedHall> load(const std::filesystem::path& folder, const raygen::Params& params, int seats,
                                  int odd_seat = 0, double odd_offset_db = 0) {
-  std::vector<std::string> files = write_seats(folder, params, seats);
-  if (odd_seat != 0) {
-    raygen::Params odd = params;
-    odd.level_offset_db = odd_offset_db;
-    const std::vector<std::string> odd_files = write_seats(folder / "odd", odd, seats);
-    // Removed first: mingw's copy_file refuses to overwrite.
-    std::filesystem::remove(files[std::size_t(odd_seat - 1)]);
-    std::filesystem::copy_file(odd_files[std::size_t(odd_seat - 1)], files[std::size_t(odd_seat - 1)]);
-  }
-  return load_hall(files);
+  return load_hall(write_seats(folder, params, seats, odd_seat, odd_offset_db));
 }
 
 // ---- With two materials and one band it is treatplan's search.
