@@ -73,14 +73,9 @@ const LoadedHall& raygen_hall(int free) {
   static std::map<int, std::unique_ptr<LoadedHall>> cache;
   auto& slot = cache[free];
   if (!slot) {
-    raygen::Params p;
-    p.seed = 2024;
-    p.free_surfaces = free;
-    p.arrivals = 1000;
-    p.max_reflections = 10;
-    p.share = 0.5;
     hall_test::ScratchFolder folder;
-    slot = treatplan_test::load_hall(treatplan_test::write_seats(folder.path(), p, 4));
+    slot = treatplan_test::load_hall(
+        treatplan_test::write_seats(folder.path(), treatplan_test::hall(2024, free, 0, 1000, 10, 0.5), 4));
   }
   return *slot;
 }

@@ -33,15 +33,9 @@ constexpr int seats_most = 16;
 // Which searches an iteration runs (--only).
 bool run_treatsel = true, run_treatplan = true;
 
-raygen::Params hall_params(int free) {
-  raygen::Params p;
-  p.seed = 2024;
-  p.free_surfaces = free;
-  p.arrivals = 1000;
-  p.max_reflections = 10;
-  p.share = 0.5;
-  return p;
-}
+// The benchmark's halls: seed 2024, no early reflector, 1000 arrivals of up
+// to 10 reflections, share 0.5.
+raygen::Params hall_params(int free) { return treatplan_test::hall(2024, free, 0, 1000, 10, 0.5); }
 
 // The first `seats` seats of the hall with F free surfaces, read as
 // treatplan reads them (kept for the whole run).

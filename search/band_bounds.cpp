@@ -47,9 +47,7 @@ constexpr double logarithm_slack = 1e-10;
 
 bool is_factor(double f) { return f >= 0 && f <= 1; }
 
-// The energy classes of an arrival, and the class sums' slots (low ends;
-// the high ends follow them).
-constexpr std::uint8_t early50 = 1, late50 = 2, early80 = 4, late80 = 8;
+// The class sums' slots (low ends; the high ends follow them).
 enum Slot { slot_early50, slot_late50, slot_early80, slot_late80, high_slots };
 
 // The sum of v[from .. to - 1]: positive terms, in four lanes.
@@ -72,9 +70,6 @@ BandSeatDigits seat_digits(const BandSeat& seat, const BandPlan& plan, int surfa
   sd.reflected.resize(std::size_t(plan.free_count));
   sd.reflected_times.resize(std::size_t(plan.free_count));
   for (int i = 1; i <= m; ++i) {
-    const int at = i - 1;
-    sd.classes.push_back(std::uint8_t((at < seat.index50 ? early50 : late50) |
-                                      (at < seat.index80 - 1 ? early80 : at >= seat.index80 ? late80 : 0)));
     sd.first.push_back(int(sd.digit.size()));
     if (i == 1) continue;  // the direct sound is taken as it is
     const int r = (*seat.reflection_count)(i);
@@ -199,7 +194,7 @@ KnownPairs::KnownPairs() : lowest_clarity_(new std::atomic<float>[buckets]) {
 // The pair bounds every bucket whose top lies below its definition.
 void KnownPairs::add(float worst_definition, float worst_clarity) {
   const double d = worst_definition;
-  int b = int(std::min(std::floor(d / width), double(buckets)));
+  int b = int(std::min(std::floor(d / width), double(buckets - 1)));
   while (b >= 0 && (b + 1) * width >= d) --b;
   // A bucket's bound never falls below the one under it (more pairs lie
   // above a lower top), so the buckets it lowers end where one is lower.
@@ -258,7 +253,7 @@ BandBounds::BandBounds(const BandBoundModel& model, const BandPlan& plan)
     most_saved = std::max(most_saved, n);
   }
   for (Level& level : levels_) {
-    level.saved.reserve(2 * most_saved);
+    level.saved.resize(2 * most_saved);
     level.sums.resize(sums_.size());
   }
 }
@@ -284,14 +279,39 @@ void BandBounds::pop() {
 // changes, and their error grows by what these additions may lose: each
 // change rounds once (at most 2^-53 of the old and the new end), k of them
 // add up with k roundings, and the sum once more.
+namespace {
+
+// The runs of a digit's arrivals (ascending) that fall in one class of each
+// kind: calls run(begin, end, slot50, slot80), slot80 -1 for index80 itself.
+template <class Run>
+void for_class_runs(const std::vector<int>& arrivals, int index50, int index80, Run run) {
+  int cuts[3] = {index50, index80 - 1, index80};
+  std::sort(cuts, cuts + 3);
+  std::size_t begin = 0;
+  for (int c = 0; c <= 3 && begin < arrivals.size(); ++c) {
+    const std::size_t end =
+        c < 3 ? std::size_t(std::lower_bound(arrivals.begin() + std::ptrdiff_t(begin), arrivals.end(), cuts[c]) -
+                            arrivals.begin())
+              : arrivals.size();
+    if (end > begin) {
+      const int i = arrivals[begin];
+      run(begin, end, i < index50 ? slot_early50 : slot_late50,
+          i < index80 - 1 ? slot_early80 : i >= index80 ? slot_late80 : -1);
+    }
+    begin = end;
+  }
+}
+
+}  // namespace
+
 void BandBounds::work_in(Level& level) {
   level.worked = true;
-  level.saved.clear();
   std::copy(sums_.begin(), sums_.end(), level.sums.begin());
+  double* saved = level.saved.data();
   const auto d = std::size_t(level.digit);
   for (const BandSeatDigits& sd : model_.seats) {
     const std::vector<int>& arrivals = sd.reflected[d];
-    const std::vector<std::uint8_t>& times = sd.reflected_times[d];
+    const std::uint8_t* times = sd.reflected_times[d].data();
     if (arrivals.empty()) continue;
     for (int t = sd.first_track; t < sd.first_track + sd.track_count; ++t) {
       const BandTrack& track = model_.tracks[std::size_t(t)];
@@ -299,29 +319,28 @@ void BandBounds::work_in(Level& level) {
       const double* lower = track.lower_high[level.material];
       double* low = low_[std::size_t(t)].data();
       double* high = high_[std::size_t(t)].data();
-      double change[sum_count] = {}, size[sum_count] = {};
-      for (std::size_t k = 0; k < arrivals.size(); ++k) {
-        const int i = arrivals[k];
-        const double old_low = low[i], old_high = high[i];
-        const double new_low = old_low * raise[times[k]], new_high = old_high * lower[times[k]];
-        level.saved.push_back(old_low);
-        level.saved.push_back(old_high);
-        low[i] = new_low, high[i] = new_high;
-        const std::uint8_t cls = sd.classes[std::size_t(i)];
-        const int s50 = cls & early50 ? slot_early50 : slot_late50;
-        change[s50] += new_low - old_low, size[s50] += new_low + old_low;
-        change[high_slots + s50] += new_high - old_high, size[high_slots + s50] += new_high + old_high;
-        if (cls & (early80 | late80)) {
-          const int s80 = cls & early80 ? slot_early80 : slot_late80;
-          change[s80] += new_low - old_low, size[s80] += new_low + old_low;
-          change[high_slots + s80] += new_high - old_high, size[high_slots + s80] += new_high + old_high;
+      double added[sum_count] = {}, removed[sum_count] = {};
+      for_class_runs(arrivals, track.index50, track.index80, [&](std::size_t begin, std::size_t end, int s50, int s80) {
+        double new_low = 0, old_low = 0, new_high = 0, old_high = 0;
+        for (std::size_t k = begin; k < end; ++k) {
+          const int i = arrivals[k];
+          const double lo = low[i], hi = high[i];
+          const double lo2 = lo * raise[times[k]], hi2 = hi * lower[times[k]];
+          *saved++ = lo, *saved++ = hi;
+          low[i] = lo2, high[i] = hi2;
+          new_low += lo2, old_low += lo, new_high += hi2, old_high += hi;
         }
-      }
+        for (const int slot : {s50, s80}) {
+          if (slot < 0) continue;
+          added[slot] += new_low, removed[slot] += old_low;
+          added[high_slots + slot] += new_high, removed[high_slots + slot] += old_high;
+        }
+      });
       Sums& sums = sums_[std::size_t(t)];
-      const double k = double(arrivals.size()) + 1;
+      const double k = double(arrivals.size()) + 2;
       for (int c = 0; c < sum_count; ++c) {
-        sums.value[c] += change[c];
-        sums.error[c] += 0x1p-53 * (k * size[c] + std::fabs(sums.value[c]));
+        sums.value[c] += added[c] - removed[c];
+        sums.error[c] += 0x1p-53 * (k * (added[c] + removed[c]) + std::fabs(sums.value[c]));
       }
     }
   }
@@ -393,17 +412,26 @@ void BandBounds::sync() {
 }
 
 bool BandBounds::beaten(const BandHall& hall, const KnownPairs& known) {
+  float definition_high = 0, clarity_low = 0;
+  return ends_until(hall, &known, definition_high, clarity_low);
+}
+
+void BandBounds::ends(const BandHall& hall, float& worst_definition_high, float& worst_clarity_low) {
+  ends_until(hall, nullptr, worst_definition_high, worst_clarity_low);
+}
+
+bool BandBounds::ends_until(const BandHall& hall, const KnownPairs* known, float& definition_high, float& clarity_low) {
   sync();
   // A subset of the seats already bounds the worst values from the side
   // that matters: the lowest definition is at most any seat's, the highest
   // clarity at least any seat's.
-  float definition_high = INFINITY, clarity_low = -INFINITY;
+  definition_high = INFINITY, clarity_low = -INFINITY;
   for (const BandSeatDigits& seat : model_.seats) {
     float d = 0, c = 0;
     seat_ends(hall, seat, d, c);
     definition_high = std::min(definition_high, d);
     clarity_low = std::max(clarity_low, c);
-    if (known.beaten(definition_high, clarity_low)) return true;
+    if (known && known->beaten(definition_high, clarity_low)) return true;
   }
   return false;
 }
@@ -414,14 +442,26 @@ bool BandBounds::beaten(const BandHall& hall, const KnownPairs& known) {
 // The error of these sums grows as in work_in: every term and addition
 // rounds at most 2^-53 of what it adds, at most the arrivals' count and the
 // eleven reflection counts of terms.
-std::uint32_t BandBounds::beaten_children(const BandHall& hall, const KnownPairs& known, int digit) {
+std::uint32_t BandBounds::beaten_children(const BandHall& hall, const KnownPairs& known, int digit,
+                                          std::uint32_t children) {
+  float definition_high[max_materials], clarity_low[max_materials];
+  return children_until(hall, &known, digit, children, definition_high, clarity_low);
+}
+
+void BandBounds::child_ends(const BandHall& hall, int digit, float* worst_definition_high, float* worst_clarity_low) {
+  children_until(hall, nullptr, digit, (std::uint32_t(1) << hall.material_count) - 1, worst_definition_high,
+                 worst_clarity_low);
+}
+
+std::uint32_t BandBounds::children_until(const BandHall& hall, const KnownPairs* known, int digit,
+                                         std::uint32_t children, float* definition_high, float* clarity_low) {
   sync();
   const int materials = hall.material_count;
   const auto d = std::size_t(digit);
-  float definition_high[max_materials], clarity_low[max_materials];
   std::fill(definition_high, definition_high + materials, INFINITY);
   std::fill(clarity_low, clarity_low + materials, -INFINITY);
-  std::uint32_t alive = (std::uint32_t(1) << materials) - 1, beaten = 0;
+  std::uint32_t alive = children, beaten = 0;
+  if (alive == 0) return 0;
   constexpr int counts = max_reflections + 1;
   for (const BandSeatDigits& seat : model_.seats) {
     const std::vector<int>& arrivals = seat.reflected[d];
@@ -434,20 +474,29 @@ std::uint32_t BandBounds::beaten_children(const BandHall& hall, const KnownPairs
       const int shared = track.index80 - 1;
       double w[sum_count][counts] = {};
       double size[sum_count] = {};
-      int shared_times = 0;
-      for (std::size_t k = 0; k < arrivals.size(); ++k) {
-        const int i = arrivals[k], n = times[k];
-        const std::uint8_t cls = seat.classes[std::size_t(i)];
-        const int s50 = cls & early50 ? slot_early50 : slot_late50;
-        w[s50][n] += low[i], w[high_slots + s50][n] += high[i];
-        if (cls & (early80 | late80)) {
-          const int s80 = cls & early80 ? slot_early80 : slot_late80;
-          w[s80][n] += low[i], w[high_slots + s80][n] += high[i];
+      int shared_times = 0, top = 0;
+      for_class_runs(arrivals, track.index50, track.index80, [&](std::size_t begin, std::size_t end, int s50, int s80) {
+        // Most arrivals meet a surface once: those add up in registers.
+        double w_low[counts] = {}, w_high[counts] = {}, once_low = 0, once_high = 0;
+        for (std::size_t k = begin; k < end; ++k) {
+          const int i = arrivals[k], n = times[k];
+          if (n == 1) {
+            once_low += low[i], once_high += high[i];
+          } else {
+            w_low[n] += low[i], w_high[n] += high[i];
+            top = std::max(top, n);
+          }
         }
-        if (i == shared) shared_times = n;
-      }
+        w_low[1] += once_low, w_high[1] += once_high;
+        top = std::max(top, 1);
+        if (s80 < 0) shared_times = times[begin];  // the run of index80 alone
+        for (const int slot : {s50, s80}) {
+          if (slot < 0) continue;
+          for (int n = 1; n <= top; ++n) w[slot][n] += w_low[n], w[high_slots + slot][n] += w_high[n];
+        }
+      });
       for (int c = 0; c < sum_count; ++c)
-        for (int n = 0; n < counts; ++n) size[c] += w[c][n];
+        for (int n = 1; n <= top; ++n) size[c] += w[c][n];
       const double terms = double(arrivals.size()) + counts + 2;
       const Sums& sums = sums_[std::size_t(t)];
       for (int m = 0; m < materials; ++m) {
@@ -456,7 +505,7 @@ std::uint32_t BandBounds::beaten_children(const BandHall& hall, const KnownPairs
         for (int c = 0; c < sum_count; ++c) {
           const double* factor = c < high_slots ? track.raise_low[m] : track.lower_high[m];
           double change = 0, most = 0;
-          for (int n = 1; n < counts; ++n) change += w[c][n] * (factor[n] - 1), most = std::max(most, factor[n]);
+          for (int n = 1; n <= top; ++n) change += w[c][n] * (factor[n] - 1), most = std::max(most, factor[n]);
           child.value[c] += change;
           child.error[c] += 0x1p-53 * terms * 4 * (size[c] * (1 + most) + std::fabs(sums.value[c]) + std::fabs(child.value[c]));
         }
@@ -469,7 +518,8 @@ std::uint32_t BandBounds::beaten_children(const BandHall& hall, const KnownPairs
       if (!(alive >> m & 1)) continue;
       definition_high[m] = std::min(definition_high[m], scored_mean(hall, definition[m]));
       clarity_low[m] = std::max(clarity_low[m], scored_mean(hall, clarity[m]));
-      if (known.beaten(definition_high[m], clarity_low[m])) alive &= ~(std::uint32_t(1) << m), beaten |= std::uint32_t(1) << m;
+      if (known && known->beaten(definition_high[m], clarity_low[m]))
+        alive &= ~(std::uint32_t(1) << m), beaten |= std::uint32_t(1) << m;
     }
     if (alive == 0) break;
   }

@@ -59,7 +59,6 @@ struct BandSeatDigits {
   // Per free digit: the arrivals reflected from it, and how often.
   std::vector<std::vector<int>> reflected;
   std::vector<std::vector<std::uint8_t>> reflected_times;
-  std::vector<std::uint8_t> classes;  // per arrival: the energy classes it counts in (band_bounds.cpp)
   int first_track = 0, track_count = 0;
 };
 
@@ -101,10 +100,14 @@ class BandBounds {
   void pop();
   // Whether every assignment of the subtree is beaten by a known pair.
   bool beaten(const BandHall& hall, const KnownPairs& known);
-  // The same for each child of the subtree that fixes `digit` (open here):
-  // bit k set where the child with material k is beaten. One pass over the
-  // digit's arrivals serves every child.
-  std::uint32_t beaten_children(const BandHall& hall, const KnownPairs& known, int digit);
+  // The same for the children of the subtree that fix `digit` (open here)
+  // at the materials of `children` (bit k for material k): bit k set where
+  // that child is beaten. One pass over the digit's arrivals serves them all.
+  std::uint32_t beaten_children(const BandHall& hall, const KnownPairs& known, int digit, std::uint32_t children);
+  // The ends themselves: the highest worst definition and the lowest worst
+  // clarity of the subtree, and of each child that fixes `digit`.
+  void ends(const BandHall& hall, float& worst_definition_high, float& worst_clarity_low);
+  void child_ends(const BandHall& hall, int digit, float* worst_definition_high, float* worst_clarity_low);
 
   // The class sums' ends of one track, with the error their updates may
   // have gathered (classes: up to index50, after it; before index80, after
@@ -126,6 +129,9 @@ class BandBounds {
   void undo(Level& level);
   void seat_ends(const BandHall& hall, const BandSeatDigits& seat, float& definition_high, float& clarity_low) const;
   void sync();
+  bool ends_until(const BandHall& hall, const KnownPairs* known, float& definition_high, float& clarity_low);
+  std::uint32_t children_until(const BandHall& hall, const KnownPairs* known, int digit, std::uint32_t children,
+                               float* definition_high, float* clarity_low);
 
   const BandBoundModel& model_;
   std::vector<std::vector<double>> low_, high_;  // per track, per arrival

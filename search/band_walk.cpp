@@ -84,15 +84,24 @@ void BandWalker::finish() {
 
 void BandWalker::descend(int level, Bound bound) {
   float low[max_bands], high[max_bands];
+  const Windows windows = windows_here(low, high);
+  if (windows != Windows::rejected) expand(level, windows, low, bound);
+}
+
+Windows BandWalker::windows_here(float* low, float* high) {
   absorption_ends(plan_, digit_.data(), fixed_, low, high);
   ++found_.counts.nodes;
-  const Windows windows = judge_windows(plan_, low, high);
-  if (windows == Windows::rejected || (windows == Windows::open && pairs_reject(plan_, digit_.data(), fixed_))) {
-    ++found_.counts.outside;
-    return;
-  }
-  // A subtree whose test may fault is walked to its leaves; the bounds of
-  // one whose windows hold no fault cover its children too.
+  Windows windows = judge_windows(plan_, low, high);
+  if (windows == Windows::open && pairs_reject(plan_, digit_.data(), fixed_)) windows = Windows::rejected;
+  if (windows == Windows::rejected) ++found_.counts.outside;
+  return windows;
+}
+
+// A subtree that some assignment may pass: passed over where its bounds
+// show it beaten, else a leaf scored or its children judged. A subtree
+// whose test may fault is walked to its leaves; the bounds of one whose
+// windows hold no fault cover its children too.
+void BandWalker::expand(int level, Windows windows, const float* low, Bound bound) {
   const bool bounded = bounds_ && windows == Windows::open;
   if (bounded && bound == Bound::unknown) bound = bounds_->beaten(hall_, *known_) ? Bound::beaten : Bound::open;
   if (bounded && bound == Bound::beaten) {
@@ -104,10 +113,22 @@ void BandWalker::descend(int level, Bound bound) {
     return;
   }
   const int j = plan_.order[level];
-  const std::uint32_t beaten = bounded ? bounds_->beaten_children(hall_, *known_, j) : 0;
-  for (int m = plan_.material_count - 1; m >= 0; --m) {
+  const int K = plan_.material_count;
+  Windows child[max_materials];
+  float child_low[max_materials][max_bands];
+  std::uint32_t open_children = 0;
+  for (int m = K - 1; m >= 0; --m) {
+    float child_high[max_bands];
     fix(j, m);
-    descend(level + 1, !bounded ? Bound::unknown : beaten >> m & 1 ? Bound::beaten : Bound::open);
+    child[m] = windows_here(child_low[m], child_high);
+    open(j);
+    if (child[m] == Windows::open) open_children |= std::uint32_t(1) << m;
+  }
+  const std::uint32_t beaten = bounded ? bounds_->beaten_children(hall_, *known_, j, open_children) : 0;
+  for (int m = K - 1; m >= 0; --m) {
+    if (child[m] == Windows::rejected) continue;
+    fix(j, m);
+    expand(level + 1, child[m], child_low[m], !bounded ? Bound::unknown : beaten >> m & 1 ? Bound::beaten : Bound::open);
     open(j);
   }
 }

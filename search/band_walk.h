@@ -64,6 +64,8 @@ class BandWalker {
   // What the bounds say of a subtree: not yet asked, beaten, or not.
   enum class Bound : std::uint8_t { unknown, beaten, open };
   void descend(int level, Bound bound);
+  Windows windows_here(float* low, float* high);
+  void expand(int level, Windows windows, const float* low, Bound bound);
   void fix(int digit, int material);
   void open(int digit);
   void score_leaf(const float* absorption);

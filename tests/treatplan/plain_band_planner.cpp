@@ -62,19 +62,9 @@ BandResult plan_bands_plainly(const BandHall& hall, int front_capacity) {
           return fault_at(digits, int(s), b);
       }
       const float definition = scored_mean(hall, d), clarity = scored_mean(hall, cl);
-      if (first_seat || definition < c.worst_definition) c.worst_definition = definition;
-      if (first_seat || clarity > c.worst_clarity) c.worst_clarity = clarity;
-      first_seat = false;
+      join_worst(c, definition, clarity, first_seat);
     }
-    if (c.worst_definition > best_definition) {
-      best_definition = c.worst_definition;
-      result.definition = c;
-    }
-    if (c.worst_clarity < best_clarity) {
-      best_clarity = c.worst_clarity;
-      result.clarity = c;
-    }
-    add_to_front(front, c);
+    keep_scored(result, front, c, best_definition, best_clarity);
   } while (step_down(digits, free_count, hall.material_count));
   sort_front(front);
   if (front.size() > std::size_t(front_capacity)) {

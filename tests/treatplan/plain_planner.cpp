@@ -70,19 +70,9 @@ PlanResult plan_plainly(const Hall& hall, const std::vector<const Seat*>& seats,
         result.fault = {k, int(s)};
         return result;
       }
-      if (first_seat || definition < c.worst_definition) c.worst_definition = definition;
-      if (first_seat || clarity > c.worst_clarity) c.worst_clarity = clarity;
-      first_seat = false;
+      join_worst(c, definition, clarity, first_seat);
     }
-    if (c.worst_definition > best_definition) {
-      best_definition = c.worst_definition;
-      result.definition = c;
-    }
-    if (c.worst_clarity < best_clarity) {
-      best_clarity = c.worst_clarity;
-      result.clarity = c;
-    }
-    add_to_front(front, c);
+    keep_scored(result, front, c, best_definition, best_clarity);
   }
   sort_front(front);
   if (front.size() > std::size_t(front_capacity)) return front_overflowed();

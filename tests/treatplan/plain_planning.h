@@ -36,6 +36,31 @@ void sort_front(std::vector<Entry>& front) {
             [](const Entry& a, const Entry& b) { return a.worst_definition > b.worst_definition; });
 }
 
+// A seat's values join the assignment's worst: the lowest definition and
+// the highest clarity over the seats scored so far.
+template <class Entry>
+void join_worst(Entry& c, float definition, float clarity, bool& first_seat) {
+  if (first_seat || definition < c.worst_definition) c.worst_definition = definition;
+  if (first_seat || clarity > c.worst_clarity) c.worst_clarity = clarity;
+  first_seat = false;
+}
+
+// The winners are replaced only on strict improvement, so the first visited
+// keeps a tie; every scored assignment is offered to the front.
+template <class Result, class Entry>
+void keep_scored(Result& result, std::vector<Entry>& front, const Entry& c, float& best_definition,
+                 float& best_clarity) {
+  if (c.worst_definition > best_definition) {
+    best_definition = c.worst_definition;
+    result.definition = c;
+  }
+  if (c.worst_clarity < best_clarity) {
+    best_clarity = c.worst_clarity;
+    result.clarity = c;
+  }
+  add_to_front(front, c);
+}
+
 // Whether `arithmetic` raises a flag of a fault that would trap in a run.
 template <class Arithmetic>
 bool faults(Arithmetic arithmetic) {

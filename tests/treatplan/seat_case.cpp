@@ -20,6 +20,31 @@ std::vector<std::string> write_seats(const std::filesystem::path& folder, raygen
   return files;
 }
 
+raygen::Params hall(std::uint64_t seed, int free, int early, int arrivals, int reflections, double share) {
+  raygen::Params p;
+  p.seed = seed;
+  p.free_surfaces = free;
+  p.early_surfaces = early;
+  p.arrivals = arrivals;
+  p.max_reflections = reflections;
+  p.share = share;
+  return p;
+}
+
+std::vector<std::string> write_seats(const std::filesystem::path& folder, const raygen::Params& params, int count,
+                                     int odd_seat, double odd_offset_db) {
+  std::vector<std::string> files = write_seats(folder, params, count);
+  if (odd_seat == 0) return files;
+  raygen::Params odd = params;
+  odd.level_offset_db = odd_offset_db;
+  const std::vector<std::string> odd_files = write_seats(folder / "odd", odd, count);
+  const std::string& replaced = files[std::size_t(odd_seat - 1)];
+  // Removed first: mingw's copy_file refuses to overwrite.
+  std::filesystem::remove(replaced);
+  std::filesystem::copy_file(odd_files[std::size_t(odd_seat - 1)], replaced);
+  return files;
+}
+
 std::unique_ptr<LoadedHall> load_hall(const std::vector<std::string>& typed) {
   std::vector<treatplan::SeatFile> files;
   for (const std::string& path : typed) files.push_back({path, rio::PathKind::typed});

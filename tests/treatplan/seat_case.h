@@ -2,6 +2,7 @@
 // by treatplan's own reading.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,9 +16,26 @@
 
 namespace treatplan_test {
 
+// The generator's parameters of a hall: its seed, free and early surfaces,
+// arrivals, reflections per arrival at most, and the share of the free
+// surfaces' area that a visit must meet.
+raygen::Params hall(std::uint64_t seed, int free, int early, int arrivals, int reflections, double share);
+
+// `p` with `change` made to it, for a case that needs one more parameter.
+template <class F>
+raygen::Params with(raygen::Params p, F change) {
+  change(p);
+  return p;
+}
+
 // Writes seats 1..count of the hall of `params` into `folder` as
 // sonw11.txt, sonw12.txt, ...; returns their paths.
 std::vector<std::string> write_seats(const std::filesystem::path& folder, raygen::Params params, int count);
+
+// The same, but seat `odd_seat` (1-based; 0 for none) from the hall with its
+// levels shifted by `odd_offset_db` (energies whose sums overflow or vanish).
+std::vector<std::string> write_seats(const std::filesystem::path& folder, const raygen::Params& params, int count,
+                                     int odd_seat, double odd_offset_db);
 
 struct LoadedHall {
   std::vector<std::unique_ptr<treatplan::Seat>> owned;

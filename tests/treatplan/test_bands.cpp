@@ -9,6 +9,9 @@
 #include <random>
 
 #include "band_case.h"
+#include "record_io/float_faults.h"
+#include "search/band_bounds.h"
+#include "search/band_plan.h"
 #include "plain_band_planner.h"
 #include "plain_planner.h"
 #include "support/failing_threads.h"
@@ -20,37 +23,11 @@ namespace {
 using search::BandHall;
 using search::BandResult;
 
-raygen::Params hall(std::uint64_t seed, int free, int early, int arrivals, int reflections, double share) {
-  raygen::Params p;
-  p.seed = seed;
-  p.free_surfaces = free;
-  p.early_surfaces = early;
-  p.arrivals = arrivals;
-  p.max_reflections = reflections;
-  p.share = share;
-  return p;
-}
-
-template <class F>
-raygen::Params with(raygen::Params p, F change) {
-  change(p);
-  return p;
-}
-
 // The seats of a hall, one of them (odd_seat, 1-based) with its levels
 // shifted by odd_offset_db.
 std::unique_ptr<LoadedHall> load(const std::filesystem::path& folder, const raygen::Params& params, int seats,
                                  int odd_seat = 0, double odd_offset_db = 0) {
-  std::vector<std::string> files = write_seats(folder, params, seats);
-  if (odd_seat != 0) {
-    raygen::Params odd = params;
-    odd.level_offset_db = odd_offset_db;
-    const std::vector<std::string> odd_files = write_seats(folder / "odd", odd, seats);
-    // Removed first: mingw's copy_file refuses to overwrite.
-    std::filesystem::remove(files[std::size_t(odd_seat - 1)]);
-    std::filesystem::copy_file(odd_files[std::size_t(odd_seat - 1)], files[std::size_t(odd_seat - 1)]);
-  }
-  return load_hall(files);
+  return load_hall(write_seats(folder, params, seats, odd_seat, odd_offset_db));
 }
 
 // ---- With two materials and one band it is treatplan's search.
@@ -269,6 +246,120 @@ TEST(Bands, AFrontBeyondItsCapacityOverflows) {
       EXPECT_EQ(search::band_search(h, options), plan_bands_plainly(h, capacity))
           << threads << " threads, capacity " << capacity;
     }
+}
+
+// ---- The bounds of the criteria over a subtree.
+
+const BandCase& band_case(const std::string& name) {
+  for (const BandCase& c : band_cases)
+    if (name == c.name) return c;
+  throw std::runtime_error("no band case " + name);
+}
+
+// Every assignment's worst values, literally, by its digits in walk order.
+struct Leaf {
+  search::Digits digits{};
+  float definition = 0, clarity = 0;
+};
+std::vector<Leaf> every_leaf(const BandHall& hall, int free_count) {
+  std::vector<Leaf> leaves;
+  search::Digits digits{};
+  for (;;) {
+    Leaf leaf{digits, INFINITY, -INFINITY};
+    for (std::size_t s = 0; s < hall.seats.size(); ++s) {
+      if (hall.seats[s].arrival_count < 1) continue;
+      float d = 0, c = 0;
+      search::seat_means(hall, int(s), digits, d, c);
+      leaf.definition = std::min(leaf.definition, d), leaf.clarity = std::max(leaf.clarity, c);
+    }
+    leaves.push_back(leaf);
+    int j = 0;
+    while (j < free_count && ++digits[std::size_t(j)] == hall.material_count) digits[std::size_t(j++)] = 0;
+    if (j == free_count) return leaves;
+  }
+}
+
+// Along random paths of the walk, the ends of every subtree and of its
+// children hold every assignment below them, and opening the digits again
+// gives the ends as they were, bit for bit.
+TEST(BandBounds, HoldEveryAssignmentOfTheirSubtree) {
+  for (const char* name : {"ThreeMaterialsSixBands", "FourMaterialsEightBands", "TwinMaterials", "ManySeatsManyBands",
+                           "TwinsEqualAreas"}) {
+    SCOPED_TRACE(name);
+    const BandCase& c = band_case(name);
+    hall_test::ScratchFolder folder;
+    const auto loaded = load(folder.path(), c.params, c.seats, c.odd_seat, c.odd_offset_db);
+    const BandHall hall = make_band_hall(*loaded, c);
+    const rio::MaskedFaults masked;
+    search::BandPlan plan;
+    search::make_band_plan(plan, hall);
+    search::BandBoundModel model;
+    search::make_band_bound_model(model, hall, plan);
+    ASSERT_TRUE(model.usable);
+    const std::vector<Leaf> leaves = every_leaf(hall, plan.free_count);
+    std::mt19937 random(7);
+    search::BandBounds bounds(model, plan);
+    float root_d = 0, root_c = 0;
+    bounds.ends(hall, root_d, root_c);
+    for (int path = 0; path < 6; ++path) {
+      int fixed_digits[search::max_free], material[search::max_free];
+      for (int level = 0; level <= plan.free_count; ++level) {
+        auto below = [&](const Leaf& leaf, int levels) {
+          for (int t = 0; t < levels; ++t)
+            if (leaf.digits[std::size_t(fixed_digits[t])] != material[t]) return false;
+          return true;
+        };
+        float d = 0, cl = 0;
+        bounds.ends(hall, d, cl);
+        for (const Leaf& leaf : leaves)
+          if (below(leaf, level)) {
+            EXPECT_LE(leaf.definition, d);
+            EXPECT_GE(leaf.clarity, cl);
+          }
+        if (level == plan.free_count) break;
+        const int j = plan.order[level];
+        float child_d[search::max_materials], child_c[search::max_materials];
+        bounds.child_ends(hall, j, child_d, child_c);
+        fixed_digits[level] = j;
+        for (int m = 0; m < hall.material_count; ++m) {
+          material[level] = m;
+          for (const Leaf& leaf : leaves)
+            if (below(leaf, level + 1)) {
+              EXPECT_LE(leaf.definition, child_d[m]);
+              EXPECT_GE(leaf.clarity, child_c[m]);
+            }
+        }
+        material[level] = int(random() % std::uint32_t(hall.material_count));
+        bounds.push(j, material[level]);
+      }
+      for (int level = 0; level < plan.free_count; ++level) bounds.pop();
+      float d = 0, cl = 0;
+      bounds.ends(hall, d, cl);
+      EXPECT_EQ(d, root_d);
+      EXPECT_EQ(cl, root_c);
+    }
+  }
+}
+
+// The bounds pass over subtrees where no criteria can fault, and are not
+// used where some can.
+TEST(BandBounds, PassOverUnlessACriterionCanFault) {
+  for (const BandCase& c : band_cases) {
+    SCOPED_TRACE(c.name);
+    hall_test::ScratchFolder folder;
+    const auto loaded = load(folder.path(), c.params, c.seats, c.odd_seat, c.odd_offset_db);
+    const BandHall hall = make_band_hall(*loaded, c);
+    search::BandCounts counts;
+    search::BandOptions options;
+    options.threads = 1;
+    search::band_search(hall, options, &counts);
+    EXPECT_EQ(counts.bounds_usable, c.odd_seat == 0);
+    const std::string name = c.name;
+    if (name == "ManySeatsManyBands" || name == "FourMaterialsEightBands" || name == "TwinMaterials") {
+      EXPECT_GT(counts.beaten, 0u);
+      EXPECT_GT(counts.scored, 0u);
+    }
+  }
 }
 
 }  // namespace

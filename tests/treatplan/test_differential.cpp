@@ -28,23 +28,6 @@ struct Case {
 // Names the case in the test's name and its messages, instead of its bytes.
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-raygen::Params hall(std::uint64_t seed, int free, int early, int arrivals, int reflections, double share) {
-  raygen::Params p;
-  p.seed = seed;
-  p.free_surfaces = free;
-  p.early_surfaces = early;
-  p.arrivals = arrivals;
-  p.max_reflections = reflections;
-  p.share = share;
-  return p;
-}
-
-template <class F>
-raygen::Params with(raygen::Params p, F change) {
-  change(p);
-  return p;
-}
-
 const Case cases[] = {
     {"OneSeat", hall(1, 9, 1, 60, 5, 0.5), 1},
     {"TwoSeats", hall(2, 10, 0, 80, 6, 0.5), 2},
@@ -65,16 +48,7 @@ const Case cases[] = {
 
 // The seats of a case, the odd one's file from the hall with its levels shifted.
 std::vector<std::string> write_case(const std::filesystem::path& folder, const Case& c) {
-  std::vector<std::string> files = write_seats(folder, c.params, c.seats);
-  if (c.odd_seat == 0) return files;
-  raygen::Params odd = c.params;
-  odd.level_offset_db = c.odd_offset_db;
-  const std::filesystem::path other = folder / "odd";
-  const std::vector<std::string> odd_files = write_seats(other, odd, c.seats);
-  // Removed first: mingw's copy_file refuses to overwrite.
-  std::filesystem::remove(files[std::size_t(c.odd_seat - 1)]);
-  std::filesystem::copy_file(odd_files[std::size_t(c.odd_seat - 1)], files[std::size_t(c.odd_seat - 1)]);
-  return files;
+  return write_seats(folder, c.params, c.seats, c.odd_seat, c.odd_offset_db);
 }
 
 struct Variant {
