@@ -51,14 +51,7 @@ std::string results_of(const std::string& out) {
 }
 
 raygen::Params small_hall(std::uint64_t seed) {
-  raygen::Params p;
-  p.seed = seed;
-  p.free_surfaces = 9;
-  p.early_surfaces = 1;
-  p.arrivals = 60;
-  p.max_reflections = 6;
-  p.seat_early = 1;
-  return p;
+  return with(hall(seed, 9, 1, 60, 6, 0.5), [](raygen::Params& p) { p.seat_early = 1; });
 }
 
 // treatplan without a brief into today/, with the one-band brief into
@@ -214,17 +207,7 @@ TEST(Brief, TheBriefIsCopiedBesideThePlanByteForByte) {
 // assignments meet (twin materials: every assignment absorbs alike).
 TEST(Brief, AFaultInOneBandNamesTheSeatAndTheBand) {
   ScratchFolder folder;
-  raygen::Params p;
-  p.seed = 5;
-  p.free_surfaces = 6;
-  p.arrivals = 40;
-  p.max_reflections = 10;
-  write_seats(folder / "sonwi", p, 1);
-  raygen::Params quiet = p;
-  quiet.level_offset_db = -390;
-  write_seats(folder / "quiet", quiet, 2);
-  fs::copy_file(folder / "quiet" / "sonw12.txt", folder / "sonwi" / "sonw12.txt");
-  fs::remove_all(folder / "quiet");
+  write_seats(folder / "sonwi", hall(5, 6, 0, 40, 10, 0.5), 2, 2, -390);
 
   auto brief_text = [](const std::string& times, const std::string& near_one) {
     const std::string material = "alpha = [0.3, " + near_one + "]\n";
