@@ -53,8 +53,8 @@ Style style_of_code(const PlanScene& scene, std::int32_t c) {
 // colours of treatments 5 and 6, which they are without a catalogue.
 Style style_of_material(const brief::Brief& brief, std::size_t d) {
   static const char* const colours[][2] = {{"#5b2a86", "#9b6fc7"}, {"#2b5aa0", "#a9c4eb"}, {"#117a65", "#76d7c4"},
-                                           {"#1e8449", "#a9dfbf"}, {"#a0306e", "#e59cc7"}, {"#1b4f72", "#5dade2"},
-                                           {"#7d8c1a", "#d4e157"}, {"#6e2c00", "#e59866"}};
+                                           {"#1e8449", "#58d68d"}, {"#7d8c1a", "#d4e157"}, {"#1b4f72", "#5dade2"},
+                                           {"#a0306e", "#e59cc7"}, {"#17202a", "#566573"}};
   const brief::Material& m = brief.materials[d];
   std::string name = brief.has_catalogue ? m.name : cat(m.name, " treated");
   name += ", a =";

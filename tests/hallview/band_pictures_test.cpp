@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "brief/brief.h"
+#include "hallfiles/paths.h"
+#include "hallfiles/plan_file.h"
 #include "hallview/bands_picture.h"
 #include "shoebox.h"
 #include "svg_check.h"
@@ -161,5 +164,36 @@ TEST(HallviewBands, ABriefThatIsNotThePlansIsRefused) {
     EXPECT_EQ(slurp(folder / "plan.csv"), shoebox_band_plan) << c.name;
   }
 }
+
+#if defined(HALLMESH_PROGRAM) && defined(TREATPLAN_PROGRAM)
+// The bundled example through the chain with its brief: the picture is
+// drawn, and every band's window holds both winners' times, as the search
+// accepted them.
+TEST(HallviewBands, DrawsTheBundledExampleWithItsBrief) {
+  ScratchFolder folder;
+  fs::copy_file(fs::path(EXAMPLE_DIR) / "rec.txt", folder / "rec.txt");
+  fs::copy_file(fs::path(EXAMPLE_DIR) / "brief.toml", folder / "example.toml");
+  ASSERT_EQ(run_in(folder.path(), HALLMESH_PROGRAM).status, 0);
+  ASSERT_EQ(run_in(folder.path(), IMAGESOURCE_PROGRAM, "--seats 6").status, 0);
+  const Outcome plan_run = run_in(folder.path(), TREATPLAN_PROGRAM, "--brief example.toml");
+  ASSERT_EQ(plan_run.status, 0) << plan_run.err;
+  const Outcome o = run_in(folder.path(), program);
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find("wrote c:\\bands.svg: 6 bands of both winners"), std::string::npos) << o.out;
+  expect_valid_svg(folder / "bands.svg", fs::path(PICTURE_DIR) / "example-bands.png");
+  expect_valid_svg(folder / "plan.svg", fs::path(PICTURE_DIR) / "example-band-plan.png");
+
+  const hallfiles::Plan plan = read_in(folder.path(), hallfiles::read_plan_file, hallfiles::plan_path);
+  const brief::Brief brief = brief::read_brief((folder / "brief.toml").string());
+  ASSERT_NE(plan.definition_winner(), nullptr);
+  ASSERT_NE(plan.clarity_winner(), nullptr);
+  for (const hallfiles::PlanRow* row : {plan.definition_winner(), plan.clarity_winner()})
+    for (std::size_t b = 0; b < plan.bands.size(); ++b) {
+      const hall::TimeWindow w = hall::time_window(brief.time[b], brief.tolerance[b]);
+      EXPECT_GE(row->rt[b], w.shortest * (1 - 1e-5)) << "line " << row->line << ", " << plan.bands[b] << " Hz";
+      EXPECT_LE(row->rt[b], w.longest * (1 + 1e-5)) << "line " << row->line << ", " << plan.bands[b] << " Hz";
+    }
+}
+#endif
 
 }  // namespace
