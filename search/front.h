@@ -30,13 +30,16 @@ inline constexpr int working_front_factor = 16;
 template <class Entry>
 class Front {
  public:
-  explicit Front(int capacity) : entries_(std::size_t(capacity)) {}
+  // The storage is taken whole here, but its pages are touched only as
+  // entries arrive: a search makes a working front per worker, each sized
+  // for the largest front, and most stay nearly empty.
+  explicit Front(int capacity) : capacity_(std::size_t(capacity)) { entries_.reserve(capacity_); }
 
   // False when the entry would have to be added to a full front; the front
   // is then as it was.
   bool insert(const Entry& c) {
     Entry* const begin = entries_.data();
-    Entry* const end = begin + size_;
+    Entry* const end = begin + entries_.size();
     // The entries with at least c's definition come first; the last of them
     // has the lowest clarity among them.
     Entry* at = std::partition_point(begin, end, [&](const Entry& e) { return e.worst_definition >= c.worst_definition; });
@@ -57,11 +60,11 @@ class Front {
     const std::ptrdiff_t beaten = beaten_end - at;
     if (beaten == 0) {
       if (full()) return false;
+      entries_.emplace_back();  // within the reserved storage: no entry moves
       std::move_backward(at, end, end + 1);
-      ++size_;
     } else {
       std::move(beaten_end, end, at + 1);
-      size_ -= std::size_t(beaten - 1);
+      entries_.resize(entries_.size() - std::size_t(beaten - 1));
     }
     *at = c;
     return true;
@@ -69,20 +72,20 @@ class Front {
 
   // Inserts every entry of `other`; false when one did not fit.
   bool merge(const Front& other) {
-    for (std::size_t i = 0; i < other.size_; ++i)
-      if (!insert(other.entries_[i])) return false;
+    for (const Entry& e : other.entries_)
+      if (!insert(e)) return false;
     return true;
   }
-  void clear() { size_ = 0; }
+  void clear() { entries_.clear(); }  // the storage stays
 
-  int size() const { return int(size_); }
-  bool full() const { return size_ == entries_.size(); }
+  int size() const { return int(entries_.size()); }
+  bool full() const { return entries_.size() == capacity_; }
   const Entry& operator[](int i) const { return entries_[std::size_t(i)]; }
-  std::vector<Entry> entries() const { return {entries_.begin(), entries_.begin() + std::ptrdiff_t(size_)}; }
+  std::vector<Entry> entries() const { return entries_; }
 
  private:
-  std::vector<Entry> entries_;  // sized once; the first size_ are in use
-  std::size_t size_ = 0;
+  std::size_t capacity_;
+  std::vector<Entry> entries_;  // reserved once for capacity_ entries, never grown beyond
 };
 
 }  // namespace search

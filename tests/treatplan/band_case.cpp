@@ -1,48 +1,30 @@
 #include "band_case.h"
 
+#include <cstdio>
+
 #include "hallfiles/catalogue.h"
-#include "treatsel/search_steps.h"
+#include "treatplan/band_hall.h"
 
 namespace treatplan_test {
 
-namespace {
-
-float table_coefficient(const hallfiles::MaterialTable& table, std::int32_t record, int position) {
-  const float value = table(record, position);
-  return value > 1.0f ? float(double(value) / 100.0) : value;
-}
-
-}  // namespace
-
+// The setup as the brief that treatplan would read for it, and the hall as
+// treatplan makes it from a brief.
 search::BandHall band_hall_of(const LoadedHall& loaded, const BandSetup& setup) {
-  const treatsel::Tables& first = loaded.seats.front()->tables;
-  search::BandHall hall;
-  hall.surface_count = loaded.hall.surface_count;
-  hall.areas = first.areas;
-  hall.codes = loaded.hall.surfaces;
-  hall.free_path = first.free_path;
-  hall.total_area = first.total_area;
-  hall.band_count = int(setup.positions.size());
-  for (int b = 0; b < hall.band_count; ++b) {
-    const int position = setup.positions[std::size_t(b)];
-    hall.band_hz[b] = hallfiles::octave_bands[std::size_t(position - 1)];
-    hall.scored[b] = setup.scored[std::size_t(b)];
-    hall.required[b] = treatsel::required_absorption(first.free_path, setup.time[std::size_t(b)], first.total_area);
-    for (int j = 1; j <= 4; ++j)
-      hall.fixed_coeff[b][j - 1] = table_coefficient(first.material_table, loaded.hall.surfaces(j).treatment, position);
-    hall.fixed_absorption[b] = search::band_fixed_absorption(first.areas, hall.fixed_coeff[b]);
-    hall.kept_out_coeff[b] = table_coefficient(first.material_table, hallfiles::code::early_reflector, position);
-    hall.tolerance[b] = setup.tolerance[std::size_t(b)];
+  brief::Brief brief;
+  for (std::size_t b = 0; b < setup.positions.size(); ++b) {
+    const int hz = hallfiles::octave_bands[std::size_t(setup.positions[b] - 1)];
+    brief.bands.push_back(hz);
+    if (setup.scored[b]) brief.score_bands.push_back(hz);
   }
-  hall.material_count = int(setup.alpha.size());
-  for (int m = 0; m < hall.material_count; ++m)
-    for (int b = 0; b < hall.band_count; ++b) hall.alpha[m][b] = setup.alpha[std::size_t(m)][std::size_t(b)];
-  for (const treatplan::Seat* seat : loaded.seats) {
-    const treatsel::Tables& t = seat->tables;
-    hall.seats.push_back({t.arrival_count, t.index50, t.index80, &t.arrival_energy, &t.reflection_count,
-                          &t.reflection_surface});
+  brief.time = setup.time;
+  brief.tolerance = setup.tolerance;
+  for (std::size_t m = 0; m < setup.alpha.size(); ++m) {
+    char name[24];  // not "m" + std::to_string: g++ 12 warns of an overlap that is not there
+    std::snprintf(name, sizeof name, "m%zu", m + 1);
+    brief.materials.push_back({name, setup.alpha[m]});
   }
-  return hall;
+  brief.has_catalogue = true;
+  return treatplan::make_band_hall(loaded.hall, loaded.seats, brief);
 }
 
 BandSetup one_band_setup(const LoadedHall& loaded) {

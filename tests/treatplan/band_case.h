@@ -21,7 +21,7 @@ struct BandSetup {
 
 // The hall of the seats with the setup's bands and catalogue: the fixed
 // elements and kept-out surfaces take the material table's coefficients at
-// the band's position (its two slips, 44.0 and 73.0, read as 0.44 and 0.73).
+// the band's position as treatplan takes them (hallfiles::band_coefficient).
 search::BandHall band_hall_of(const LoadedHall& loaded, const BandSetup& setup);
 
 // treatsel's own search as a band search: records 5 and 6 at 500 Hz, the
