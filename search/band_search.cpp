@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
-#include <mutex>
 #include <thread>
 
 #include "record_io/float_faults.h"
@@ -15,22 +14,7 @@
 namespace search {
 namespace {
 
-// The front every worker hands its own to, when full and at the end.
-class SharedBandFront final : public BandFrontSink {
- public:
-  explicit SharedBandFront(int capacity) : front_(capacity) {}
-  void take(const BandFront& front) override {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    if (!front_.merge(front)) overflow_ = true;
-  }
-  const BandFront& front() const { return front_; }
-  bool overflow() const { return overflow_; }
-
- private:
-  std::mutex mutex_;
-  BandFront front_;
-  bool overflow_ = false;
-};
+using SharedBandFront = SharedFront<BandChoice>;
 
 // K^F, or the largest 64-bit count where it does not fit.
 std::uint64_t assignments(int materials, int digits) {

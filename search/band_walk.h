@@ -15,12 +15,7 @@ namespace search {
 
 using BandFront = Front<BandChoice>;
 
-// Where a worker's front goes when it is full, and at the end.
-class BandFrontSink {
- public:
-  virtual ~BandFrontSink() = default;
-  virtual void take(const BandFront& front) = 0;
-};
+using BandFrontSink = FrontSink<BandChoice>;
 
 // A best value and the assignment that reached it; ties go to the one met first.
 struct BandBest {

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <mutex>
 #include <vector>
 
 namespace search {
@@ -86,6 +87,34 @@ class Front {
  private:
   std::size_t capacity_;
   std::vector<Entry> entries_;  // reserved once for capacity_ entries, never grown beyond
+};
+
+// Where a worker's front goes when it is full, and at the end.
+template <class Entry>
+class FrontSink {
+ public:
+  virtual ~FrontSink() = default;
+  // Takes every entry of `front`; false once the shared front has overflowed.
+  virtual bool take(const Front<Entry>& front) = 0;
+};
+
+// The front every worker hands its own to, one at a time.
+template <class Entry>
+class SharedFront final : public FrontSink<Entry> {
+ public:
+  explicit SharedFront(int capacity) : front_(capacity) {}
+  bool take(const Front<Entry>& front) override {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!front_.merge(front)) overflow_ = true;
+    return !overflow_;
+  }
+  const Front<Entry>& front() const { return front_; }
+  bool overflow() const { return overflow_; }
+
+ private:
+  std::mutex mutex_;
+  Front<Entry> front_;
+  bool overflow_ = false;
 };
 
 }  // namespace search

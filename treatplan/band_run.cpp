@@ -42,17 +42,10 @@ void meet_band_fault(const search::BandHall& hall, const std::vector<const Seat*
 
 int run_band_plan(const Options& options) {
   const brief::Brief brief = read_brief_or_stop(*options.brief);
-  const std::vector<SeatFile> files = seat_files(options);
-  const PlanPlace plan = plan_place(options.dir);
-  if (const std::string why = check_output_folder(plan); !why.empty()) stop(why);
-
-  rio::start_run();
-  std::vector<std::unique_ptr<Seat>> owned;
-  read_seats(files, owned);
-  std::vector<const Seat*> seats;
-  for (const auto& seat : owned) seats.push_back(seat.get());
-
-  const Hall hall = make_hall(seats);
+  const SeatsOfHall read = read_seats_of_hall(options);
+  const Hall& hall = read.hall;
+  const std::vector<const Seat*>& seats = read.seats;
+  const PlanPlace& plan = read.plan;
   const search::BandHall band_hall = make_band_hall(hall, seats, brief);
   say(band_hall_report(hall, band_hall, seats, brief));
 
@@ -62,12 +55,9 @@ int run_band_plan(const Options& options) {
   const search::BandResult result = search::band_search(band_hall, search_options);
   if (result.fault.found) {
     meet_band_fault(band_hall, seats, result.fault);
-    std::fprintf(stderr, "treatplan: internal error: an assignment that faulted once and not again\n");
-    std::abort();
+    fault_not_met_again("an assignment");
   }
-  if (result.front_overflow)
-    stop("the front holds more than " + std::to_string(front_capacity) +
-         " assignments that no other beats; nothing is written");
+  if (result.front_overflow) stop_front_overflow();
 
   const std::vector<BandRow> rows = band_rows(band_hall, result);
   say(band_plan_report(band_hall, brief, rows));

@@ -83,30 +83,43 @@ void read_seats(const std::vector<SeatFile>& files, std::vector<std::unique_ptr<
   rio::set_math_fault_note({});
 }
 
-int run_treatplan(const Options& options) {
-  if (options.brief) return run_band_plan(options);
+SeatsOfHall read_seats_of_hall(const Options& options) {
+  SeatsOfHall out;
   const std::vector<SeatFile> files = seat_files(options);
-  const PlanPlace plan = plan_place(options.dir);
-  if (const std::string why = check_output_folder(plan); !why.empty()) stop(why);
+  out.plan = plan_place(options.dir);
+  if (const std::string why = check_output_folder(out.plan); !why.empty()) stop(why);
 
   rio::start_run();
-  std::vector<std::unique_ptr<Seat>> owned;
-  read_seats(files, owned);
-  std::vector<const Seat*> seats;
-  for (const auto& seat : owned) seats.push_back(seat.get());
+  read_seats(files, out.owned);
+  for (const auto& seat : out.owned) out.seats.push_back(seat.get());
+  out.hall = make_hall(out.seats);
+  return out;
+}
 
-  const Hall hall = make_hall(seats);
+void stop_front_overflow() {
+  stop("the front holds more than " + std::to_string(front_capacity) +
+       " assignments that no other beats; nothing is written");
+}
+
+void fault_not_met_again(const char* what) {
+  std::fprintf(stderr, "treatplan: internal error: %s that faulted once and not again\n", what);
+  std::abort();
+}
+
+int run_treatplan(const Options& options) {
+  if (options.brief) return run_band_plan(options);
+  const SeatsOfHall read = read_seats_of_hall(options);
+  const Hall& hall = read.hall;
+  const std::vector<const Seat*>& seats = read.seats;
+  const PlanPlace& plan = read.plan;
   say(hall_report(hall, seats));
 
   const PlanResult result = plan_treatments(hall, seats, options.run);
   if (result.fault.found()) {
     meet_fault(hall, seats, result.fault);
-    std::fprintf(stderr, "treatplan: internal error: a visit that faulted once and not again\n");
-    std::abort();
+    fault_not_met_again("a visit");
   }
-  if (result.front_overflow)
-    stop("the front holds more than " + std::to_string(front_capacity) +
-         " assignments that no other beats; nothing is written");
+  if (result.front_overflow) stop_front_overflow();
 
   const std::vector<PlanRow> rows = plan_rows(hall, seats, result);
   say(plan_report(hall, rows, seats.size()));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "treatplan/hall.h"
 #include "treatplan/plan_run.h"
 #include "treatplan/seat.h"
 #include "treatplan/seat_files.h"
@@ -35,6 +36,23 @@ std::vector<SeatFile> seat_files(const Options& options);
 // they are of one hall; a seat that is not ends the run with the report on
 // its file, naming the first seat's file and the first difference.
 void read_seats(const std::vector<SeatFile>& files, std::vector<std::unique_ptr<Seat>>& seats);
+
+// A run up to its search: the seats' files, where the plan goes (its folder
+// checked before any seat is read), and every seat read into one hall.
+struct SeatsOfHall {
+  PlanPlace plan;
+  std::vector<std::unique_ptr<Seat>> owned;
+  std::vector<const Seat*> seats;  // in input order
+  Hall hall;
+};
+SeatsOfHall read_seats_of_hall(const Options& options);
+
+// Ends the run: the front outgrew its capacity.
+[[noreturn]] void stop_front_overflow();
+
+// After the replay of a fault that did not trap again: a fault of the
+// program itself.
+[[noreturn]] void fault_not_met_again(const char* what);
 
 // One whole run; returns the exit status of a normal end (0). Every error
 // ends the process with its report and status 1, nothing written.

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "record_io/float_faults.h"
@@ -20,23 +19,7 @@
 namespace treatplan {
 namespace {
 
-// The front every worker hands its own to, when full and at the end.
-class SharedFront final : public FrontSink {
- public:
-  explicit SharedFront(int capacity) : front_(capacity) {}
-  bool take(const Front& front) override {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    if (!front_.merge(front)) overflow_ = true;
-    return !overflow_;
-  }
-  const Front& front() const { return front_; }
-  bool overflow() const { return overflow_; }
-
- private:
-  std::mutex mutex_;
-  Front front_;
-  bool overflow_ = false;
-};
+using SharedFront = search::SharedFront<Choice>;
 
 // One seat's plan (the hall's digits with its arrivals and indices), its
 // energy tables and the kernel's view of them.

@@ -52,13 +52,7 @@ struct Scores {
 // Merges `other` into `into`; the result does not depend on the order.
 void merge(Scores& into, const Scores& other);
 
-// Where a worker's front goes when it is full.
-class FrontSink {
- public:
-  virtual ~FrontSink() = default;
-  // Takes every entry of `front`; false when the shared front overflowed.
-  virtual bool take(const Front& front) = 0;
-};
+using FrontSink = search::FrontSink<Choice>;
 
 class PlanScorer final : public search::Scorer {
  public:
