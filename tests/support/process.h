@@ -50,6 +50,12 @@ class ScratchFolder {
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& content);
 
+// The pieces of `text` between the `at` characters (a last empty one dropped).
+std::vector<std::string> split(const std::string& text, char at);
+
+// The names of what `folder` holds, sorted.
+std::vector<std::string> names_in(const std::filesystem::path& folder);
+
 // The uid and gid of the unprivileged user the tests switch to.
 inline constexpr unsigned nobody_id = 65534;
 

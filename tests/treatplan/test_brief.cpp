@@ -16,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using hall_test::read_file;
+using hall_test::split;
 using hall_test::RunResult;
 using hall_test::run_program;
 using hall_test::ScratchFolder;
@@ -25,21 +26,10 @@ using hall_test::write_file;
 const std::string one_band_brief =
     "bands = [500]\nscore_bands = [500]\n[target]\ntime = 1.6\ntolerance = 0.1\n";
 
-std::vector<std::string> split(const std::string& text, char at) {
-  std::vector<std::string> parts;
-  std::string part;
-  std::istringstream in(text);
-  while (std::getline(in, part, at)) parts.push_back(part);
-  return parts;
-}
-
 // The folder holds exactly `names`.
 void expect_only(const fs::path& folder, std::vector<std::string> names) {
-  std::vector<std::string> found;
-  for (const auto& e : fs::directory_iterator(folder)) found.push_back(e.path().filename().string());
-  std::sort(found.begin(), found.end());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(found, names);
+  EXPECT_EQ(hall_test::names_in(folder), names);
 }
 
 // The console from the winners to the size of the front.

@@ -19,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using hall_test::read_file;
+using hall_test::split;
 using hall_test::write_file;
 using hall_test::run_program;
 using hall_test::RunResult;
@@ -44,14 +45,6 @@ raygen::Params small_hall(std::uint64_t seed = 5) {
   return p;
 }
 
-std::vector<std::string> split(const std::string& text, char at) {
-  std::vector<std::string> parts;
-  std::string part;
-  std::istringstream in(text);
-  while (std::getline(in, part, at)) parts.push_back(part);
-  return parts;
-}
-
 std::string crlf_lines(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& line : lines) out += line + "\r\n";
@@ -60,11 +53,8 @@ std::string crlf_lines(const std::vector<std::string>& lines) {
 
 // The folder holds exactly `names`, nothing written besides.
 void expect_only(const fs::path& folder, std::vector<std::string> names) {
-  std::vector<std::string> found;
-  for (const auto& e : fs::directory_iterator(folder)) found.push_back(e.path().filename().string());
-  std::sort(found.begin(), found.end());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(found, names);
+  EXPECT_EQ(hall_test::names_in(folder), names);
 }
 
 TEST(Program, ReportsAndWritesThePlanOfTenSeats) {
