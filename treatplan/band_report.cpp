@@ -1,6 +1,7 @@
 #include "treatplan/band_report.h"
 
 #include <cstring>
+#include <memory>
 
 #include "hallfiles/plan_file.h"
 #include "treatplan/band_hall.h"
@@ -39,25 +40,24 @@ std::string codes_text(const search::BandHall& hall, const brief::Brief& brief, 
 
 bool has_arrivals(const search::BandHall& hall, int seat) { return hall.seats[std::size_t(seat)].arrival_count > 0; }
 
+// Each seat's criteria per scored band are worked out once, and its means
+// taken from them as the search takes them.
 BandRow row_of(const search::BandHall& hall, const char* kind, const search::BandChoice& choice) {
   BandRow row{kind, choice, {}, {}, {}};
-  const int seats = int(hall.seats.size());
-  for (int s = 0; s < seats; ++s) {
-    SeatScore mean;
-    mean.scored = has_arrivals(hall, s);
-    if (mean.scored) search::seat_means(hall, s, choice.digits, mean.definition, mean.clarity);
-    row.means.push_back(mean);
+  const auto work = std::make_unique<search::ArrivalReals>();
+  for (int s = 0; s < int(hall.seats.size()); ++s) {
+    const bool scored = has_arrivals(hall, s);
+    float definition[search::max_bands] = {}, clarity[search::max_bands] = {};
+    for (int b = 0; b < hall.band_count; ++b) {
+      if (!hall.scored[b]) continue;
+      if (scored) search::seat_band_criteria(hall, s, choice.digits, b, definition[b], clarity[b], *work);
+      row.band_seats.push_back({scored, definition[b], clarity[b]});
+    }
+    row.means.push_back({scored, scored ? search::scored_mean(hall, definition) : 0.0f,
+                         scored ? search::scored_mean(hall, clarity) : 0.0f});
   }
   for (int b = 0; b < hall.band_count; ++b)
     row.times.push_back(search::band_time(hall, search::band_absorption(hall, choice.digits, b)));
-  for (int s = 0; s < seats; ++s)
-    for (int b = 0; b < hall.band_count; ++b) {
-      if (!hall.scored[b]) continue;
-      SeatScore score;
-      score.scored = has_arrivals(hall, s);
-      if (score.scored) search::seat_band_criteria(hall, s, choice.digits, b, score.definition, score.clarity);
-      row.band_seats.push_back(score);
-    }
   return row;
 }
 
