@@ -1,4 +1,5 @@
 // The literal rules of one assignment of the band search.
+#include <limits>
 #include <memory>
 
 #include "search/bands.h"
@@ -17,6 +18,15 @@ int free_positions(const BandHall& hall, int* position) {
   for (int o = 5; o <= hall.surface_count; ++o)
     if (hall.codes(o).treatment == code::none) position[count++] = o;
   return count;
+}
+
+std::optional<std::uint64_t> assignments_of(int materials, int free_count) {
+  std::uint64_t n = 1;
+  for (int j = 0; j < free_count; ++j) {
+    if (n > std::numeric_limits<std::uint64_t>::max() / std::uint64_t(materials)) return std::nullopt;
+    n *= std::uint64_t(materials);
+  }
+  return n;
 }
 
 float band_fixed_absorption(const SurfaceReals& areas, const float coeff[4]) {

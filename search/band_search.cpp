@@ -16,15 +16,9 @@ namespace {
 
 using SharedBandFront = SharedFront<BandChoice>;
 
-// K^F, or the largest 64-bit count where it does not fit.
+// K^F, or the largest 64-bit count where it does not fit (for the progress line).
 std::uint64_t assignments(int materials, int digits) {
-  std::uint64_t n = 1;
-  for (int j = 0; j < digits; ++j) {
-    if (n > std::numeric_limits<std::uint64_t>::max() / std::uint64_t(materials))
-      return std::numeric_limits<std::uint64_t>::max();
-    n *= std::uint64_t(materials);
-  }
-  return n;
+  return assignments_of(materials, digits).value_or(std::numeric_limits<std::uint64_t>::max());
 }
 
 BandResult result_of(const BandFound& found, const SharedBandFront& front, int capacity) {

@@ -124,6 +124,10 @@ BandResult band_search(const BandHall& hall, const BandOptions& options = {}, Ba
 // The free surfaces' positions, ascending; their count is the digits'.
 int free_positions(const BandHall& hall, int* position);
 
+// K^F, the assignments of `free_count` digits over `materials` materials;
+// none where that does not fit 64 bits.
+std::optional<std::uint64_t> assignments_of(int materials, int free_count);
+
 // 0.0 + coefficient x area of positions 1 to 4, each addition stored.
 float band_fixed_absorption(const SurfaceReals& areas, const float coeff[4]);
 

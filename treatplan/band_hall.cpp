@@ -1,7 +1,7 @@
 #include "treatplan/band_hall.h"
 
 #include <algorithm>
-#include <limits>
+#include <optional>
 
 #include "hallfiles/materials.h"
 #include "search/visit.h"
@@ -65,12 +65,9 @@ AssignmentCount assignment_count(const search::BandHall& hall) {
   n.any = hall.surface_count >= 4;
   n.fits = true;
   if (!n.any) return n;
-  const auto k = std::uint64_t(n.materials);
-  n.count = 1;
-  for (int f = 0; f < n.free_surfaces; ++f) {
-    if (n.count > std::numeric_limits<std::uint64_t>::max() / k) return {n.materials, n.free_surfaces, true, false, 0};
-    n.count *= k;
-  }
+  const std::optional<std::uint64_t> count = search::assignments_of(n.materials, n.free_surfaces);
+  n.fits = count.has_value();
+  n.count = count.value_or(0);
   return n;
 }
 
