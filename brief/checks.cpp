@@ -13,20 +13,6 @@ namespace {
 
 using hall::cat;
 
-std::string band_list(const std::vector<int>& bands) {
-  std::string out;
-  for (const int band : bands) {
-    if (!out.empty()) out += ' ';
-    out += std::to_string(band);
-  }
-  return out;
-}
-
-const std::string& octave_list() {
-  static const std::string list = band_list({octave_bands.begin(), octave_bands.end()});
-  return list;
-}
-
 // The range a real of the brief must lie in, open at both ends (no upper end: above zero and finite).
 struct Range {
   bool below_one;
@@ -54,12 +40,12 @@ class Checks {
  private:
   std::vector<int> bands() const {
     const Numbers& list = document_.bands;
-    if (list.items.empty()) messages_.refuse(list.line, "bands", cat("no band; list octave bands from ", octave_list()));
+    if (list.items.empty()) messages_.refuse(list.line, "bands", cat("no band; list octave bands from ", hallfiles::octave_band_list()));
     std::vector<int> out;
     for (const Number& item : list.items) {
       const int band = integer_band(item, "bands");
       if (table_position(band) == 0)
-        messages_.refuse(item.line, "bands", cat(item.written, " is not an octave band (", octave_list(), ')'));
+        messages_.refuse(item.line, "bands", cat(item.written, " is not an octave band (", hallfiles::octave_band_list(), ')'));
       if (!out.empty() && band <= out.back())
         messages_.refuse(item.line, "bands", cat(item.written, " after ", out.back(), ": bands are strictly ascending"));
       out.push_back(band);
@@ -74,7 +60,7 @@ class Checks {
     for (const Number& item : list.items) {
       const int band = integer_band(item, "score_bands");
       if (std::find(bands.begin(), bands.end(), band) == bands.end())
-        messages_.refuse(item.line, "score_bands", cat(item.written, " is not one of bands (", band_list(bands), ')'));
+        messages_.refuse(item.line, "score_bands", cat(item.written, " is not one of bands (", hallfiles::band_list(bands), ')'));
       if (std::find(out.begin(), out.end(), band) != out.end())
         messages_.refuse(item.line, "score_bands", cat(item.written, " is listed twice"));
       out.push_back(band);

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "hallfiles/materials.h"
@@ -13,6 +15,12 @@ namespace hallfiles {
 // Position p of a material record holds the coefficient of the octave band
 // octave_bands[p - 1], in Hz.
 inline constexpr std::array<int, material_positions> octave_bands = {63, 125, 250, 500, 1000, 2000, 4000, 8000};
+
+// Bands in Hz as messages list them: "125 250 500".
+std::string band_list(std::span<const int> bands);
+
+// Every octave band, as above.
+const std::string& octave_band_list();
 
 // The position of an octave band in a material record, 1 to 8; 0 for any
 // other frequency.

@@ -105,12 +105,6 @@ std::string header_for(const Layout& layout) {
 
 std::string header_for(int seats) { return header_for(Layout{seats, {}, {}}); }
 
-std::string band_list() {
-  std::string list;
-  for (const int b : octave_bands) list += cat(list.empty() ? "" : " ", b);
-  return list;
-}
-
 // The band of a header column "<prefix><b>", or 0 when it is none.
 int band_of(std::string_view column, std::string_view prefix) {
   int band = 0;
@@ -134,7 +128,7 @@ Layout layout_of(std::int32_t unit, const std::string& line) {
   for (; at < columns.size() && columns[at].substr(0, 3) == "rt_"; ++at) {
     const int band = band_of(columns[at], "rt_");
     if (band_position(band) == 0)
-      fail(cat("header column \"", shown(columns[at]), "\" is not rt_ and an octave band (", band_list(), ")"));
+      fail(cat("header column \"", shown(columns[at]), "\" is not rt_ and an octave band (", octave_band_list(), ")"));
     if (!layout.bands.empty() && band <= layout.bands.back())
       fail(cat("header column rt_", band, " follows rt_", layout.bands.back(), "; the bands ascend"));
     layout.bands.push_back(band);

@@ -10,6 +10,7 @@
 #include "front_picture.h"
 #include "hall_picture.h"
 #include "hallfiles/arrival_list.h"
+#include "hallfiles/catalogue.h"
 #include "hallfiles/fixed_elements.h"
 #include "hallfiles/input_files.h"
 #include "hallfiles/mesh_file.h"
@@ -140,12 +141,6 @@ void check_plan_surfaces(const hallfiles::Plan& plan, const TraceResult& result)
     }
 }
 
-std::string band_list(const std::vector<int>& bands) {
-  std::string list;
-  for (const int b : bands) list += cat(list.empty() ? "" : " ", b);
-  return list;
-}
-
 // The plan's brief is the one it was designed from: its bands, its scored
 // bands and every material the plan names.
 void check_plan_brief(const hallfiles::Plan& plan, const brief::Brief& brief) {
@@ -154,14 +149,14 @@ void check_plan_brief(const hallfiles::Plan& plan, const brief::Brief& brief) {
                cat(why, "; ", brief_path, " is not the brief that ", plan_path, " was designed from"));
   };
   if (plan.bands != brief.bands)
-    refuse(cat(plan_path, " has the bands ", band_list(plan.bands), " Hz, ", brief_path, " ", band_list(brief.bands),
+    refuse(cat(plan_path, " has the bands ", hallfiles::band_list(plan.bands), " Hz, ", brief_path, " ", hallfiles::band_list(brief.bands),
                " Hz"));
   std::vector<int> scored;
   for (std::size_t b = 0; b < brief.bands.size(); ++b)
     if (brief.scored(b)) scored.push_back(brief.bands[b]);
   if (plan.score_bands != scored)
-    refuse(cat(plan_path, " scores the bands ", band_list(plan.score_bands), " Hz, ", brief_path, " ",
-               band_list(scored), " Hz"));
+    refuse(cat(plan_path, " scores the bands ", hallfiles::band_list(plan.score_bands), " Hz, ", brief_path, " ",
+               hallfiles::band_list(scored), " Hz"));
   std::string names;
   for (const brief::Material& m : brief.materials) names += cat(names.empty() ? "" : " ", m.name);
   for (const hallfiles::PlanRow& row : plan.rows)
