@@ -1,6 +1,5 @@
 #include "treatplan/band_report.h"
 
-#include <cstring>
 #include <memory>
 
 #include "hallfiles/plan_file.h"
@@ -42,7 +41,7 @@ bool has_arrivals(const search::BandHall& hall, int seat) { return hall.seats[st
 
 // Each seat's criteria per scored band are worked out once, and its means
 // taken from them as the search takes them.
-BandRow row_of(const search::BandHall& hall, const char* kind, const search::BandChoice& choice) {
+BandRow row_of(const search::BandHall& hall, hallfiles::PlanKind kind, const search::BandChoice& choice) {
   BandRow row{kind, choice, {}, {}, {}};
   const auto work = std::make_unique<search::ArrivalReals>();
   for (int s = 0; s < int(hall.seats.size()); ++s) {
@@ -78,21 +77,15 @@ std::string assignments_line(const AssignmentCount& n) {
   return line + ", free surfaces " + std::to_string(n.free_surfaces);
 }
 
-hallfiles::PlanKind kind_of(const char* kind) {
-  return std::strcmp(kind, "definition") == 0 ? hallfiles::PlanKind::definition
-         : std::strcmp(kind, "clarity") == 0  ? hallfiles::PlanKind::clarity
-                                              : hallfiles::PlanKind::front;
-}
-
 hallfiles::SeatScore plan_score(const SeatScore& s) { return {s.scored, s.definition, s.clarity}; }
 
 }  // namespace
 
 std::vector<BandRow> band_rows(const search::BandHall& hall, const search::BandResult& result) {
   std::vector<BandRow> rows;
-  if (result.definition) rows.push_back(row_of(hall, "definition", *result.definition));
-  if (result.clarity) rows.push_back(row_of(hall, "clarity", *result.clarity));
-  for (const search::BandChoice& c : result.front) rows.push_back(row_of(hall, "front", c));
+  if (result.definition) rows.push_back(row_of(hall, hallfiles::PlanKind::definition, *result.definition));
+  if (result.clarity) rows.push_back(row_of(hall, hallfiles::PlanKind::clarity, *result.clarity));
+  for (const search::BandChoice& c : result.front) rows.push_back(row_of(hall, hallfiles::PlanKind::front, c));
   return rows;
 }
 
@@ -135,7 +128,7 @@ std::string band_plan_csv(const search::BandHall& hall, const brief::Brief& brie
     if (brief.scored(b)) plan.score_bands.push_back(brief.bands[b]);
   for (const BandRow& row : rows) {
     hallfiles::PlanRow line;
-    line.kind = kind_of(row.kind);
+    line.kind = row.kind;
     line.worst_definition = row.choice.worst_definition;
     line.worst_clarity = row.choice.worst_clarity;
     for (const SurfaceCode& c : surface_codes(hall, brief, row.choice.digits)) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "brief/brief.h"
+#include "hallfiles/plan_file.h"
 #include "search/bands.h"
 #include "treatplan/hall.h"
 #include "treatplan/scores.h"
@@ -16,7 +17,7 @@ namespace treatplan {
 // over the scoring bands, every band's reverberation time, and every seat's
 // definition and clarity in every scoring band.
 struct BandRow {
-  const char* kind = "";  // "definition", "clarity" or "front"
+  hallfiles::PlanKind kind = hallfiles::PlanKind::front;
   search::BandChoice choice;
   std::vector<SeatScore> means;       // by seat
   std::vector<float> times;           // by band

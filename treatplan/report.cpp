@@ -1,6 +1,5 @@
 #include "treatplan/report.h"
 
-#include <cstring>
 
 #include "hallfiles/plan_file.h"
 #include "hallmodel/text.h"
@@ -68,9 +67,9 @@ void winner_lines(std::vector<std::string>& lines, const ToldRow& row) {
   wrap(lines, "  codes ", row.codes);
 }
 
-const ToldRow* row_of_kind(const std::vector<ToldRow>& rows, const char* kind) {
+const ToldRow* row_of_kind(const std::vector<ToldRow>& rows, hallfiles::PlanKind kind) {
   for (const ToldRow& row : rows)
-    if (std::strcmp(row.kind, kind) == 0) return &row;
+    if (row.kind == kind) return &row;
   return nullptr;
 }
 
@@ -80,10 +79,12 @@ std::string real_text(float value) { return hall::shortest_real(value); }
 
 std::vector<PlanRow> plan_rows(const Hall& hall, const std::vector<const Seat*>& seats, const PlanResult& result) {
   std::vector<PlanRow> rows;
-  auto add = [&](const char* kind, const Choice& c) { rows.push_back({kind, c, score_visit(hall, seats, c.visit)}); };
-  if (result.definition) add("definition", *result.definition);
-  if (result.clarity) add("clarity", *result.clarity);
-  for (const Choice& c : result.front) add("front", c);
+  auto add = [&](hallfiles::PlanKind kind, const Choice& c) {
+    rows.push_back({kind, c, score_visit(hall, seats, c.visit)});
+  };
+  if (result.definition) add(hallfiles::PlanKind::definition, *result.definition);
+  if (result.clarity) add(hallfiles::PlanKind::clarity, *result.clarity);
+  for (const Choice& c : result.front) add(hallfiles::PlanKind::front, c);
   return rows;
 }
 
@@ -113,14 +114,14 @@ std::vector<std::string> hall_report(const Hall& hall, const std::vector<const S
 
 std::vector<std::string> result_lines(const std::vector<ToldRow>& rows) {
   std::vector<std::string> lines;
-  if (const ToldRow* d = row_of_kind(rows, "definition")) {
+  if (const ToldRow* d = row_of_kind(rows, hallfiles::PlanKind::definition)) {
     lines.push_back(cat("highest worst definition ", real_text(d->worst_definition), " (worst clarity ",
                         real_text(d->worst_clarity), ")"));
     winner_lines(lines, *d);
   } else {
     lines.push_back("highest worst definition: no accepted assignment above 0");
   }
-  if (const ToldRow* c = row_of_kind(rows, "clarity")) {
+  if (const ToldRow* c = row_of_kind(rows, hallfiles::PlanKind::clarity)) {
     lines.push_back(cat("lowest worst clarity ", real_text(c->worst_clarity), " (worst definition ",
                         real_text(c->worst_definition), ")"));
     winner_lines(lines, *c);
@@ -128,7 +129,7 @@ std::vector<std::string> result_lines(const std::vector<ToldRow>& rows) {
     lines.push_back("lowest worst clarity: no accepted assignment below 50");
   }
   std::size_t front = 0;
-  for (const ToldRow& row : rows) front += std::strcmp(row.kind, "front") == 0;
+  for (const ToldRow& row : rows) front += row.kind == hallfiles::PlanKind::front;
   lines.push_back(cat("front: ", number(front), front == 1 ? " assignment" : " assignments",
                       " that no other beats on both worst values"));
   return lines;
@@ -150,9 +151,7 @@ std::string plan_csv(const Hall& hall, const std::vector<PlanRow>& rows, const s
   for (const Seat* seat : seats) plan.seat_files.push_back(seat->path);
   for (const PlanRow& row : rows) {
     hallfiles::PlanRow line;
-    line.kind = std::strcmp(row.kind, "definition") == 0 ? hallfiles::PlanKind::definition
-                : std::strcmp(row.kind, "clarity") == 0  ? hallfiles::PlanKind::clarity
-                                                         : hallfiles::PlanKind::front;
+    line.kind = row.kind;
     line.worst_definition = row.choice.worst_definition;
     line.worst_clarity = row.choice.worst_clarity;
     treatsel::SurfaceTable surfaces;

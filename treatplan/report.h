@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "hallfiles/plan_file.h"
 #include "treatplan/hall.h"
 #include "treatplan/plan_result.h"
 #include "treatplan/scores.h"
@@ -15,7 +16,7 @@ std::string real_text(float value);
 
 // One row of plan.csv: a winner or a front entry, with every seat's scores.
 struct PlanRow {
-  const char* kind = "";  // "definition", "clarity" or "front"
+  hallfiles::PlanKind kind = hallfiles::PlanKind::front;
   Choice choice;
   VisitScores scores;
 };
@@ -37,7 +38,7 @@ void wrap(std::vector<std::string>& lines, const std::string& lead, const std::s
 
 // A winner or a front entry as the console tells it.
 struct ToldRow {
-  const char* kind = "";  // "definition", "clarity" or "front"
+  hallfiles::PlanKind kind = hallfiles::PlanKind::front;
   float worst_definition = 0, worst_clarity = 0;
   std::vector<SeatScore> seats;  // in input order
   std::string codes;             // "label:code ..." in treatsel's order
