@@ -149,8 +149,8 @@ void check_plan_brief(const hallfiles::Plan& plan, const brief::Brief& brief) {
                cat(why, "; ", brief_path, " is not the brief that ", plan_path, " was designed from"));
   };
   if (plan.bands != brief.bands)
-    refuse(cat(plan_path, " has the bands ", hallfiles::band_list(plan.bands), " Hz, ", brief_path, " ", hallfiles::band_list(brief.bands),
-               " Hz"));
+    refuse(cat(plan_path, " has the bands ", hallfiles::band_list(plan.bands), " Hz, ", brief_path, " ",
+               hallfiles::band_list(brief.bands), " Hz"));
   std::vector<int> scored;
   for (std::size_t b = 0; b < brief.bands.size(); ++b)
     if (brief.scored(b)) scored.push_back(brief.bands[b]);

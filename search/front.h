@@ -94,8 +94,8 @@ template <class Entry>
 class FrontSink {
  public:
   virtual ~FrontSink() = default;
-  // Takes every entry of `front`; false once the shared front has overflowed.
-  virtual bool take(const Front<Entry>& front) = 0;
+  // Takes every entry of `front` (an overflow is noted, not returned).
+  virtual void take(const Front<Entry>& front) = 0;
 };
 
 // The front every worker hands its own to, one at a time.
@@ -103,10 +103,9 @@ template <class Entry>
 class SharedFront final : public FrontSink<Entry> {
  public:
   explicit SharedFront(int capacity) : front_(capacity) {}
-  bool take(const Front<Entry>& front) override {
+  void take(const Front<Entry>& front) override {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (!front_.merge(front)) overflow_ = true;
-    return !overflow_;
   }
   const Front<Entry>& front() const { return front_; }
   bool overflow() const { return overflow_; }

@@ -1,6 +1,5 @@
 #include "treatplan/report.h"
 
-
 #include "hallfiles/plan_file.h"
 #include "hallmodel/text.h"
 

@@ -181,13 +181,26 @@ std::vector<Variant> variants() {
   return v;
 }
 
+// A case's seats written and read, and its band hall over them (which
+// points into the seats, so the two live together).
+struct LoadedCase {
+  hall_test::ScratchFolder folder;
+  std::unique_ptr<LoadedHall> loaded;
+  BandHall hall;
+};
+std::unique_ptr<LoadedCase> load_case(const BandCase& c) {
+  auto out = std::make_unique<LoadedCase>();
+  out->loaded = load(out->folder.path(), c.params, c.seats, c.odd_seat, c.odd_offset_db);
+  out->hall = make_band_hall(*out->loaded, c);
+  return out;
+}
+
 class Bands : public ::testing::TestWithParam<BandCase> {};
 
 TEST_P(Bands, FastEqualsPlain) {
   const BandCase& c = GetParam();
-  hall_test::ScratchFolder folder;
-  const auto loaded = load(folder.path(), c.params, c.seats, c.odd_seat, c.odd_offset_db);
-  const BandHall hall = make_band_hall(*loaded, c);
+  const auto loaded_case = load_case(c);
+  const BandHall& hall = loaded_case->hall;
   const BandResult plain = plan_bands_plainly(hall);
   for (const Variant& variant : variants()) {
     SCOPED_TRACE(testing::Message() << variant.options.threads << " threads, " << variant.name);
@@ -202,9 +215,8 @@ INSTANTIATE_TEST_SUITE_P(Halls, Bands, ::testing::ValuesIn(band_cases),
 TEST(BandCases, ShowWhatTheyAreFor) {
   for (const BandCase& c : band_cases) {
     SCOPED_TRACE(c.name);
-    hall_test::ScratchFolder folder;
-    const auto loaded = load(folder.path(), c.params, c.seats, c.odd_seat, c.odd_offset_db);
-    const BandHall hall = make_band_hall(*loaded, c);
+    const auto loaded_case = load_case(c);
+    const BandHall& hall = loaded_case->hall;
     const BandResult result = plan_bands_plainly(hall);
     const std::string name = c.name;
     if (c.odd_seat != 0) {
@@ -287,9 +299,8 @@ TEST(BandBounds, HoldEveryAssignmentOfTheirSubtree) {
                            "TwinsEqualAreas"}) {
     SCOPED_TRACE(name);
     const BandCase& c = band_case(name);
-    hall_test::ScratchFolder folder;
-    const auto loaded = load(folder.path(), c.params, c.seats, c.odd_seat, c.odd_offset_db);
-    const BandHall hall = make_band_hall(*loaded, c);
+    const auto loaded_case = load_case(c);
+    const BandHall& hall = loaded_case->hall;
     const rio::MaskedFaults masked;
     search::BandPlan plan;
     search::make_band_plan(plan, hall);
@@ -346,9 +357,8 @@ TEST(BandBounds, HoldEveryAssignmentOfTheirSubtree) {
 TEST(BandBounds, PassOverUnlessACriterionCanFault) {
   for (const BandCase& c : band_cases) {
     SCOPED_TRACE(c.name);
-    hall_test::ScratchFolder folder;
-    const auto loaded = load(folder.path(), c.params, c.seats, c.odd_seat, c.odd_offset_db);
-    const BandHall hall = make_band_hall(*loaded, c);
+    const auto loaded_case = load_case(c);
+    const BandHall& hall = loaded_case->hall;
     search::BandCounts counts;
     search::BandOptions options;
     options.threads = 1;
