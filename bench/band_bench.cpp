@@ -75,7 +75,7 @@ const LoadedHall& raygen_hall(int free) {
   if (!slot) {
     hall_test::ScratchFolder folder;
     slot = treatplan_test::load_hall(
-        treatplan_test::write_seats(folder.path(), treatplan_test::hall(2024, free, 0, 1000, 10, 0.5), 4));
+        treatplan_test::write_seats(folder.path(), raygen::sized(2024, free, 0, 1000, 10, 0.5), 4));
   }
   return *slot;
 }

@@ -35,7 +35,7 @@ bool run_treatsel = true, run_treatplan = true;
 
 // The benchmark's halls: seed 2024, no early reflector, 1000 arrivals of up
 // to 10 reflections, share 0.5.
-raygen::Params hall_params(int free) { return treatplan_test::hall(2024, free, 0, 1000, 10, 0.5); }
+raygen::Params hall_params(int free) { return raygen::sized(2024, free, 0, 1000, 10, 0.5); }
 
 // The first `seats` seats of the hall with F free surfaces, read as
 // treatplan reads them (kept for the whole run).

@@ -32,52 +32,42 @@ struct Hall {
 // Names the case in the test's name and its messages, instead of its bytes.
 void PrintTo(const Hall& c, std::ostream* os) { *os << c.name; }
 
-raygen::Params hall(int free, int early, int arrivals, int reflections, double share) {
-  raygen::Params p;
-  p.free_surfaces = free;
-  p.early_surfaces = early;
-  p.arrivals = arrivals;
-  p.max_reflections = reflections;
-  p.share = share;
-  return p;
-}
-
 const Hall halls[] = {
-    {"Small", hall(6, 0, 40, 4, 0.5), 0},
-    {"EarlyReflectors", hall(7, 3, 60, 6, 0.4), 0},
+    {"Small", raygen::sized(1, 6, 0, 40, 4, 0.5), 0},
+    {"EarlyReflectors", raygen::sized(1, 7, 3, 60, 6, 0.4), 0},
     {"Ties",
      [] {
-       auto p = hall(8, 1, 50, 5, 0.6);
+       auto p = raygen::sized(1, 8, 1, 50, 5, 0.6);
        p.equal_areas = true;
        p.unreflected = 3;
        return p;
      }(),
      0},
-    {"NothingAccepted", hall(8, 0, 30, 4, 0.0), 0},
+    {"NothingAccepted", raygen::sized(1, 8, 0, 30, 4, 0.0), 0},
     {"LineFeeds",
      [] {
-       auto p = hall(5, 1, 20, 3, 0.5);
+       auto p = raygen::sized(1, 5, 1, 20, 3, 0.5);
        p.crlf = false;
        return p;
      }(),
      0},
     {"SumsOverflow",
      [] {
-       auto p = hall(6, 0, 30, 3, 0.5);
+       auto p = raygen::sized(1, 6, 0, 30, 3, 0.5);
        p.level_offset_db = 383;
        return p;
      }(),
      1},
     {"EnergiesVanish",
      [] {
-       auto p = hall(6, 0, 30, 3, 0.5);
+       auto p = raygen::sized(1, 6, 0, 30, 3, 0.5);
        p.level_offset_db = -470;
        return p;
      }(),
      1},
     {"DeviationBeyondRange",
      [] {
-       auto p = hall(6, 0, 30, 3, 0.5);
+       auto p = raygen::sized(1, 6, 0, 30, 3, 0.5);
        p.free_path = 1e-42;
        return p;
      }(),

@@ -20,14 +20,9 @@ std::vector<std::string> write_seats(const std::filesystem::path& folder, raygen
   return files;
 }
 
-raygen::Params hall(std::uint64_t seed, int free, int early, int arrivals, int reflections, double share) {
-  raygen::Params p;
-  p.seed = seed;
-  p.free_surfaces = free;
-  p.early_surfaces = early;
-  p.arrivals = arrivals;
-  p.max_reflections = reflections;
-  p.share = share;
+raygen::Params small_hall(std::uint64_t seed) {
+  raygen::Params p = raygen::sized(seed, 9, 1, 60, 6, 0.5);
+  p.seat_early = 1;
   return p;
 }
 

@@ -16,10 +16,9 @@
 
 namespace treatplan_test {
 
-// The generator's parameters of a hall: its seed, free and early surfaces,
-// arrivals, reflections per arrival at most, and the share of the free
-// surfaces' area that a visit must meet.
-raygen::Params hall(std::uint64_t seed, int free, int early, int arrivals, int reflections, double share);
+// A small hall of nine free surfaces and one early one, whose seats after
+// the first keep one more surface out.
+raygen::Params small_hall(std::uint64_t seed = 5);
 
 // `p` with `change` made to it, for a case that needs one more parameter.
 template <class F>

@@ -42,17 +42,17 @@ struct OneBandCase {
 void PrintTo(const OneBandCase& c, std::ostream* os) { *os << c.name; }
 
 const OneBandCase one_band_cases[] = {
-    {"OneSeat", hall(1, 9, 1, 60, 5, 0.5), 1},
-    {"ThreeSeatsEarly", hall(3, 8, 2, 70, 6, 0.4), 3},
-    {"SixSeats", hall(6, 9, 1, 90, 10, 0.5), 6},
-    {"Ties", with(hall(7, 9, 1, 50, 5, 0.6), [](auto& p) { p.equal_areas = true, p.unreflected = 3; }), 3},
-    {"NothingAccepted", hall(8, 8, 0, 30, 4, 0.0), 2},
-    {"SeatsKeepMoreOut", with(hall(9, 10, 1, 60, 6, 0.5), [](auto& p) { p.seat_early = 2; }), 4},
-    {"FrontOfOne", with(hall(10, 6, 0, 40, 4, 0.7), [](auto& p) { p.unreflected = 6; }), 3},
-    {"NoFreeSurface", hall(12, 0, 2, 30, 4, 1.0), 2},
-    {"SumsOverflowAtASeat", hall(13, 9, 0, 30, 3, 0.5), 3, 2, 383},
-    {"EnergiesVanishAtASeat", hall(14, 9, 0, 30, 3, 0.5), 3, 3, -470},
-    {"DeviationBeyondRange", with(hall(15, 9, 0, 30, 3, 0.5), [](auto& p) { p.free_path = 1e-42; }), 2},
+    {"OneSeat", raygen::sized(1, 9, 1, 60, 5, 0.5), 1},
+    {"ThreeSeatsEarly", raygen::sized(3, 8, 2, 70, 6, 0.4), 3},
+    {"SixSeats", raygen::sized(6, 9, 1, 90, 10, 0.5), 6},
+    {"Ties", with(raygen::sized(7, 9, 1, 50, 5, 0.6), [](auto& p) { p.equal_areas = true, p.unreflected = 3; }), 3},
+    {"NothingAccepted", raygen::sized(8, 8, 0, 30, 4, 0.0), 2},
+    {"SeatsKeepMoreOut", with(raygen::sized(9, 10, 1, 60, 6, 0.5), [](auto& p) { p.seat_early = 2; }), 4},
+    {"FrontOfOne", with(raygen::sized(10, 6, 0, 40, 4, 0.7), [](auto& p) { p.unreflected = 6; }), 3},
+    {"NoFreeSurface", raygen::sized(12, 0, 2, 30, 4, 1.0), 2},
+    {"SumsOverflowAtASeat", raygen::sized(13, 9, 0, 30, 3, 0.5), 3, 2, 383},
+    {"EnergiesVanishAtASeat", raygen::sized(14, 9, 0, 30, 3, 0.5), 3, 3, -470},
+    {"DeviationBeyondRange", with(raygen::sized(15, 9, 0, 30, 3, 0.5), [](auto& p) { p.free_path = 1e-42; }), 2},
 };
 
 class OneBand : public ::testing::TestWithParam<OneBandCase> {};
@@ -139,24 +139,24 @@ BandHall make_band_hall(const LoadedHall& loaded, const BandCase& c) {
 }
 
 const BandCase band_cases[] = {
-    {"TwoMaterialsOneBand", hall(21, 10, 1, 60, 5, 0.5), 2, 2, 1, 1},
-    {"ThreeMaterialsSixBands", hall(22, 8, 0, 80, 6, 0.5), 3, 3, 6, 2},
-    {"FourMaterialsEightBands", hall(23, 7, 1, 70, 8, 0.5), 4, 4, 8, 3},
-    {"FiveMaterialsTwoBands", hall(24, 6, 0, 50, 6, 0.5), 1, 5, 2, 4},
-    {"SixMaterialsFourBands", hall(25, 5, 1, 60, 10, 0.5), 6, 6, 4, 5},
-    {"EightMaterialsThreeBands", hall(26, 5, 0, 40, 4, 0.5), 2, 8, 3, 6},
-    {"SevenMaterialsFiveBands", hall(27, 4, 2, 90, 10, 0.5), 5, 7, 5, 7},
-    {"TwinMaterials", hall(28, 7, 0, 50, 5, 0.5), 3, 4, 3, 8, Target::reachable, 2},
-    {"TwinsEqualAreas", with(hall(29, 7, 1, 50, 5, 0.6), [](auto& p) { p.equal_areas = true, p.unreflected = 2; }),
+    {"TwoMaterialsOneBand", raygen::sized(21, 10, 1, 60, 5, 0.5), 2, 2, 1, 1},
+    {"ThreeMaterialsSixBands", raygen::sized(22, 8, 0, 80, 6, 0.5), 3, 3, 6, 2},
+    {"FourMaterialsEightBands", raygen::sized(23, 7, 1, 70, 8, 0.5), 4, 4, 8, 3},
+    {"FiveMaterialsTwoBands", raygen::sized(24, 6, 0, 50, 6, 0.5), 1, 5, 2, 4},
+    {"SixMaterialsFourBands", raygen::sized(25, 5, 1, 60, 10, 0.5), 6, 6, 4, 5},
+    {"EightMaterialsThreeBands", raygen::sized(26, 5, 0, 40, 4, 0.5), 2, 8, 3, 6},
+    {"SevenMaterialsFiveBands", raygen::sized(27, 4, 2, 90, 10, 0.5), 5, 7, 5, 7},
+    {"TwinMaterials", raygen::sized(28, 7, 0, 50, 5, 0.5), 3, 4, 3, 8, Target::reachable, 2},
+    {"TwinsEqualAreas", with(raygen::sized(29, 7, 1, 50, 5, 0.6), [](auto& p) { p.equal_areas = true, p.unreflected = 2; }),
      3, 3, 2, 9, Target::reachable, 1},
-    {"NothingAccepted", hall(30, 7, 0, 40, 4, 0.5), 2, 4, 3, 10, Target::nothing_accepted},
-    {"OneBandRejectsAll", hall(31, 7, 0, 40, 4, 0.5), 2, 4, 4, 11, Target::one_band_rejects},
-    {"FrontOfOne", with(hall(32, 6, 0, 40, 4, 0.7), [](auto& p) { p.unreflected = 6; }), 3, 3, 2, 12},
-    {"NoFreeSurface", hall(33, 0, 2, 30, 4, 1.0), 2, 3, 3, 13},
-    {"ManySeatsManyBands", hall(34, 6, 1, 100, 10, 0.5), 6, 3, 8, 14},
-    {"FaultInOneBand", hall(36, 6, 0, 40, 10, 0.5), 2, 3, 3, 15, Target::reachable, 0, 1, -390, 0.9999999f},
-    {"EnergiesVanishAtASeat", hall(36, 6, 0, 30, 3, 0.5), 3, 3, 2, 16, Target::reachable, 0, 3, -470},
-    {"SumsOverflowAtASeat", hall(37, 6, 0, 30, 3, 0.5), 2, 4, 2, 17, Target::reachable, 0, 1, 383},
+    {"NothingAccepted", raygen::sized(30, 7, 0, 40, 4, 0.5), 2, 4, 3, 10, Target::nothing_accepted},
+    {"OneBandRejectsAll", raygen::sized(31, 7, 0, 40, 4, 0.5), 2, 4, 4, 11, Target::one_band_rejects},
+    {"FrontOfOne", with(raygen::sized(32, 6, 0, 40, 4, 0.7), [](auto& p) { p.unreflected = 6; }), 3, 3, 2, 12},
+    {"NoFreeSurface", raygen::sized(33, 0, 2, 30, 4, 1.0), 2, 3, 3, 13},
+    {"ManySeatsManyBands", raygen::sized(34, 6, 1, 100, 10, 0.5), 6, 3, 8, 14},
+    {"FaultInOneBand", raygen::sized(36, 6, 0, 40, 10, 0.5), 2, 3, 3, 15, Target::reachable, 0, 1, -390, 0.9999999f},
+    {"EnergiesVanishAtASeat", raygen::sized(36, 6, 0, 30, 3, 0.5), 3, 3, 2, 16, Target::reachable, 0, 3, -470},
+    {"SumsOverflowAtASeat", raygen::sized(37, 6, 0, 30, 3, 0.5), 2, 4, 2, 17, Target::reachable, 0, 1, 383},
 };
 
 struct Variant {
@@ -244,7 +244,7 @@ TEST(BandCases, ShowWhatTheyAreFor) {
 // exactly is not.
 TEST(Bands, AFrontBeyondItsCapacityOverflows) {
   hall_test::ScratchFolder folder;
-  const auto loaded = load(folder.path(), hall(41, 8, 0, 80, 6, 0.6), 3);
+  const auto loaded = load(folder.path(), raygen::sized(41, 8, 0, 80, 6, 0.6), 3);
   const BandHall h = make_band_hall(*loaded, {"", {}, 3, 3, 2, 41});
   const auto size = int(plan_bands_plainly(h).front.size());
   ASSERT_GE(size, 3);

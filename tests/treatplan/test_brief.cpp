@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "brief/brief.h"
+#include "folder_checks.h"
 #include "seat_case.h"
 #include "support/process.h"
 #include "treatplan/band_hall.h"
@@ -26,22 +27,12 @@ using hall_test::write_file;
 const std::string one_band_brief =
     "bands = [500]\nscore_bands = [500]\n[target]\ntime = 1.6\ntolerance = 0.1\n";
 
-// The folder holds exactly `names`.
-void expect_only(const fs::path& folder, std::vector<std::string> names) {
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(hall_test::names_in(folder), names);
-}
-
 // The console from the winners to the size of the front.
 std::string results_of(const std::string& out) {
   const std::size_t from = out.find("highest worst definition");
   const std::size_t front = out.find("\r\nfront: ");
   if (from == std::string::npos || front == std::string::npos) return "(no results in) " + out;
   return out.substr(from, out.find("\r\n", front + 2) + 2 - from);
-}
-
-raygen::Params small_hall(std::uint64_t seed) {
-  return with(hall(seed, 9, 1, 60, 6, 0.5), [](raygen::Params& p) { p.seat_early = 1; });
 }
 
 // treatplan without a brief into today/, with the one-band brief into
@@ -197,7 +188,7 @@ TEST(Brief, TheBriefIsCopiedBesideThePlanByteForByte) {
 // assignments meet (twin materials: every assignment absorbs alike).
 TEST(Brief, AFaultInOneBandNamesTheSeatAndTheBand) {
   ScratchFolder folder;
-  write_seats(folder / "sonwi", hall(5, 6, 0, 40, 10, 0.5), 2, 2, -390);
+  write_seats(folder / "sonwi", raygen::sized(5, 6, 0, 40, 10, 0.5), 2, 2, -390);
 
   auto brief_text = [](const std::string& times, const std::string& near_one) {
     const std::string material = "alpha = [0.3, " + near_one + "]\n";

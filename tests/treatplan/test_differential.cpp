@@ -29,21 +29,21 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const Case cases[] = {
-    {"OneSeat", hall(1, 9, 1, 60, 5, 0.5), 1},
-    {"TwoSeats", hall(2, 10, 0, 80, 6, 0.5), 2},
-    {"ThreeSeatsEarly", hall(3, 8, 2, 70, 6, 0.4), 3},
-    {"FourSeats", hall(4, 11, 1, 50, 8, 0.6), 4},
-    {"FiveSeats", hall(5, 7, 0, 40, 4, 0.5), 5},
-    {"SixSeats", hall(6, 9, 1, 90, 10, 0.5), 6},
-    {"Ties", with(hall(7, 9, 1, 50, 5, 0.6), [](auto& p) { p.equal_areas = true, p.unreflected = 3; }), 3},
-    {"NothingAccepted", hall(8, 8, 0, 30, 4, 0.0), 2},
-    {"SeatsKeepMoreOut", with(hall(9, 10, 1, 60, 6, 0.5), [](auto& p) { p.seat_early = 2; }), 4},
-    {"FrontOfOne", with(hall(10, 6, 0, 40, 4, 0.7), [](auto& p) { p.unreflected = 6; }), 3},
-    {"ManyAccepted", hall(11, 14, 0, 120, 10, 0.9), 2},
-    {"NoFreeSurface", hall(12, 0, 2, 30, 4, 1.0), 2},
-    {"SumsOverflowAtASeat", hall(13, 9, 0, 30, 3, 0.5), 3, 2, 383},
-    {"EnergiesVanishAtASeat", hall(14, 9, 0, 30, 3, 0.5), 3, 3, -470},
-    {"DeviationBeyondRange", with(hall(15, 9, 0, 30, 3, 0.5), [](auto& p) { p.free_path = 1e-42; }), 2},
+    {"OneSeat", raygen::sized(1, 9, 1, 60, 5, 0.5), 1},
+    {"TwoSeats", raygen::sized(2, 10, 0, 80, 6, 0.5), 2},
+    {"ThreeSeatsEarly", raygen::sized(3, 8, 2, 70, 6, 0.4), 3},
+    {"FourSeats", raygen::sized(4, 11, 1, 50, 8, 0.6), 4},
+    {"FiveSeats", raygen::sized(5, 7, 0, 40, 4, 0.5), 5},
+    {"SixSeats", raygen::sized(6, 9, 1, 90, 10, 0.5), 6},
+    {"Ties", with(raygen::sized(7, 9, 1, 50, 5, 0.6), [](auto& p) { p.equal_areas = true, p.unreflected = 3; }), 3},
+    {"NothingAccepted", raygen::sized(8, 8, 0, 30, 4, 0.0), 2},
+    {"SeatsKeepMoreOut", with(raygen::sized(9, 10, 1, 60, 6, 0.5), [](auto& p) { p.seat_early = 2; }), 4},
+    {"FrontOfOne", with(raygen::sized(10, 6, 0, 40, 4, 0.7), [](auto& p) { p.unreflected = 6; }), 3},
+    {"ManyAccepted", raygen::sized(11, 14, 0, 120, 10, 0.9), 2},
+    {"NoFreeSurface", raygen::sized(12, 0, 2, 30, 4, 1.0), 2},
+    {"SumsOverflowAtASeat", raygen::sized(13, 9, 0, 30, 3, 0.5), 3, 2, 383},
+    {"EnergiesVanishAtASeat", raygen::sized(14, 9, 0, 30, 3, 0.5), 3, 3, -470},
+    {"DeviationBeyondRange", with(raygen::sized(15, 9, 0, 30, 3, 0.5), [](auto& p) { p.free_path = 1e-42; }), 2},
 };
 
 // The seats of a case, the odd one's file from the hall with its levels shifted.
@@ -104,7 +104,7 @@ TEST_P(Differential, FastEqualsPlain) {
 // fits exactly is not.
 TEST(Differential, AFrontBeyondItsCapacityOverflows) {
   hall_test::ScratchFolder folder;
-  const auto loaded = load_hall(write_seats(folder.path(), hall(21, 10, 0, 80, 6, 0.6), 3));
+  const auto loaded = load_hall(write_seats(folder.path(), raygen::sized(21, 10, 0, 80, 6, 0.6), 3));
   const auto size = int(plan_plainly(loaded->hall, loaded->seats).front.size());
   ASSERT_GE(size, 3);
   EXPECT_FALSE(plan_plainly(loaded->hall, loaded->seats, size).front_overflow);

@@ -11,6 +11,7 @@
 
 #include "plain_planner.h"
 #include "support/process.h"
+#include "folder_checks.h"
 #include "seat_case.h"
 #include "treatplan/seat_files.h"
 
@@ -34,27 +35,10 @@ const std::string separator = "/";
 // Paths of the test's own, given in UTF-8 on every host.
 fs::path utf8_path(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
 
-raygen::Params small_hall(std::uint64_t seed = 5) {
-  raygen::Params p;
-  p.seed = seed;
-  p.free_surfaces = 9;
-  p.early_surfaces = 1;
-  p.arrivals = 60;
-  p.max_reflections = 6;
-  p.seat_early = 1;
-  return p;
-}
-
 std::string crlf_lines(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& line : lines) out += line + "\r\n";
   return out;
-}
-
-// The folder holds exactly `names`, nothing written besides.
-void expect_only(const fs::path& folder, std::vector<std::string> names) {
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(hall_test::names_in(folder), names);
 }
 
 TEST(Program, ReportsAndWritesThePlanOfTenSeats) {

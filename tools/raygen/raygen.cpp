@@ -215,6 +215,17 @@ double choose_required(const std::vector<double>& a, double wanted, double* got)
 
 }  // namespace
 
+Params sized(std::uint64_t seed, int free, int early, int arrivals, int reflections, double share) {
+  Params p;
+  p.seed = seed;
+  p.free_surfaces = free;
+  p.early_surfaces = early;
+  p.arrivals = arrivals;
+  p.max_reflections = reflections;
+  p.share = share;
+  return p;
+}
+
 std::string check(const Params& p) {
   if (p.free_surfaces < 0 || p.early_surfaces < 0) return "surface counts must not be negative";
   if (p.free_surfaces + p.early_surfaces > max_search_free)

@@ -45,6 +45,11 @@ struct Summary {
   double share = 0;       // estimated share of assignments within the tolerance
 };
 
+// A hall's parameters by its size: the seed, F free and E early surfaces,
+// M arrivals of up to R reflections each and the wanted share; the others
+// as above.
+Params sized(std::uint64_t seed, int free, int early, int arrivals, int reflections, double share);
+
 // Checks the parameters against the program's limits; empty when they fit,
 // else a message saying which one does not.
 std::string check(const Params& params);
