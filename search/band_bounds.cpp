@@ -252,6 +252,9 @@ BandBounds::BandBounds(const BandBoundModel& model, const BandPlan& plan)
     for (const BandSeatDigits& sd : model.seats) n += sd.reflected[std::size_t(d)].size() * std::size_t(sd.track_count);
     most_saved = std::max(most_saved, n);
   }
+  std::size_t most_arrivals = 0;
+  for (const BandSeatDigits& sd : model.seats) most_arrivals = std::max(most_arrivals, std::size_t(sd.arrival_count));
+  either_.resize(most_arrivals);
   for (Level& level : levels_) {
     level.saved.resize(2 * most_saved);
     level.sums.resize(sums_.size());
@@ -522,6 +525,134 @@ std::uint32_t BandBounds::children_until(const BandHall& hall, const KnownPairs*
         alive &= ~(std::uint32_t(1) << m), beaten |= std::uint32_t(1) << m;
     }
     if (alive == 0) break;
+  }
+  return beaten;
+}
+
+std::uint64_t BandBounds::beaten_leaves(const BandHall& hall, const KnownPairs& known, int first, int second,
+                                        std::uint64_t leaves) {
+  float definition_high[max_materials * max_materials], clarity_low[max_materials * max_materials];
+  return leaves_until(hall, &known, first, second, leaves, definition_high, clarity_low);
+}
+
+void BandBounds::leaf_ends(const BandHall& hall, int first, int second, float* worst_definition_high,
+                           float* worst_clarity_low) {
+  const int count = hall.material_count * hall.material_count;
+  const std::uint64_t every = count == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << count) - 1;
+  leaves_until(hall, nullptr, first, second, every, worst_definition_high, worst_clarity_low);
+}
+
+namespace {
+
+// The arrivals of a seat reflected from either of two digits, in order, with
+// how often from each; returns their count.
+template <class Reflected>
+std::size_t merge_reflected(const BandSeatDigits& seat, int first, int second, Reflected* out) {
+  const std::vector<int>& a = seat.reflected[std::size_t(first)];
+  const std::vector<int>& b = seat.reflected[std::size_t(second)];
+  const std::uint8_t* ta = seat.reflected_times[std::size_t(first)].data();
+  const std::uint8_t* tb = seat.reflected_times[std::size_t(second)].data();
+  std::size_t i = 0, k = 0, n = 0;
+  while (i < a.size() || k < b.size()) {
+    const int next = k == b.size() || (i < a.size() && a[i] <= b[k]) ? a[i] : b[k];
+    Reflected& r = out[n++];
+    r.arrival = next;
+    r.first_times = i < a.size() && a[i] == next ? ta[i++] : 0;
+    r.second_times = k < b.size() && b[k] == next ? tb[k++] : 0;
+  }
+  return n;
+}
+
+}  // namespace
+
+// Two digits open: every open factor of an arrival is one of theirs, so a
+// leaf's class sums are the subtree's low ends moved by the arrivals
+// reflected from either digit, gathered by class and by how often they were
+// reflected from each (w), each times (its two factors / the open low ends')
+// - 1. At a leaf both ends of an arrival are the same product, so the low
+// ends' sums and their error serve as the high ends too (the two quotients
+// add two roundings of 2^-53 per arrival, far inside the energies' slack).
+// The error of these sums grows as in children_until, doubled for the
+// product of the two quotients.
+std::uint64_t BandBounds::leaves_until(const BandHall& hall, const KnownPairs* known, int first, int second,
+                                       std::uint64_t leaves, float* definition_high, float* clarity_low) {
+  sync();
+  const int materials = hall.material_count, count = materials * materials;
+  std::fill(definition_high, definition_high + count, INFINITY);
+  std::fill(clarity_low, clarity_low + count, -INFINITY);
+  std::uint64_t alive = leaves, beaten = 0;
+  constexpr int counts = max_reflections + 1, pairs = counts * counts;
+  for (const BandSeatDigits& seat : model_.seats) {
+    if (alive == 0) break;
+    const std::size_t n = merge_reflected(seat, first, second, either_.data());
+    // The pairs of reflection counts (the first digit's, the second's) that
+    // occur, numbered as met.
+    int number_of[pairs];
+    std::fill(std::begin(number_of), std::end(number_of), -1);
+    int first_times[pairs], second_times[pairs], used = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      Reflected& r = either_[k];
+      int& number = number_of[r.first_times * counts + r.second_times];
+      if (number < 0) {
+        number = used;
+        first_times[used] = r.first_times, second_times[used] = r.second_times;
+        ++used;
+      }
+      r.pair = std::uint8_t(number);
+    }
+    float definition[max_materials * max_materials][max_bands] = {};
+    float clarity[max_materials * max_materials][max_bands] = {};
+    for (int t = seat.first_track; t < seat.first_track + seat.track_count; ++t) {
+      const BandTrack& track = model_.tracks[std::size_t(t)];
+      const double* low = low_[std::size_t(t)].data();
+      const int index50 = track.index50, shared = track.index80 - 1;
+      // w[slot][pair] of the low ends' slots; index80 itself on its own.
+      double w[high_slots][pairs] = {};
+      int shared_first = 0, shared_second = 0;
+      for (std::size_t k = 0; k < n; ++k) {
+        const Reflected& r = either_[k];
+        const int i = r.arrival;
+        w[i < index50 ? slot_early50 : slot_late50][r.pair] += low[i];
+        if (i == shared)
+          shared_first = r.first_times, shared_second = r.second_times;
+        else
+          w[i < shared ? slot_early80 : slot_late80][r.pair] += low[i];
+      }
+      double size[high_slots] = {};
+      for (int c = 0; c < high_slots; ++c)
+        for (int u = 0; u < used; ++u) size[c] += w[c][u];
+      const double terms = double(n) + pairs + 2;
+      const Sums& sums = sums_[std::size_t(t)];
+      for (int leaf = 0; leaf < count; ++leaf) {
+        if (!(alive >> leaf & 1)) continue;
+        const int m1 = leaf / materials, m2 = leaf % materials;
+        const double* raise1 = track.raise_low[m1];
+        const double* raise2 = track.raise_low[m2];
+        double step[pairs], most = 0;
+        for (int u = 0; u < used; ++u) {
+          const double factor = raise1[first_times[u]] * raise2[second_times[u]];
+          step[u] = factor - 1, most = std::max(most, factor);
+        }
+        Sums child;
+        for (int c = 0; c < high_slots; ++c) {
+          double change = 0;
+          for (int u = 0; u < used; ++u) change += w[c][u] * step[u];
+          child.value[c] = sums.value[c] + change;
+          child.error[c] = sums.error[c] + 0x1p-53 * terms * 8 *
+                                               (size[c] * (1 + most) + std::fabs(sums.value[c]) + std::fabs(child.value[c]));
+          child.value[high_slots + c] = child.value[c], child.error[high_slots + c] = child.error[c];
+        }
+        const double shared_energy = low[shared] * raise1[shared_first] * raise2[shared_second];
+        track_ends(track, child, shared_energy, shared_energy, definition[leaf][track.band], clarity[leaf][track.band]);
+      }
+    }
+    for (int leaf = 0; leaf < count; ++leaf) {
+      if (!(alive >> leaf & 1)) continue;
+      definition_high[leaf] = std::min(definition_high[leaf], scored_mean(hall, definition[leaf]));
+      clarity_low[leaf] = std::max(clarity_low[leaf], scored_mean(hall, clarity[leaf]));
+      if (known && known->beaten(definition_high[leaf], clarity_low[leaf]))
+        alive &= ~(std::uint64_t(1) << leaf), beaten |= std::uint64_t(1) << leaf;
+    }
   }
   return beaten;
 }

@@ -104,10 +104,18 @@ class BandBounds {
   // at the materials of `children` (bit k for material k): bit k set where
   // that child is beaten. One pass over the digit's arrivals serves them all.
   std::uint32_t beaten_children(const BandHall& hall, const KnownPairs& known, int digit, std::uint32_t children);
+  // The same for the leaves of a subtree whose last two open digits are
+  // `first` and `second`: bit K x m1 + m2 of `leaves` asks for the leaf that
+  // fixes them at materials m1 and m2. A leaf's ends are its own model sums,
+  // not ranges, so this is as tight as the slack of the roundings allows.
+  std::uint64_t beaten_leaves(const BandHall& hall, const KnownPairs& known, int first, int second,
+                              std::uint64_t leaves);
   // The ends themselves: the highest worst definition and the lowest worst
-  // clarity of the subtree, and of each child that fixes `digit`.
+  // clarity of the subtree, of each child that fixes `digit`, and of each
+  // leaf below the last two open digits (indexed K x m1 + m2).
   void ends(const BandHall& hall, float& worst_definition_high, float& worst_clarity_low);
   void child_ends(const BandHall& hall, int digit, float* worst_definition_high, float* worst_clarity_low);
+  void leaf_ends(const BandHall& hall, int first, int second, float* worst_definition_high, float* worst_clarity_low);
 
   // The class sums' ends of one track, with the error their updates may
   // have gathered (classes: up to index50, after it; before index80, after
@@ -132,11 +140,20 @@ class BandBounds {
   bool ends_until(const BandHall& hall, const KnownPairs* known, float& definition_high, float& clarity_low);
   std::uint32_t children_until(const BandHall& hall, const KnownPairs* known, int digit, std::uint32_t children,
                                float* definition_high, float* clarity_low);
+  std::uint64_t leaves_until(const BandHall& hall, const KnownPairs* known, int first, int second,
+                             std::uint64_t leaves, float* definition_high, float* clarity_low);
 
   const BandBoundModel& model_;
   std::vector<std::vector<double>> low_, high_;  // per track, per arrival
   std::vector<Sums> sums_;                       // per track
   std::vector<Level> levels_;                    // sized once: every free digit
+  // An arrival reflected from one of two digits, with how often from each.
+  struct Reflected {
+    int arrival = 0;
+    std::uint8_t first_times = 0, second_times = 0;
+    std::uint8_t pair = 0;  // the pair of counts, numbered as met
+  };
+  std::vector<Reflected> either_;  // sized once: a seat's arrivals
   int pushed_ = 0, worked_ = 0;
 };
 

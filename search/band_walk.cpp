@@ -125,10 +125,62 @@ void BandWalker::expand(int level, Windows windows, const float* low, Bound boun
     if (child[m] == Windows::open) open_children |= std::uint32_t(1) << m;
   }
   const std::uint32_t beaten = bounded ? bounds_->beaten_children(hall_, *known_, j, open_children) : 0;
+  if (bounded && level + 2 == plan_.free_count) {
+    last_two_digits(level, child, child_low, open_children & ~beaten, beaten);
+    return;
+  }
   for (int m = K - 1; m >= 0; --m) {
     if (child[m] == Windows::rejected) continue;
     fix(j, m);
     expand(level + 1, child[m], child_low[m], !bounded ? Bound::unknown : beaten >> m & 1 ? Bound::beaten : Bound::open);
+    open(j);
+  }
+}
+
+// The children of a subtree with two digits open, those in `open_children`
+// judged by their leaves at once: the leaves that some assignment may pass
+// and that the bounds do not show beaten are scored. Children whose windows
+// may fault are walked as any subtree.
+void BandWalker::last_two_digits(int level, const Windows* child, const float (*child_low)[max_bands],
+                                 std::uint32_t open_children, std::uint32_t beaten) {
+  const int j = plan_.order[level], k = plan_.order[level + 1];
+  const int K = plan_.material_count;
+  float leaf_low[max_materials * max_materials][max_bands];
+  std::uint64_t leaves = 0;
+  for (int m = K - 1; m >= 0; --m) {
+    if (!(open_children >> m & 1)) continue;
+    fix(j, m);
+    for (int n = K - 1; n >= 0; --n) {
+      float high[max_bands];
+      fix(k, n);
+      if (windows_here(leaf_low[m * K + n], high) == Windows::open) leaves |= std::uint64_t(1) << (m * K + n);
+      open(k);
+    }
+    open(j);
+  }
+  const std::uint64_t beaten_leaves = bounds_->beaten_leaves(hall_, *known_, j, k, leaves);
+  for (int m = K - 1; m >= 0; --m) {
+    if (child[m] == Windows::rejected) continue;
+    if (beaten >> m & 1) {
+      ++found_.counts.beaten;
+      continue;
+    }
+    fix(j, m);
+    if (child[m] != Windows::open) {
+      expand(level + 1, child[m], child_low[m], Bound::unknown);
+    } else {
+      for (int n = K - 1; n >= 0; --n) {
+        const std::uint64_t bit = std::uint64_t(1) << (m * K + n);
+        if (!(leaves & bit)) continue;
+        if (beaten_leaves & bit) {
+          ++found_.counts.beaten;
+          continue;
+        }
+        fix(k, n);
+        score_leaf(leaf_low[m * K + n]);
+        open(k);
+      }
+    }
     open(j);
   }
 }

@@ -61,6 +61,8 @@ class BandWalker {
   void descend(int level, Bound bound);
   Windows windows_here(float* low, float* high);
   void expand(int level, Windows windows, const float* low, Bound bound);
+  void last_two_digits(int level, const Windows* child, const float (*child_low)[max_bands], std::uint32_t open_children,
+                       std::uint32_t beaten);
   void fix(int digit, int material);
   void open(int digit);
   void score_leaf(const float* absorption);

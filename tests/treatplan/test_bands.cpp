@@ -291,9 +291,10 @@ std::vector<Leaf> every_leaf(const BandHall& hall, int free_count) {
   }
 }
 
-// Along random paths of the walk, the ends of every subtree and of its
-// children hold every assignment below them, and opening the digits again
-// gives the ends as they were, bit for bit.
+// Along random paths of the walk, the ends of every subtree, of its
+// children and of the leaves below its last two digits hold every
+// assignment below them, and opening the digits again gives the ends as
+// they were, bit for bit.
 TEST(BandBounds, HoldEveryAssignmentOfTheirSubtree) {
   for (const char* name : {"ThreeMaterialsSixBands", "FourMaterialsEightBands", "TwinMaterials", "ManySeatsManyBands",
                            "TwinsEqualAreas"}) {
@@ -339,6 +340,24 @@ TEST(BandBounds, HoldEveryAssignmentOfTheirSubtree) {
               EXPECT_LE(leaf.definition, child_d[m]);
               EXPECT_GE(leaf.clarity, child_c[m]);
             }
+        }
+        if (level + 2 == plan.free_count) {
+          // The leaves below the last two digits: their own values, within
+          // the slack of the roundings.
+          const int k = plan.order[level + 1], K = hall.material_count;
+          float leaf_d[search::max_materials * search::max_materials], leaf_c[search::max_materials * search::max_materials];
+          bounds.leaf_ends(hall, j, k, leaf_d, leaf_c);
+          fixed_digits[level + 1] = k;
+          for (int m = 0; m < K * K; ++m) {
+            material[level] = m / K, material[level + 1] = m % K;
+            for (const Leaf& leaf : leaves)
+              if (below(leaf, level + 2)) {
+                EXPECT_LE(leaf.definition, leaf_d[m]);
+                EXPECT_GE(leaf.clarity, leaf_c[m]);
+                EXPECT_LT(leaf_d[m] - leaf.definition, 0.01f);
+                EXPECT_LT(leaf.clarity - leaf_c[m], 0.01f);
+              }
+          }
         }
         material[level] = int(random() % std::uint32_t(hall.material_count));
         bounds.push(j, material[level]);
