@@ -607,7 +607,8 @@ std::uint64_t BandBounds::leaves_until(const BandHall& hall, const KnownPairs* k
       const double* low = low_[std::size_t(t)].data();
       const int index50 = track.index50, shared = track.index80 - 1;
       // w[slot][pair] of the low ends' slots; index80 itself on its own.
-      double w[high_slots][pairs] = {};
+      double w[high_slots][pairs];
+      for (auto& slot : w) std::fill(slot, slot + used, 0.0);
       int shared_first = 0, shared_second = 0;
       for (std::size_t k = 0; k < n; ++k) {
         const Reflected& r = either_[k];
