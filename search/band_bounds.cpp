@@ -439,6 +439,26 @@ bool BandBounds::ends_until(const BandHall& hall, const KnownPairs* known, float
   return false;
 }
 
+namespace {
+
+// One seat's means over the scored bands worked into the worst values of
+// each subtree still alive (bit k for subtree k); those a known pair now
+// beats leave `alive` for `beaten`.
+template <class Mask>
+void fold_seat(const BandHall& hall, const KnownPairs* known, int count, const float (*definition)[max_bands],
+               const float (*clarity)[max_bands], Mask& alive, Mask& beaten, float* definition_high,
+               float* clarity_low) {
+  for (int k = 0; k < count; ++k) {
+    if (!(alive >> k & 1)) continue;
+    definition_high[k] = std::min(definition_high[k], scored_mean(hall, definition[k]));
+    clarity_low[k] = std::max(clarity_low[k], scored_mean(hall, clarity[k]));
+    if (known && known->beaten(definition_high[k], clarity_low[k]))
+      alive &= ~(Mask(1) << k), beaten |= Mask(1) << k;
+  }
+}
+
+}  // namespace
+
 // Each child's class sums are the subtree's moved by what fixing the digit
 // changes: the digit's arrivals, gathered by class and by how often they
 // were reflected from it (w), each times (its factor / the open end's) - 1.
@@ -517,13 +537,7 @@ std::uint32_t BandBounds::children_until(const BandHall& hall, const KnownPairs*
         track_ends(track, child, shared_low, shared_high, definition[m][track.band], clarity[m][track.band]);
       }
     }
-    for (int m = 0; m < materials; ++m) {
-      if (!(alive >> m & 1)) continue;
-      definition_high[m] = std::min(definition_high[m], scored_mean(hall, definition[m]));
-      clarity_low[m] = std::max(clarity_low[m], scored_mean(hall, clarity[m]));
-      if (known && known->beaten(definition_high[m], clarity_low[m]))
-        alive &= ~(std::uint32_t(1) << m), beaten |= std::uint32_t(1) << m;
-    }
+    fold_seat(hall, known, materials, definition, clarity, alive, beaten, definition_high, clarity_low);
     if (alive == 0) break;
   }
   return beaten;
@@ -647,13 +661,7 @@ std::uint64_t BandBounds::leaves_until(const BandHall& hall, const KnownPairs* k
         track_ends(track, child, shared_energy, shared_energy, definition[leaf][track.band], clarity[leaf][track.band]);
       }
     }
-    for (int leaf = 0; leaf < count; ++leaf) {
-      if (!(alive >> leaf & 1)) continue;
-      definition_high[leaf] = std::min(definition_high[leaf], scored_mean(hall, definition[leaf]));
-      clarity_low[leaf] = std::max(clarity_low[leaf], scored_mean(hall, clarity[leaf]));
-      if (known && known->beaten(definition_high[leaf], clarity_low[leaf]))
-        alive &= ~(std::uint64_t(1) << leaf), beaten |= std::uint64_t(1) << leaf;
-    }
+    fold_seat(hall, known, count, definition, clarity, alive, beaten, definition_high, clarity_low);
   }
   return beaten;
 }
