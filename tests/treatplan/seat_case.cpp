@@ -20,6 +20,33 @@ std::vector<std::string> write_seats(const std::filesystem::path& folder, raygen
   return files;
 }
 
+void PrintTo(const SeatsCase& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<SeatsCase>& plan_fixtures() {
+  static const std::vector<SeatsCase> cases = {
+      {"OneSeat", raygen::sized(1, 9, 1, 60, 5, 0.5), 1},
+      {"TwoSeats", raygen::sized(2, 10, 0, 80, 6, 0.5), 2},
+      {"ThreeSeatsEarly", raygen::sized(3, 8, 2, 70, 6, 0.4), 3},
+      {"FourSeats", raygen::sized(4, 11, 1, 50, 8, 0.6), 4},
+      {"FiveSeats", raygen::sized(5, 7, 0, 40, 4, 0.5), 5},
+      {"SixSeats", raygen::sized(6, 9, 1, 90, 10, 0.5), 6},
+      {"Ties", with(raygen::sized(7, 9, 1, 50, 5, 0.6), [](auto& p) { p.equal_areas = true, p.unreflected = 3; }), 3},
+      {"NothingAccepted", raygen::sized(8, 8, 0, 30, 4, 0.0), 2},
+      {"SeatsKeepMoreOut", with(raygen::sized(9, 10, 1, 60, 6, 0.5), [](auto& p) { p.seat_early = 2; }), 4},
+      {"FrontOfOne", with(raygen::sized(10, 6, 0, 40, 4, 0.7), [](auto& p) { p.unreflected = 6; }), 3},
+      {"ManyAccepted", raygen::sized(11, 14, 0, 120, 10, 0.9), 2},
+      {"NoFreeSurface", raygen::sized(12, 0, 2, 30, 4, 1.0), 2},
+      {"SumsOverflowAtASeat", raygen::sized(13, 9, 0, 30, 3, 0.5), 3, 2, 383},
+      {"EnergiesVanishAtASeat", raygen::sized(14, 9, 0, 30, 3, 0.5), 3, 3, -470},
+      {"DeviationBeyondRange", with(raygen::sized(15, 9, 0, 30, 3, 0.5), [](auto& p) { p.free_path = 1e-42; }), 2},
+  };
+  return cases;
+}
+
+std::vector<std::string> write_case(const std::filesystem::path& folder, const SeatsCase& c) {
+  return write_seats(folder, c.params, c.seats, c.odd_seat, c.odd_offset_db);
+}
+
 raygen::Params small_hall(std::uint64_t seed) {
   raygen::Params p = raygen::sized(seed, 9, 1, 60, 6, 0.5);
   p.seat_early = 1;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,23 @@ raygen::Params with(raygen::Params p, F change) {
   return p;
 }
 
+// A generated hall of several seats: its parameters, the number of seats,
+// and a seat whose levels are shifted by `odd_offset_db` (energies whose
+// sums overflow or vanish: its criteria fault); 0 for none.
+struct SeatsCase {
+  const char* name;
+  raygen::Params params;
+  int seats;
+  int odd_seat = 0;
+  double odd_offset_db = 0;
+};
+// Names the case in a test's name and its messages, instead of its bytes.
+void PrintTo(const SeatsCase& c, std::ostream* os);
+
+// treatplan's fixtures: one to six seats, ties, nothing accepted, a front of
+// one, no free surface, and each kind of fault.
+const std::vector<SeatsCase>& plan_fixtures();
+
 // Writes seats 1..count of the hall of `params` into `folder` as
 // sonw11.txt, sonw12.txt, ...; returns their paths.
 std::vector<std::string> write_seats(const std::filesystem::path& folder, raygen::Params params, int count);
@@ -35,6 +53,9 @@ std::vector<std::string> write_seats(const std::filesystem::path& folder, raygen
 // levels shifted by `odd_offset_db` (energies whose sums overflow or vanish).
 std::vector<std::string> write_seats(const std::filesystem::path& folder, const raygen::Params& params, int count,
                                      int odd_seat, double odd_offset_db);
+
+// The seats of a case, the odd one's file from the hall with its levels shifted.
+std::vector<std::string> write_case(const std::filesystem::path& folder, const SeatsCase& c);
 
 struct LoadedHall {
   std::vector<std::unique_ptr<treatplan::Seat>> owned;

@@ -32,35 +32,12 @@ std::unique_ptr<LoadedHall> load(const std::filesystem::path& folder, const rayg
 
 // ---- With two materials and one band it is treatplan's search.
 
-struct OneBandCase {
-  const char* name;
-  raygen::Params params;
-  int seats;
-  int odd_seat = 0;
-  double odd_offset_db = 0;
-};
-void PrintTo(const OneBandCase& c, std::ostream* os) { *os << c.name; }
-
-const OneBandCase one_band_cases[] = {
-    {"OneSeat", raygen::sized(1, 9, 1, 60, 5, 0.5), 1},
-    {"ThreeSeatsEarly", raygen::sized(3, 8, 2, 70, 6, 0.4), 3},
-    {"SixSeats", raygen::sized(6, 9, 1, 90, 10, 0.5), 6},
-    {"Ties", with(raygen::sized(7, 9, 1, 50, 5, 0.6), [](auto& p) { p.equal_areas = true, p.unreflected = 3; }), 3},
-    {"NothingAccepted", raygen::sized(8, 8, 0, 30, 4, 0.0), 2},
-    {"SeatsKeepMoreOut", with(raygen::sized(9, 10, 1, 60, 6, 0.5), [](auto& p) { p.seat_early = 2; }), 4},
-    {"FrontOfOne", with(raygen::sized(10, 6, 0, 40, 4, 0.7), [](auto& p) { p.unreflected = 6; }), 3},
-    {"NoFreeSurface", raygen::sized(12, 0, 2, 30, 4, 1.0), 2},
-    {"SumsOverflowAtASeat", raygen::sized(13, 9, 0, 30, 3, 0.5), 3, 2, 383},
-    {"EnergiesVanishAtASeat", raygen::sized(14, 9, 0, 30, 3, 0.5), 3, 3, -470},
-    {"DeviationBeyondRange", with(raygen::sized(15, 9, 0, 30, 3, 0.5), [](auto& p) { p.free_path = 1e-42; }), 2},
-};
-
-class OneBand : public ::testing::TestWithParam<OneBandCase> {};
+class OneBand : public ::testing::TestWithParam<SeatsCase> {};
 
 TEST_P(OneBand, EqualsTreatplansPlainPlanner) {
-  const OneBandCase& c = GetParam();
+  const SeatsCase& c = GetParam();
   hall_test::ScratchFolder folder;
-  const auto loaded = load(folder.path(), c.params, c.seats, c.odd_seat, c.odd_offset_db);
+  const auto loaded = load_hall(write_case(folder.path(), c));
   const treatplan::PlanResult today = plan_plainly(loaded->hall, loaded->seats);
   const BandHall bands = band_hall_of(*loaded, one_band_setup(*loaded));
   EXPECT_EQ(bands.fixed_absorption[0], loaded->hall.fixed_absorption);
@@ -71,7 +48,7 @@ TEST_P(OneBand, EqualsTreatplansPlainPlanner) {
   EXPECT_EQ(search::band_search(bands, {}), plain);
 }
 
-INSTANTIATE_TEST_SUITE_P(Halls, OneBand, ::testing::ValuesIn(one_band_cases),
+INSTANTIATE_TEST_SUITE_P(Halls, OneBand, ::testing::ValuesIn(plan_fixtures()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Catalogues and bands.

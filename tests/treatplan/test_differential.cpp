@@ -15,42 +15,6 @@
 namespace treatplan_test {
 namespace {
 
-struct Case {
-  const char* name;
-  raygen::Params params;
-  int seats;
-  // A seat whose levels are shifted by `odd_offset_db` (energies whose sums
-  // overflow or vanish: its criteria fault); 0 for none.
-  int odd_seat = 0;
-  double odd_offset_db = 0;
-};
-
-// Names the case in the test's name and its messages, instead of its bytes.
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-
-const Case cases[] = {
-    {"OneSeat", raygen::sized(1, 9, 1, 60, 5, 0.5), 1},
-    {"TwoSeats", raygen::sized(2, 10, 0, 80, 6, 0.5), 2},
-    {"ThreeSeatsEarly", raygen::sized(3, 8, 2, 70, 6, 0.4), 3},
-    {"FourSeats", raygen::sized(4, 11, 1, 50, 8, 0.6), 4},
-    {"FiveSeats", raygen::sized(5, 7, 0, 40, 4, 0.5), 5},
-    {"SixSeats", raygen::sized(6, 9, 1, 90, 10, 0.5), 6},
-    {"Ties", with(raygen::sized(7, 9, 1, 50, 5, 0.6), [](auto& p) { p.equal_areas = true, p.unreflected = 3; }), 3},
-    {"NothingAccepted", raygen::sized(8, 8, 0, 30, 4, 0.0), 2},
-    {"SeatsKeepMoreOut", with(raygen::sized(9, 10, 1, 60, 6, 0.5), [](auto& p) { p.seat_early = 2; }), 4},
-    {"FrontOfOne", with(raygen::sized(10, 6, 0, 40, 4, 0.7), [](auto& p) { p.unreflected = 6; }), 3},
-    {"ManyAccepted", raygen::sized(11, 14, 0, 120, 10, 0.9), 2},
-    {"NoFreeSurface", raygen::sized(12, 0, 2, 30, 4, 1.0), 2},
-    {"SumsOverflowAtASeat", raygen::sized(13, 9, 0, 30, 3, 0.5), 3, 2, 383},
-    {"EnergiesVanishAtASeat", raygen::sized(14, 9, 0, 30, 3, 0.5), 3, 3, -470},
-    {"DeviationBeyondRange", with(raygen::sized(15, 9, 0, 30, 3, 0.5), [](auto& p) { p.free_path = 1e-42; }), 2},
-};
-
-// The seats of a case, the odd one's file from the hall with its levels shifted.
-std::vector<std::string> write_case(const std::filesystem::path& folder, const Case& c) {
-  return write_seats(folder, c.params, c.seats, c.odd_seat, c.odd_offset_db);
-}
-
 struct Variant {
   const char* name;
   treatplan::RunOptions options;
@@ -82,10 +46,10 @@ std::vector<Variant> variants() {
   return v;
 }
 
-class Differential : public ::testing::TestWithParam<Case> {};
+class Differential : public ::testing::TestWithParam<SeatsCase> {};
 
 TEST_P(Differential, FastEqualsPlain) {
-  const Case& c = GetParam();
+  const SeatsCase& c = GetParam();
   hall_test::ScratchFolder folder;
   const auto loaded = load_hall(write_case(folder.path(), c));
   const treatplan::PlanResult plain = plan_plainly(loaded->hall, loaded->seats);
@@ -118,17 +82,17 @@ TEST(Differential, AFrontBeyondItsCapacityOverflows) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Halls, Differential, ::testing::ValuesIn(cases),
+INSTANTIATE_TEST_SUITE_P(Halls, Differential, ::testing::ValuesIn(plan_fixtures()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The cases are what their names say.
 TEST(DifferentialCases, ShowWhatTheyAreFor) {
-  auto run = [](const Case& c) {
+  auto run = [](const SeatsCase& c) {
     hall_test::ScratchFolder folder;
     auto loaded = load_hall(write_case(folder.path(), c));
     return std::make_pair(plan_plainly(loaded->hall, loaded->seats), std::move(loaded));
   };
-  for (const Case& c : cases) {
+  for (const SeatsCase& c : plan_fixtures()) {
     SCOPED_TRACE(c.name);
     const auto [result, loaded] = run(c);
     const std::string name = c.name;
