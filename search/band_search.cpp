@@ -68,10 +68,10 @@ BandResult band_search(const BandHall& hall, const BandOptions& options, BandCou
   std::atomic<std::uint64_t> done{0};
   const std::uint64_t per_chunk = assignments(plan->material_count, plan->free_count - chunks.levels);
   ProgressLine progress(options.progress, assignments(plan->material_count, plan->free_count));
-  run_worker_tree(threads, options.start, [&](int w) {
+  run_worker_tree(threads, options.start, [&](int w, const std::atomic<bool>& stop) {
     const rio::MaskedFaults masked_here;
     BandWalker walker(hall, *plan, working_capacity, front, pass_over);
-    for (std::uint32_t n; (n = next_chunk.fetch_add(1)) < chunks.count;) {
+    for (std::uint32_t n; !stop.load() && (n = next_chunk.fetch_add(1)) < chunks.count;) {
       walker.walk_chunk(chunks.count - 1 - n, chunks);  // from the top, the order of the visits
       const std::uint64_t now = done.fetch_add(per_chunk) + per_chunk;
       if (w == 0 && progress.shown()) progress.update(now);

@@ -32,7 +32,7 @@ void raise_known_fault(Shared& sh, std::int64_t fault) {
 // One worker: its share of the work before the visits, then chunks until
 // none is left. The calling thread is a worker too, and keeps the progress
 // line.
-void work(Shared& sh, int index, ProgressLine* progress) {
+void work(Shared& sh, int index, ProgressLine* progress, const std::atomic<bool>& stop) {
   const rio::MaskedFaults masked;  // every trap and check, in this thread
   const WalkJob& job = sh.job;
   if (job.fill_count > 0) sh.filled.fill_then_wait(job.fill);
@@ -40,7 +40,7 @@ void work(Shared& sh, int index, ProgressLine* progress) {
   Walker walker(job.walk, scorer);
   const std::uint32_t chunks = job.shape.chunk_count;
   const std::uint64_t per_chunk = job.shape.visits_per_chunk;
-  for (std::uint32_t n; (n = sh.next_chunk.fetch_add(1)) < chunks;) {
+  for (std::uint32_t n; !stop.load() && (n = sh.next_chunk.fetch_add(1)) < chunks;) {
     // Hand out from the top, the order of the literal search, so that a fault
     // found early lets the chunks below it go.
     walker.scan(chunks - 1 - n, sh.known_fault.load());
@@ -52,26 +52,6 @@ void work(Shared& sh, int index, ProgressLine* progress) {
   if (progress) progress->update(sh.visits_done.load());
   scorer.finish();
   sh.outcomes[std::size_t(index)] = walker.outcome();
-}
-
-// Worker `index` of `count`: starts workers 2 index + 1 and 2 index + 2 (a
-// tree, so that starting and joining many threads takes a few steps, not one
-// per thread), does its own share, and joins them. A worker that cannot be
-// started does nothing, and its subtree nothing: the work is handed out to
-// whoever asks, so the others do its share.
-void run_subtree(int index, int count, StartThread start, const std::function<void(int)>& work) {
-  std::thread children[2];
-  for (int k = 0; k < 2; ++k) {
-    const int child = 2 * index + 1 + k;
-    if (child >= count) continue;
-    try {
-      children[k] = start([child, count, start, &work] { run_subtree(child, count, start, work); });
-    } catch (const std::system_error&) {
-    }
-  }
-  work(index);
-  for (std::thread& child : children)
-    if (child.joinable()) child.join();
 }
 
 // Enough chunks per worker to even out the load, few enough that each
@@ -87,12 +67,6 @@ int log2_ceil(int n) {
 }
 
 }  // namespace
-
-std::thread start_thread(std::function<void()> body) { return std::thread(std::move(body)); }
-
-void run_worker_tree(int count, StartThread start, const std::function<void(int worker)>& work) {
-  run_subtree(0, count, start, work);
-}
 
 int threads_worth(int free_count, int arrivals) {
   const std::uint64_t work = (std::uint64_t(1) << free_count) * std::uint64_t(arrivals + 1);
@@ -124,7 +98,8 @@ WalkOutcome walk_chunks(const WalkJob& job) {
   sh.outcomes.resize(std::size_t(j.shape.threads));
   ProgressLine progress(j.progress, j.plan->visit_count, j.progress_settings);
   ProgressLine* const shown = progress.shown() ? &progress : nullptr;
-  run_worker_tree(j.shape.threads, j.start, [&](int w) { work(sh, w, w == 0 ? shown : nullptr); });
+  run_worker_tree(j.shape.threads, j.start,
+                  [&](int w, const std::atomic<bool>& stop) { work(sh, w, w == 0 ? shown : nullptr, stop); });
   progress.clear();
   WalkOutcome all;
   for (const WalkOutcome& o : sh.outcomes) merge(all, o);

@@ -16,19 +16,9 @@
 #include "search/tables.h"
 #include "search/walk.h"
 #include "search/winners.h"
+#include "search/worker_tree.h"
 
 namespace search {
-
-// Starts a thread that runs `body`; throws std::system_error where it cannot,
-// as std::thread does. The tests put one of their own in its place.
-using StartThread = std::thread (*)(std::function<void()> body);
-std::thread start_thread(std::function<void()> body);
-
-// Runs work(0) to work(count - 1), worker 0 on the calling thread, the others
-// started as a tree (each worker starts two). A worker that cannot be started
-// does not run, nor do those it would have started: the work must be handed
-// out to whoever asks, so that the others do its share.
-void run_worker_tree(int count, StartThread start, const std::function<void(int worker)>& work);
 
 struct RunOptions {
   int threads = 0;            // 0: every hardware thread the work is worth

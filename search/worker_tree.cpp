@@ -1,0 +1,61 @@
+// Starting, running and joining the workers, and carrying a worker's failure
+// to the calling thread.
+#include "search/worker_tree.h"
+
+#include <exception>
+#include <mutex>
+#include <system_error>
+
+namespace search {
+namespace {
+
+struct Tree {
+  int count = 0;
+  StartThread start = nullptr;
+  const std::function<void(int, const std::atomic<bool>&)>* work = nullptr;
+  std::atomic<bool> stop{false};
+  std::mutex failure_lock;
+  std::exception_ptr failure;
+
+  void fail(std::exception_ptr e) {
+    stop.store(true);
+    const std::lock_guard<std::mutex> hold(failure_lock);
+    if (!failure) failure = std::move(e);
+  }
+};
+
+// Worker `index`: starts workers 2 index + 1 and 2 index + 2, does its own
+// share, and joins them, whatever happened to its own share.
+void run_subtree(Tree& tree, int index) {
+  std::thread children[2];
+  for (int k = 0; k < 2; ++k) {
+    const int child = 2 * index + 1 + k;
+    if (child >= tree.count || tree.stop.load()) continue;
+    try {
+      children[k] = tree.start([&tree, child] { run_subtree(tree, child); });
+    } catch (const std::system_error&) {
+    }
+  }
+  try {
+    (*tree.work)(index, tree.stop);
+  } catch (...) {
+    tree.fail(std::current_exception());
+  }
+  for (std::thread& child : children)
+    if (child.joinable()) child.join();
+}
+
+}  // namespace
+
+std::thread start_thread(std::function<void()> body) { return std::thread(std::move(body)); }
+
+void run_worker_tree(int count, StartThread start, const std::function<void(int worker, const std::atomic<bool>& stop)>& work) {
+  Tree tree;
+  tree.count = count;
+  tree.start = start;
+  tree.work = &work;
+  run_subtree(tree, 0);
+  if (tree.failure) std::rethrow_exception(tree.failure);
+}
+
+}  // namespace search
