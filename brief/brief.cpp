@@ -6,6 +6,7 @@
 #include "brief/document.h"
 #include "brief/messages.h"
 #include "brief/text_screen.h"
+#include "digest/sha256.h"
 #include "hallfiles/materials.h"
 #include "hallmodel/text.h"
 #include "record_io/whole_file.h"
@@ -35,6 +36,8 @@ Brief read_brief(std::string_view path) {
   if (file.error != 0) throw BriefError(hall::cat(path, ": cannot read the brief: ", rio::error_reason(file.error)));
   return parse_brief(file.text, path);
 }
+
+std::string sha256_of(const Brief& brief) { return digest::sha256_hex(brief.text); }
 
 std::vector<Material> default_catalogue(const std::vector<int>& bands) {
   std::vector<Material> catalogue;

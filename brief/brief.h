@@ -56,6 +56,10 @@ Brief parse_brief(std::string_view text, std::string_view file_name);
 // in UTF-8). A file that cannot be read is a BriefError naming it and why.
 Brief read_brief(std::string_view path);
 
+// The SHA-256 of the brief's bytes (its text), in lower-case hexadecimal:
+// the digest by which a plan names the brief it was made for.
+std::string sha256_of(const Brief& brief);
+
 // Records 5 and 6 of the material table at each band, named "5" and "6".
 std::vector<Material> default_catalogue(const std::vector<int>& bands);
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "digest/sha256.h"
 #include "hallmodel/text.h"
 #include "hallfiles/catalogue.h"
 #include "hallfiles/input_files.h"
@@ -79,6 +80,7 @@ bool parse_whole(std::string_view text, T& value) {
 }
 
 constexpr std::size_t leading_columns = 4;    // kind, the worst values, codes
+constexpr std::string_view digest_column = "brief_sha256";  // last, with bands
 
 // The columns of a plan: its seats, and with bands its bands and scored bands.
 struct Layout {
@@ -90,7 +92,8 @@ struct Layout {
   std::size_t rt_at() const { return means_at() + 2 * seat_count(); }
   std::size_t band_seats_at() const { return rt_at() + bands.size(); }
   std::size_t files_at() const { return band_seats_at() + 2 * seat_count() * score_bands.size(); }
-  std::size_t columns() const { return files_at() + seat_count(); }
+  std::size_t digest_at() const { return files_at() + seat_count(); }
+  std::size_t columns() const { return digest_at() + (bands.empty() ? 0 : 1); }
 };
 
 std::string header_for(const Layout& layout) {
@@ -100,6 +103,7 @@ std::string header_for(const Layout& layout) {
   for (int s = 1; s <= layout.seats; ++s)
     for (const int b : layout.score_bands) header += cat(",definition_", s, "_", b, ",clarity_", s, "_", b);
   for (int s = 1; s <= layout.seats; ++s) header += cat(",file_", s);
+  if (!layout.bands.empty()) header += cat(",", digest_column);
   return header;
 }
 
@@ -145,6 +149,11 @@ Layout layout_of(std::int32_t unit, const std::string& line) {
     layout.score_bands.push_back(band);
   }
   const std::string wanted = header_for(layout);
+  if (!layout.bands.empty() && layout.seats > 0 && !layout.score_bands.empty() &&
+      line == wanted.substr(0, wanted.size() - digest_column.size() - 1))
+    fail(cat("the plan has bands but no ", digest_column,
+             " column naming the brief it was made for (treatplan has written it since plans carry their brief's "
+             "digest); run treatplan --brief again to write the plan with its brief"));
   if (layout.bands.empty()) {
     if (layout.seats == 0 || line != wanted)
       fail(cat("\"", shown(line), "\" is not the header of a plan (", header_for(1),
@@ -236,6 +245,17 @@ class LineReader {
     }
   }
 
+  // The brief's digest: the first row's, and every other row's the same.
+  void brief_digest(std::string_view text, Plan& plan) const {
+    if (!digest::is_sha256_hex(text))
+      fail(cat(digest_column, " \"", shown(text), "\" is not a SHA-256 digest (64 lower-case hexadecimal digits)"));
+    if (plan.rows.empty())
+      plan.brief_sha256 = text;
+    else if (text != plan.brief_sha256)
+      fail(cat(digest_column, " ", text, " is not ", plan.brief_sha256, " of line ", plan.rows.front().line,
+               "; one plan is made for one brief"));
+  }
+
  private:
   std::vector<std::string_view> entries(std::string_view text) const {
     if (text.empty()) fail("codes is empty");
@@ -324,6 +344,9 @@ std::string plan_text(const Plan& plan) {
   std::string out = header_for(layout) + '\n';
   std::string files;
   for (const std::string& file : plan.seat_files) files.append(",").append(csv_field(file));
+  if (plan.has_bands() && !plan.rows.empty() && !digest::is_sha256_hex(plan.brief_sha256))
+    throw std::invalid_argument(cat("a plan with bands whose brief_sha256 \"", plan.brief_sha256,
+                                    "\" is not 64 lower-case hexadecimal digits"));
   for (const PlanRow& row : plan.rows) {
     if (row.rt.size() != layout.bands.size() || row.band_seats.size() != layout.seat_count() * layout.score_bands.size())
       throw std::invalid_argument(cat("a plan row with ", row.rt.size(), " rt values and ", row.band_seats.size(),
@@ -336,7 +359,9 @@ std::string plan_text(const Plan& plan) {
     for (const SeatScore& score : row.seats) out.append(score_cells(score));
     for (const float rt : row.rt) out.append(",").append(hall::shortest_real(rt));
     for (const SeatScore& score : row.band_seats) out.append(score_cells(score));
-    out.append(files).append("\n");
+    out.append(files);
+    if (plan.has_bands()) out.append(",").append(plan.brief_sha256);
+    out.append("\n");
   }
   return out;
 }
@@ -386,8 +411,9 @@ Plan read_plan_file(std::int32_t unit, std::string_view path) {
             reader.band_score(s + 1, layout.score_bands[j], row.seats[static_cast<std::size_t>(s)], fields[at], fields[at + 1]));
       }
     const auto files = fields.begin() + static_cast<std::ptrdiff_t>(layout.files_at());
+    if (plan.has_bands()) reader.brief_digest(fields[layout.digest_at()], plan);
     if (plan.rows.empty()) {
-      plan.seat_files.assign(files, fields.end());
+      plan.seat_files.assign(files, files + seats);
       for (int s = 0; s < seats; ++s)
         if (plan.seat_files[s].empty()) reader.fail(cat("file_", s + 1, " is empty"));
     } else {

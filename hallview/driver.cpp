@@ -142,7 +142,7 @@ void check_plan_surfaces(const hallfiles::Plan& plan, const TraceResult& result)
 }
 
 // The plan's brief is the one it was designed from: its bands, its scored
-// bands and every material the plan names.
+// bands, every material the plan names, and its bytes by their digest.
 void check_plan_brief(const hallfiles::Plan& plan, const brief::Brief& brief) {
   auto refuse = [](const std::string& why) {
     rio::fatal(rio::Statement::read, brief_unit, hallfiles::unexpected_record,
@@ -165,6 +165,11 @@ void check_plan_brief(const hallfiles::Plan& plan, const brief::Brief& brief) {
                                         [&](const brief::Material& m) { return m.name == name; }))
         refuse(cat("line ", row.line, " of ", plan_path, " names the material ", name, ", which ", brief_path,
                    " does not list (", names, ")"));
+  // Any other difference (a tolerance, a time, a coefficient) shows by the
+  // digest of the brief's bytes, which a plan with rows carries.
+  if (const std::string digest = brief::sha256_of(brief); !plan.brief_sha256.empty() && digest != plan.brief_sha256)
+    refuse(cat("the SHA-256 of ", brief_path, " is ", digest, ", but ", plan_path, " was made for the brief of ",
+               plan.brief_sha256, " (its brief_sha256)"));
 }
 
 // The brief beside a plan with bands, which must be the plan's.

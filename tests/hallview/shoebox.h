@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "digest/sha256.h"
 #include "hallmodel/geometry.h"
 #include "record_io/testing.h"
 #include "support/command.h"
@@ -19,6 +20,20 @@ inline const std::string shoebox_plan = slurp(fs::path(FIXTURE_DIR) / "shoebox_p
 // A plan with six bands, two of them scored, and the brief it was made from.
 inline const std::string shoebox_band_plan = slurp(fs::path(FIXTURE_DIR) / "shoebox_band_plan.csv");
 inline const std::string shoebox_brief = slurp(fs::path(FIXTURE_DIR) / "shoebox_brief.toml");
+
+// A plan with bands made for `brief`: every row's last column, its
+// brief_sha256, the digest of the brief's bytes.
+inline std::string for_brief(const std::string& plan, const std::string& brief) {
+  const std::string digest = digest::sha256_hex(brief);
+  std::string out;
+  for (std::size_t at = 0, end; at < plan.size(); at = end + 1) {
+    end = plan.find('\n', at);
+    std::string line = plan.substr(at, end - at);
+    if (at > 0) line = line.substr(0, line.rfind(',') + 1) + digest;
+    out += line + '\n';
+  }
+  return out;
+}
 
 // The shoebox with two seats, as imagesource traces them.
 inline const hall::Vec3 shoebox_source{2, 2, 2};

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "brief/brief.h"
+#include "digest/sha256.h"
 #include "folder_checks.h"
 #include "seat_case.h"
 #include "support/process.h"
@@ -39,7 +40,8 @@ std::string results_of(const std::string& out) {
 // bands/, on the seats `files` in `folder`: the same end, the same winners
 // and front on the console, and the same first 4 + 2S columns of every
 // row of plan.csv; then rt_500, each seat's definition and clarity at
-// 500 Hz (its means over the one band), and the files.
+// 500 Hz (its means over the one band), the files, and last the digest of
+// the brief.
 void expect_todays_plan(const fs::path& folder, const std::vector<std::string>& files, int seats) {
   write_file(folder / "one_band.toml", one_band_brief);
   fs::create_directories(folder / "today");
@@ -67,9 +69,10 @@ void expect_todays_plan(const fs::path& folder, const std::vector<std::string>& 
   const std::size_t scores = 4 + 2 * std::size_t(seats);
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const auto got = split(rows[r] + ",", ','), was = split(today_rows[r] + ",", ',');
-    ASSERT_EQ(got.size(), was.size() + 1 + 2 * std::size_t(seats)) << rows[r];
+    ASSERT_EQ(got.size(), was.size() + 1 + 2 * std::size_t(seats) + 1) << rows[r];
     for (std::size_t c = 0; c < scores; ++c) EXPECT_EQ(got[c], was[c]) << "row " << r << ", column " << c + 1;
     for (std::size_t c = scores; c < was.size(); ++c) EXPECT_EQ(got[c + 1 + 2 * seats], was[c]) << "row " << r;
+    EXPECT_EQ(got.back(), r == 0 ? "brief_sha256" : digest::sha256_hex(one_band_brief)) << rows[r];
     if (r == 0) {
       EXPECT_EQ(got[scores], "rt_500");
       EXPECT_EQ(got[scores + 1], "definition_1_500");
