@@ -129,9 +129,10 @@ HallRow result_row(const TraceResult& result) {
   return row;
 }
 
-// Every code of a plan row names a surface of the plan's first seat's file.
+// The codes of every plan row name each surface of the plan's first seat's
+// file, and no other (the reader has seen that a row names none twice).
 void check_plan_surfaces(const hallfiles::Plan& plan, const TraceResult& result) {
-  for (const hallfiles::PlanRow& row : plan.rows)
+  for (const hallfiles::PlanRow& row : plan.rows) {
     for (const auto& entry : row.codes) {
       const std::int32_t label = entry.first;
       if (std::none_of(result.surfaces.begin(), result.surfaces.end(), [&](const TraceSurface& s) { return s.label == label; }))
@@ -139,6 +140,12 @@ void check_plan_surfaces(const hallfiles::Plan& plan, const TraceResult& result)
                               cat("codes entry ", label, ":", entry.second, " names surface ", label, ", which ",
                                   plan.seat_files.front(), " does not hold"));
     }
+    for (const TraceSurface& s : result.surfaces)
+      if (std::none_of(row.codes.begin(), row.codes.end(), [&](const auto& entry) { return entry.first == s.label; }))
+        hallfiles::bad_record(plan_unit, row.line,
+                              cat("codes names no treatment for surface ", s.label, " of ", plan.seat_files.front(),
+                                  "; a plan names every surface of its hall"));
+  }
 }
 
 // The plan's brief is the one it was designed from: its bands, its scored

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "hallfiles/criteria_range.h"
 #include "hallfiles/tables.h"
 #include "record_io/float_faults.h"
 
@@ -85,7 +86,7 @@ inline bool criteria_fault(float total, float late, float early80) {
 inline constexpr double clarity_margin = 1.001;
 
 // The winners start from these, and are replaced only on strict improvement.
-inline constexpr float starting_definition = 0.0f;
-inline constexpr float starting_clarity = 50.0f;
+using hallfiles::starting_clarity;
+using hallfiles::starting_definition;
 
 }  // namespace search

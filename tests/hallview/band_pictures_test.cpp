@@ -103,7 +103,9 @@ TEST(HallviewBands, DrawsEveryPlanTheReaderReads) {
   const std::string one_band =
       "kind,worst_definition,worst_clarity,codes,definition_1,clarity_1,definition_2,clarity_2,rt_500,"
       "definition_1_500,clarity_1_500,definition_2_500,clarity_2_500,file_1,file_2,brief_sha256\n"
-      "definition,61.5,2.25,63:2 62:3 611:4 612:4 1:5 2:1,61.5,2.25,63.25,1.5,1.55,61.5,2.25,63.25,1.5,"
+      "definition,61.5,52.25,63:2 62:3 611:4 612:4 1:5 2:1,61.5,52.25,63.25,1.5,1.55,61.5,52.25,63.25,1.5,"
+      "sonwi/sonw11.txt,sonwi/sonw12.txt," + std::string(64, '0') + "\n"
+      "front,61.5,52.25,63:2 62:3 611:4 612:4 1:5 2:1,61.5,52.25,63.25,1.5,1.55,61.5,52.25,63.25,1.5,"
       "sonwi/sonw11.txt,sonwi/sonw12.txt," + std::string(64, '0') + "\n";
   const std::string one_brief = "bands = [500]\nscore_bands = [500]\n[target]\ntime = 1.6\ntolerance = 0.1\n";
   const std::string per_band =

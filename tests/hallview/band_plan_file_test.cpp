@@ -103,12 +103,17 @@ TEST(PlanFile, WritesTheBandColumnsOfEveryRow) {
   row.seats = {{true, 0.1f, -3.0f}};
   row.rt = {1.25f, 0.7f};
   row.band_seats = {{true, 0.1f, -3.0f}};
-  plan.rows = {row};
+  // One assignment that wins both and is the whole front.
+  plan.rows = {row, row, row};
+  plan.rows[1].kind = hallfiles::PlanKind::clarity;
+  plan.rows[2].kind = hallfiles::PlanKind::front;
+  const std::string line =
+      ",0.1,-3,63:2 7:felt_2 8:1,0.1,-3,1.25,0.7,0.1,-3,c:\\sonwi\\sonw11.txt,"
+      "27ae0285bf4907f364334c50a4a44bce910297a7ba050292aca1ba18e569544c\n";
   const std::string text =
       "kind,worst_definition,worst_clarity,codes,definition_1,clarity_1,rt_250,rt_1000,definition_1_1000,"
       "clarity_1_1000,file_1,brief_sha256\n"
-      "definition,0.1,-3,63:2 7:felt_2 8:1,0.1,-3,1.25,0.7,0.1,-3,c:\\sonwi\\sonw11.txt,"
-      "27ae0285bf4907f364334c50a4a44bce910297a7ba050292aca1ba18e569544c\n";
+      "definition" + line + "clarity" + line + "front" + line;
   EXPECT_EQ(hallfiles::plan_text(plan), text);
   EXPECT_EQ(read_plan_text(text).rows[0].materials, row.materials);
   EXPECT_EQ(read_plan_text(text).brief_sha256, plan.brief_sha256);
