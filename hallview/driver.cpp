@@ -129,6 +129,16 @@ HallRow result_row(const TraceResult& result) {
   return row;
 }
 
+// treatsel writes one record of the arrival list per arrival of the result
+// file: a list of another count was cut short or is of another run.
+void check_list_of_result(const std::vector<ListedArrival>& arrivals, const TraceResult& result) {
+  if (arrivals.size() == result.arrivals.size()) return;
+  rio::fatal(rio::Statement::read, list_unit, hallfiles::unexpected_record,
+             cat(list_path, " holds ", arrivals.size(), arrivals.size() == 1 ? " arrival" : " arrivals", ", ", result_path,
+                 " ", result.arrivals.size(), "; treatsel writes one record per arrival of that file, so the list is cut "
+                 "short or of another run: run treatsel again"));
+}
+
 // The codes of every plan row name each surface of the plan's first seat's
 // file, and no other (the reader has seen that a row names none twice).
 void check_plan_surfaces(const hallfiles::Plan& plan, const TraceResult& result) {
@@ -255,6 +265,7 @@ void run_hallview() {
   const bool have_list = file_exists(list_path);
   std::vector<ListedArrival> arrivals;
   if (have_list) arrivals = hallfiles::read_arrival_list(list_unit, list_path);
+  if (have_list && have_result) check_list_of_result(arrivals, result);
   const bool have_plan = file_exists(plan_path);
   hallfiles::Plan plan;
   brief::Brief brief;

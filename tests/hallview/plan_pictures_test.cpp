@@ -276,7 +276,7 @@ TEST(HallviewRead, ReadErrorsAreReportedWithTheirCause) {
   for (const char* input : {"model.fre", "ampmod", "plan.csv", "sonwi/sonw12.txt"}) {
     ScratchFolder folder;
     trace_shoebox(folder);
-    spit(folder / "ampmod", "0 1\r\n");
+    spit(folder / "ampmod", arrival_list_for(folder.path()));
     spit(folder / "plan.csv", shoebox_plan);
     fs::remove(folder / input);
     fs::create_symlink("/proc/self/mem", folder / input);
