@@ -497,7 +497,7 @@ std::string plan_text(const Plan& plan) {
 
 Plan read_plan_file(std::int32_t unit, std::string_view path) {
   rio::open_unit(unit, path);
-  const std::vector<std::string> lines = records_of(unit, path);
+  const std::vector<std::string> lines = whole_records_of(unit, path, "treatplan");
   if (lines.empty()) bad_record(unit, 1, "the file is empty where the header line belongs");
 
   const Layout layout = layout_of(unit, lines[0]);
