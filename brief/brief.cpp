@@ -26,7 +26,13 @@ Brief parse_brief(std::string_view text, std::string_view file_name) {
   Brief brief = detail::checked_brief(detail::read_document(ascii, messages), messages);
   if (!brief.has_catalogue) brief.materials = default_catalogue(brief.bands);
   brief.text = std::string(text);
+  brief.file = std::string(file_name);
   return brief;
+}
+
+void refuse_time(const Brief& brief, std::size_t band_index, std::string_view reason) {
+  const int line = band_index < brief.time_line.size() ? brief.time_line[band_index] : 0;
+  detail::Messages(brief.file).refuse(line, detail::time_key, reason);
 }
 
 Brief read_brief(std::string_view path) {

@@ -40,6 +40,8 @@ struct Brief {
   std::vector<Material> materials;
   bool has_catalogue = false;  // the brief listed [[material]]
   std::string text;            // the file's bytes, copied beside the plan
+  std::string file;            // the name its messages give it
+  std::vector<int> time_line;  // per band of bands: the line of its time
   bool scored(std::size_t band_index) const;
 };
 
@@ -48,6 +50,11 @@ struct Brief {
 struct BriefError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+// The refusal of band `band_index`'s time for what it gives with a hall's
+// values (a required absorption that single precision cannot hold): a
+// BriefError naming the brief's file, the time's line and its key.
+[[noreturn]] void refuse_time(const Brief& brief, std::size_t band_index, std::string_view reason);
 
 // The brief in `text`; `file_name` names it in messages. Throws BriefError.
 Brief parse_brief(std::string_view text, std::string_view file_name);

@@ -9,9 +9,12 @@
 
 namespace treatsel {
 
+double unrounded_required_absorption(float free_path, float target_time, float total_area) {
+  return ((double(free_path) * double(13.8f)) / (double(target_time) * double(340.0f))) * double(total_area);
+}
+
 float required_absorption(float free_path, float target_time, float total_area) {
-  return f32(((double(free_path) * double(13.8f)) / (double(target_time) * double(340.0f))) *
-             double(total_area));
+  return f32(unrounded_required_absorption(free_path, target_time, total_area));
 }
 
 namespace {

@@ -18,6 +18,9 @@ using search::within_tolerance;
 // A_req = ((l x 13.8) / (T x 340)) x S, Sabine's formula in its mean-free-path
 // form solved for the absorption.
 float required_absorption(float free_path, float target_time, float total_area);
+// The same before its rounding to single precision, which overflows for a
+// value beyond it.
+double unrounded_required_absorption(float free_path, float target_time, float total_area);
 
 struct SearchStart {
   float required_absorption = 0;  // A_req

@@ -156,6 +156,26 @@ TEST(Brief, ABadBriefIsRefusedAndNothingIsWritten) {
   expect_only(folder.path(), {});
 }
 
+// A time that passes the brief's own checks but gives the hall of the
+// seats a required absorption beyond single precision (which would end in an
+// overflow) is refused by the brief's file, line and key, after the seats
+// are read and before the search; nothing is written.
+TEST(Brief, ATimeWhoseRequiredAbsorptionSinglePrecisionCannotHoldIsRefused) {
+  ScratchFolder folder;
+  write_seats(folder / "sonwi", small_hall(), 2);
+  write_file(folder / "brief.toml",
+             "bands = [500, 1000]\nscore_bands = [500]\n[target]\ntime = [1.6,\n        1.2e-38]\ntolerance = 0.1\n");
+  const RunResult run = run_program(TREATPLAN_BINARY, folder.path(), {{"--brief", "brief.toml"}});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err.rfind("treatplan: brief.toml:5: target.time: 1.2e-38 s gives the 1000 Hz band a required "
+                          "absorption of ", 0), 0u) << run.err;
+  EXPECT_NE(run.err.find(", beyond single precision, for the hall of c:\\sonwi\\sonw11.txt (mean free path "),
+            std::string::npos) << run.err;
+  EXPECT_TRUE(run.err.ends_with("); a time's required absorption is a finite normal number\n")) << run.err;
+  expect_only(folder.path(), {"sonwi", "brief.toml"});
+}
+
 // The brief goes beside the plan as it was read: comments, CR LF, blank
 // lines and all; a plan and brief of an earlier run are replaced.
 TEST(Brief, TheBriefIsCopiedBesideThePlanByteForByte) {
