@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "hallfiles/tables.h"
+#include "hallfiles/fixed_tables.h"
 #include "record_io/float_faults.h"
 
 namespace search {

@@ -8,7 +8,7 @@
 
 #include "search/visit.h"
 #include "treatsel/search_items.h"
-#include "treatsel/tables.h"
+#include "treatsel/hall_tables.h"
 
 namespace treatsel {
 
