@@ -5,7 +5,7 @@
 
 #include "hallfiles/materials.h"
 #include "search/visit.h"
-#include "treatsel/search_steps.h"
+#include "treatsel/seat_preparation.h"
 
 namespace treatplan {
 namespace {
