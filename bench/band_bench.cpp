@@ -23,8 +23,8 @@
 
 #include "search/bands.h"
 #include "support/process.h"
-#include "treatplan_reference/band_case.h"
-#include "treatplan_reference/seat_case.h"
+#include "hall_cases/band_case.h"
+#include "hall_cases/seat_case.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "record_io/record_io.h"
 #include "support/process.h"
 #include "treatplan/plan_run.h"
-#include "treatplan_reference/seat_case.h"
+#include "hall_cases/seat_case.h"
 #include "treatsel/console.h"
 #include "treatsel/search.h"
 

@@ -26,7 +26,7 @@
 #include "record_io/record_io.h"
 #include "record_io/testing.h"
 #include "treatsel/driver.h"
-#include "treatsel/revtime_reference.h"
+#include "reference/revtime_reference.h"
 #include "pext_kernel.h"
 #include "treatsel/search.h"
 

@@ -20,7 +20,7 @@
 #include "record_io/testing.h"
 #include "treatsel/driver.h"
 #include "treatsel/materials.h"
-#include "treatsel/revtime_reference.h"
+#include "reference/revtime_reference.h"
 #include "treatsel/search.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "harness.h"
-#include "plain_planner.h"
+#include "reference/plain_planner.h"
 #include "record_io/record_io.h"
 #include "treatplan/driver.h"
 #include "treatplan/fault.h"

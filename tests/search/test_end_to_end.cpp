@@ -16,7 +16,7 @@
 #include "raygen/raygen.h"
 #include "support/temp_folder.h"
 #include "treatsel/driver.h"
-#include "treatsel/revtime_reference.h"
+#include "reference/revtime_reference.h"
 
 namespace search_test {
 namespace {

@@ -8,12 +8,12 @@
 #include <ostream>
 #include <random>
 
-#include "band_case.h"
+#include "hall_cases/band_case.h"
 #include "record_io/float_faults.h"
 #include "search/band_bounds.h"
 #include "search/band_plan.h"
-#include "plain_band_planner.h"
-#include "plain_planner.h"
+#include "reference/plain_band_planner.h"
+#include "reference/plain_planner.h"
 #include "support/failing_threads.h"
 #include "support/process.h"
 

@@ -8,7 +8,7 @@
 
 #include "brief/brief.h"
 #include "folder_checks.h"
-#include "seat_case.h"
+#include "hall_cases/seat_case.h"
 #include "support/process.h"
 #include "treatplan/band_hall.h"
 

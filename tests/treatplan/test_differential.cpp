@@ -8,8 +8,8 @@
 
 #include "support/failing_threads.h"
 #include "support/process.h"
-#include "plain_planner.h"
-#include "seat_case.h"
+#include "reference/plain_planner.h"
+#include "hall_cases/seat_case.h"
 #include "treatplan/plan_run.h"
 
 namespace treatplan_test {

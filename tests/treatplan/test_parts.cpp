@@ -7,7 +7,7 @@
 #include <random>
 
 #include "raygen/raygen.h"
-#include "seat_case.h"
+#include "hall_cases/seat_case.h"
 #include "support/process.h"
 #include "treatplan/front.h"
 #include "treatplan/report.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "search/bands.h"
-#include "seat_case.h"
+#include "hall_cases/seat_case.h"
 #include "treatplan/plan_result.h"
 
 namespace treatplan_test {

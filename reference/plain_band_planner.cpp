@@ -1,6 +1,6 @@
-#include "plain_band_planner.h"
+#include "reference/plain_band_planner.h"
 
-#include "plain_planning.h"
+#include "reference/plain_planning.h"
 #include "record_io/float_faults.h"
 
 namespace treatplan_test {

@@ -1,9 +1,9 @@
-#include "plain_planner.h"
+#include "reference/plain_planner.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "plain_planning.h"
+#include "reference/plain_planning.h"
 #include "record_io/float_faults.h"
 
 #include "treatsel/criteria.h"
