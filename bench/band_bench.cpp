@@ -22,7 +22,7 @@
 #include <thread>
 
 #include "search/bands.h"
-#include "support/process.h"
+#include "program_runs/process.h"
 #include "hall_cases/band_case.h"
 #include "hall_cases/seat_case.h"
 

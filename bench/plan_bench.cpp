@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "record_io/record_io.h"
-#include "support/process.h"
+#include "program_runs/process.h"
 #include "treatplan/plan_run.h"
 #include "hall_cases/seat_case.h"
 #include "treatsel/console.h"

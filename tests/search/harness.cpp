@@ -19,7 +19,7 @@
 
 #include "record_io/record_io.h"
 #include "record_io/testing.h"
-#include "support/temp_folder.h"
+#include "program_runs/temp_folder.h"
 #include "reference/revtime_reference.h"
 #include "treatsel/search.h"
 

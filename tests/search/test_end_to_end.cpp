@@ -14,7 +14,7 @@
 #include "hallfiles/paths.h"
 #include "harness.h"
 #include "raygen/raygen.h"
-#include "support/temp_folder.h"
+#include "program_runs/temp_folder.h"
 #include "treatsel/driver.h"
 #include "reference/revtime_reference.h"
 

@@ -15,7 +15,7 @@
 #include "reference/plain_band_planner.h"
 #include "reference/plain_planner.h"
 #include "support/failing_threads.h"
-#include "support/process.h"
+#include "program_runs/process.h"
 
 namespace treatplan_test {
 namespace {

@@ -9,7 +9,7 @@
 #include "brief/brief.h"
 #include "folder_checks.h"
 #include "hall_cases/seat_case.h"
-#include "support/process.h"
+#include "program_runs/process.h"
 #include "treatplan/band_hall.h"
 
 namespace treatplan_test {

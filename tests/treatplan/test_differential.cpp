@@ -7,7 +7,7 @@
 #include <ostream>
 
 #include "support/failing_threads.h"
-#include "support/process.h"
+#include "program_runs/process.h"
 #include "reference/plain_planner.h"
 #include "hall_cases/seat_case.h"
 #include "treatplan/plan_run.h"

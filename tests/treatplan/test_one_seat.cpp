@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "reference/plain_planner.h"
-#include "support/process.h"
+#include "program_runs/process.h"
 #include "hall_cases/seat_case.h"
 #include "treatplan/plan_run.h"
 #include "treatsel/console.h"

@@ -8,7 +8,7 @@
 
 #include "raygen/raygen.h"
 #include "hall_cases/seat_case.h"
-#include "support/process.h"
+#include "program_runs/process.h"
 #include "treatplan/front.h"
 #include "treatplan/report.h"
 

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "reference/plain_planner.h"
-#include "support/process.h"
+#include "program_runs/process.h"
 #include "folder_checks.h"
 #include "hall_cases/seat_case.h"
 #include "treatplan/seat_files.h"

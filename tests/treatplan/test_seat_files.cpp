@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "record_io/testing.h"
-#include "support/process.h"
+#include "program_runs/process.h"
 #include "treatplan/seat_files.h"
 
 namespace treatplan_test {
