@@ -2,60 +2,61 @@
 // file read and prepared as a treatsel run prepares it, into the tables the
 // stages share (the hall's surfaces and nodes in treatsel's order, their
 // areas, the seat's reflectogram), with the search's first steps. The one
-// header of treatsel's stage library that another program includes.
+// header of treatsel's stage library that another program includes (as
+// "treatsel_seats/seat_preparation.h"), so it includes none of the stages'.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+#include "hallfiles/fixed_tables.h"
 #include "record_io/record_io.h"
-#include "treatsel/hall_tables.h"
 
 namespace treatsel {
 
 // Everything the stages share, for the whole run. A fresh value is all zero,
 // as the program's static storage is when it starts; nothing is allocated.
 struct Tables {
-  MaterialTable material_table;
+  hallfiles::MaterialTable material_table;
   float target_time = 0.0f;
   float best_definition = 0.0f;
   float best_clarity = 0.0f;
 
   std::int32_t surface_count = 0;
-  SurfaceInts file_seq;
-  SurfaceInts file_label;
-  SurfaceTable surfaces;
+  hallfiles::SurfaceInts file_seq;
+  hallfiles::SurfaceInts file_label;
+  hallfiles::SurfaceTable surfaces;
   std::int32_t node_count = 0;
-  CornerLabels corner_labels;
-  NodeInts node_seq_in;
-  NodeInts node_label_in;
-  NodeReals node_x_in;
-  NodeReals node_y_in;
-  NodeReals node_z_in;
-  NodeTable nodes;
+  hallfiles::CornerLabels corner_labels;
+  hallfiles::NodeInts node_seq_in;
+  hallfiles::NodeInts node_label_in;
+  hallfiles::NodeReals node_x_in;
+  hallfiles::NodeReals node_y_in;
+  hallfiles::NodeReals node_z_in;
+  hallfiles::NodeTable nodes;
 
   float room_param1 = 0.0f;
   float free_path = 0.0f;
   std::int32_t arrival_count = 0;
 
   float total_area = 0.0f;
-  SurfaceReals areas;
+  hallfiles::SurfaceReals areas;
 
-  ArrivalReals arrival_time;
-  ArrivalReals arrival_level;
-  ArrivalInts reflection_count;
-  ReflectionSurfaces reflection_surface;
-  ArrivalReals arrival_energy;
+  hallfiles::ArrivalReals arrival_time;
+  hallfiles::ArrivalReals arrival_level;
+  hallfiles::ArrivalInts reflection_count;
+  hallfiles::ReflectionSurfaces reflection_surface;
+  hallfiles::ArrivalReals arrival_energy;
   std::int32_t index20 = 0;
   std::int32_t index50 = 0;
   std::int32_t index80 = 0;
 
   float definition = 0.0f;
   float clarity = 0.0f;
-  SurfaceReals surface_coeff;
-  ArrivalReals attenuated_energy;
-  SurfaceTable best_definition_surfaces;
-  SurfaceTable best_clarity_surfaces;
+  hallfiles::SurfaceReals surface_coeff;
+  hallfiles::ArrivalReals attenuated_energy;
+  hallfiles::SurfaceTable best_definition_surfaces;
+  hallfiles::SurfaceTable best_clarity_surfaces;
 };
 
 // What the search works out before its visits.
