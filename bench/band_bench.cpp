@@ -21,10 +21,10 @@
 #include <memory>
 #include <thread>
 
-#include "search/bands.h"
-#include "program_runs/process.h"
 #include "hall_cases/band_case.h"
 #include "hall_cases/seat_case.h"
+#include "program_runs/process.h"
+#include "search/bands.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include <memory>
 #include <thread>
 
-#include "record_io/record_io.h"
-#include "program_runs/process.h"
-#include "treatplan/plan_run.h"
 #include "hall_cases/seat_case.h"
+#include "program_runs/process.h"
+#include "record_io/record_io.h"
+#include "treatplan/plan_run.h"
 #include "treatsel/console.h"
 #include "treatsel/search.h"
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "search/bands.h"
 #include "hall_cases/seat_case.h"
+#include "search/bands.h"
 #include "treatplan/plan_result.h"
 
 namespace treatplan_test {

@@ -17,9 +17,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "program_runs/temp_folder.h"
 #include "record_io/record_io.h"
 #include "record_io/testing.h"
-#include "program_runs/temp_folder.h"
 #include "reference/revtime_reference.h"
 #include "treatsel/search.h"
 

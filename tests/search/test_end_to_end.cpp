@@ -13,10 +13,10 @@
 #include "hallfiles/input_files.h"
 #include "hallfiles/paths.h"
 #include "harness.h"
-#include "raygen/raygen.h"
 #include "program_runs/temp_folder.h"
-#include "treatsel/driver.h"
+#include "raygen/raygen.h"
 #include "reference/revtime_reference.h"
+#include "treatsel/driver.h"
 
 namespace search_test {
 namespace {

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <ostream>
 
-#include "support/failing_threads.h"
+#include "hall_cases/seat_case.h"
 #include "program_runs/process.h"
 #include "reference/plain_planner.h"
-#include "hall_cases/seat_case.h"
+#include "support/failing_threads.h"
 #include "treatplan/plan_run.h"
 
 namespace treatplan_test {

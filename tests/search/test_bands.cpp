@@ -9,13 +9,13 @@
 #include <random>
 
 #include "hall_cases/band_case.h"
+#include "program_runs/process.h"
 #include "record_io/float_faults.h"
-#include "search/band_bounds.h"
-#include "search/band_plan.h"
 #include "reference/plain_band_planner.h"
 #include "reference/plain_planner.h"
+#include "search/band_bounds.h"
+#include "search/band_plan.h"
 #include "support/failing_threads.h"
-#include "program_runs/process.h"
 
 namespace treatplan_test {
 namespace {
