@@ -18,9 +18,9 @@
 #include "harness.h"
 #include "record_io/record_io.h"
 #include "record_io/testing.h"
+#include "reference/revtime_reference.h"
 #include "treatsel/driver.h"
 #include "treatsel/materials.h"
-#include "treatsel/revtime_reference.h"
 #include "treatsel/search.h"
 
 namespace {

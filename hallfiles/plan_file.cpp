@@ -14,7 +14,7 @@
 #include "hallfiles/input_files.h"
 #include "hallfiles/materials.h"
 #include "hallfiles/paths.h"
-#include "hallfiles/tables.h"
+#include "hallfiles/fixed_tables.h"
 #include "record_io/record_io.h"
 
 namespace hallfiles {

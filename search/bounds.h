@@ -36,7 +36,7 @@
 #include <vector>
 
 #include "search/plan.h"
-#include "hallfiles/tables.h"
+#include "hallfiles/fixed_tables.h"
 
 namespace search {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "hallfiles/criteria_range.h"
-#include "hallfiles/tables.h"
+#include "hallfiles/fixed_tables.h"
 #include "record_io/float_faults.h"
 
 namespace search {

@@ -5,7 +5,7 @@
 
 #include "hallfiles/materials.h"
 #include "search/visit.h"
-#include "treatsel/search_steps.h"
+#include "treatsel_seats/seat_preparation.h"
 
 namespace treatplan {
 namespace {
@@ -36,7 +36,7 @@ search::BandHall make_band_hall(const Hall& hall, const std::vector<const Seat*>
   out.areas = first.areas;
   out.codes = hall.surfaces;
   for (int p = 5; p <= hall.surface_count; ++p)
-    if (out.codes(p).treatment != treatsel::code::early_reflector) out.codes(p).treatment = hallfiles::treatment::none;
+    if (out.codes(p).treatment != hallfiles::code::early_reflector) out.codes(p).treatment = hallfiles::treatment::none;
   out.free_path = first.free_path;
   out.total_area = first.total_area;
   out.band_count = int(brief.bands.size());
@@ -47,7 +47,7 @@ search::BandHall make_band_hall(const Hall& hall, const std::vector<const Seat*>
     out.required[b] = treatsel::required_absorption(first.free_path, brief.time[b], first.total_area);
     for (int p = 1; p <= 4; ++p) out.fixed_coeff[b][p - 1] = table_coefficient(hall.surfaces(p).treatment, position);
     out.fixed_absorption[b] = search::band_fixed_absorption(first.areas, out.fixed_coeff[b]);
-    out.kept_out_coeff[b] = table_coefficient(treatsel::code::early_reflector, position);
+    out.kept_out_coeff[b] = table_coefficient(hallfiles::code::early_reflector, position);
     out.tolerance[b] = brief.tolerance[b];
   }
   out.material_count = int(brief.materials.size());

@@ -9,9 +9,9 @@ namespace treatplan {
 
 VisitScores score_visit(const Hall& hall, const std::vector<const Seat*>& seats, std::uint32_t k) {
   VisitScores out;
-  treatsel::SurfaceReals coefficients;
+  hallfiles::SurfaceReals coefficients;
   coefficients_of_visit(hall, seats.front()->tables.material_table, k, coefficients);
-  auto work = std::make_unique<treatsel::ArrivalReals>();
+  auto work = std::make_unique<hallfiles::ArrivalReals>();
   bool first = true;
   for (const Seat* seat : seats) {
     const treatsel::Tables& t = seat->tables;
@@ -29,8 +29,8 @@ VisitScores score_visit(const Hall& hall, const std::vector<const Seat*>& seats,
   return out;
 }
 
-float absorption_of_visit(const Hall& hall, const treatsel::SurfaceReals& coefficients,
-                          const treatsel::SurfaceReals& areas) {
+float absorption_of_visit(const Hall& hall, const hallfiles::SurfaceReals& coefficients,
+                          const hallfiles::SurfaceReals& areas) {
   return search::visit_absorption(hall.fixed_absorption, coefficients, areas, hall.surface_count);
 }
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "search/criteria.h"
-#include "treatsel/tables.h"
+#include "treatsel/hall_tables.h"
 
 namespace treatsel {
 using search::criteria;

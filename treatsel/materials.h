@@ -2,7 +2,7 @@
 #pragma once
 
 #include "search/visit.h"
-#include "treatsel/tables.h"
+#include "treatsel/hall_tables.h"
 
 namespace treatsel {
 

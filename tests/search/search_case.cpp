@@ -11,6 +11,9 @@
 #include "treatsel/materials.h"
 
 namespace search_test {
+
+using namespace treatsel;
+
 namespace {
 
 class Rng {
@@ -73,7 +76,7 @@ SearchState make_case(const CaseParams& p) {
   SearchState s;
   materials(s.material_table);
   if (p.swap_candidates)
-    for (int c = 1; c <= material_positions; ++c)
+    for (int c = 1; c <= hallfiles::material_positions; ++c)
       std::swap(s.material_table(code::digit0, c), s.material_table(code::digit1, c));
   const int n = p.surfaces;
   s.surface_count = n;

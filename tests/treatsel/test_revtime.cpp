@@ -271,8 +271,8 @@ MaterialTable filled() {
 // other coefficient of the table ruined, it leaves the same result.
 TEST(Materials, OnlyPositionFourOfTheCodesIsRead) {
   MaterialTable ruined = filled();
-  for (int c = 1; c <= material_records; ++c)
-    for (int p = 1; p <= material_positions; ++p)
+  for (int c = 1; c <= hallfiles::material_records; ++c)
+    for (int p = 1; p <= hallfiles::material_positions; ++p)
       if (p != 4 || c > code::digit1) ruined(c, p) = std::nanf("");
   EXPECT_EQ(search_small_hall(ruined), search_small_hall(filled()));
 }

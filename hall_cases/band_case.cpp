@@ -1,4 +1,4 @@
-#include "band_case.h"
+#include "hall_cases/band_case.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
-#include "plain_band_planner.h"
+#include "reference/plain_band_planner.h"
 
-#include "plain_planning.h"
 #include "record_io/float_faults.h"
+#include "reference/plain_planning.h"
 
 namespace treatplan_test {
 

@@ -1,15 +1,15 @@
-#include "plain_planner.h"
+#include "reference/plain_planner.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "plain_planning.h"
 #include "record_io/float_faults.h"
+#include "reference/plain_planning.h"
 
 #include "treatsel/criteria.h"
 #include "treatsel/materials.h"
-#include "treatsel/search_steps.h"
 #include "treatsel/rounding.h"
+#include "treatsel/search_steps.h"
 
 namespace treatplan_test {
 

@@ -1,4 +1,4 @@
-#include "treatsel/revtime_reference.h"
+#include "reference/revtime_reference.h"
 
 #include "treatsel/criteria.h"
 #include "treatsel/materials.h"
