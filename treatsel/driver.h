@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "acoustics/sabine.h"
 #include "record_io/record_io.h"
 
 #include "treatsel/revtime.h"
@@ -57,8 +58,8 @@ struct Tables {
   SurfaceTable best_clarity_surfaces;
 };
 
-// The target reverberation time, seconds.
-inline constexpr float target_reverberation_time = 1.6f;
+// The target reverberation time, seconds, as the stages hold it.
+inline constexpr float target_reverberation_time = float(acoustics::target_reverberation_time);
 
 // The treatment search stage: revtime, or in the tests its reference.
 using SearchStage = void (*)(const SearchItems& items);
