@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <memory>
 
+#include "acoustics/criteria.h"
+#include "acoustics/visit.h"
 #include "record_io/float_faults.h"
 #include "reference/plain_planning.h"
 
-#include "treatsel/criteria.h"
-#include "treatsel/materials.h"
-#include "treatsel/rounding.h"
 #include "treatsel/search_steps.h"
 
 namespace treatplan_test {
 
 using namespace treatplan;
 using namespace treatsel;
+using namespace acoustics;
 
 PlanResult plan_plainly(const Hall& hall, const std::vector<const Seat*>& seats, int front_capacity) {
   const rio::MaskedFaults masked;  // a fault raises its flag and the visit ends the search

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "acoustics/sabine.h"
 #include "brief/brief.h"
 #include "hallmodel/text.h"
 #include "record_io/record_io.h"
@@ -34,7 +35,7 @@ brief::Brief read_brief_or_stop(const std::string& path) {
 // refused by the brief's file, line and key before the search.
 void check_required_absorption(const brief::Brief& brief, const treatsel::Tables& first, const std::string& first_path) {
   for (std::size_t b = 0; b < brief.bands.size(); ++b) {
-    const double required = treatsel::unrounded_required_absorption(first.free_path, brief.time[b], first.total_area);
+    const double required = acoustics::unrounded_required_absorption(first.free_path, brief.time[b], first.total_area);
     const double size = std::fabs(required);
     if (required == 0.0 || (size >= double(std::numeric_limits<float>::min()) &&
                             size <= double(std::numeric_limits<float>::max())))

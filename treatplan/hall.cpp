@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "hallmodel/text.h"
-#include "search/visit.h"
+#include "acoustics/visit.h"
 
 namespace treatplan {
 namespace {
@@ -68,7 +68,7 @@ Hall make_hall(const std::vector<const Seat*>& seats) {
   hall.surfaces = first.tables.surfaces;
   hall.required_absorption = first.start.required_absorption;
   hall.fixed_absorption = first.start.fixed_absorption;
-  hall.visit_count = search::visit_count(hall.surface_count);
+  hall.visit_count = acoustics::visit_count(hall.surface_count);
   for (const Seat* seat : seats)
     for (int o = 5; o <= hall.surface_count; ++o)
       if (seat->tables.surfaces(o).treatment == early_reflector) hall.surfaces(o).treatment = early_reflector;
@@ -95,7 +95,7 @@ void coefficients_of_visit(const Hall& hall, const hallfiles::MaterialTable& mat
   hallfiles::SurfaceTable surfaces;
   codes_of_visit(hall, k, surfaces);
   for (int o = 1; o <= hall.surface_count; ++o)
-    coefficients(o) = search::absorption_of(materials, surfaces(o).treatment);
+    coefficients(o) = acoustics::absorption_of(materials, surfaces(o).treatment);
 }
 
 }  // namespace treatplan

@@ -2,14 +2,15 @@
 // tables they share (treatsel/seat_preparation.h).
 #pragma once
 
+#include "acoustics/sabine.h"
 #include "treatsel/revtime.h"
 #include "treatsel/search_items.h"
 #include "treatsel/seat_preparation.h"
 
 namespace treatsel {
 
-// The target reverberation time, seconds.
-inline constexpr float target_reverberation_time = 1.6f;
+// The target reverberation time, seconds, as the stages hold it.
+inline constexpr float target_reverberation_time = float(acoustics::target_reverberation_time);
 
 // The treatment search stage: revtime, or in the tests its reference.
 using SearchStage = void (*)(const SearchItems& items);

@@ -61,16 +61,9 @@ struct Tables {
 
 // What the search works out before its visits.
 struct SearchStart {
-  float required_absorption = 0;  // A_req
-  float fixed_absorption = 0;     // A_fix
+  float required_absorption = 0;  // A_req, acoustics::required_absorption
+  float fixed_absorption = 0;     // A_fix, acoustics::fixed_absorption
 };
-
-// A_req = ((l x 13.8) / (T x 340)) x S, Sabine's formula in its mean-free-path
-// form solved for the absorption.
-float required_absorption(float free_path, float target_time, float total_area);
-// The same before its rounding to single precision, which overflows for a
-// value beyond it.
-double unrounded_required_absorption(float free_path, float target_time, float total_area);
 
 // A seat of a hall for a search over many seats (treatplan): the stages on
 // the ray-trace result file at `path` (a path of the system or one typed on

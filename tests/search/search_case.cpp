@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "acoustics/sabine.h"
 #include "treatsel/materials.h"
 
 namespace search_test {
@@ -32,7 +33,9 @@ class Rng {
   std::uint64_t x_;
 };
 
-constexpr double sabine = 13.8 / (1.6 * 340.0);  // A_req = l * sabine * S
+// A_req = l * sabine * S at treatsel's target time.
+constexpr double sabine =
+    acoustics::sabine_factor / (acoustics::target_reverberation_time * acoustics::speed_of_sound);
 
 // A required absorption that accepts about `share` of the assignments.
 double required_for_share(const std::vector<double>& a, double share) {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "acoustics/criteria.h"
 #include "harness.h"
 #include "search_case.h"
-#include "treatsel/criteria.h"
 #include "search/bounds.h"
 #include "treatsel/search_items.h"
 #include "search/plan.h"
@@ -54,7 +54,7 @@ Literal literal_visit(SearchState& st, const Plan& plan, std::uint32_t f) {
   }
   Literal r;
   float clarity = 0;
-  criteria(st.arrival_count, st.arrival_energy, st.index50, st.index80, st.surface_coeff, st.reflection_count,
+  acoustics::criteria(st.arrival_count, st.arrival_energy, st.index50, st.index80, st.surface_coeff, st.reflection_count,
            st.reflection_surface, r.definition, clarity, st.attenuated_energy);
   const ArrivalReals& e = st.attenuated_energy;
   r.early50 = literal_sum(e, 1, st.index50);

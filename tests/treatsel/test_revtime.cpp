@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "acoustics/sabine.h"
+#include "acoustics/visit.h"
 #include "support.h"
 #include "treatsel/materials.h"
 #include "treatsel/revtime.h"
@@ -15,6 +17,8 @@
 namespace treatsel {
 namespace {
 
+using acoustics::required_absorption;
+using acoustics::within_tolerance;
 using testing::crlf_lines;
 using testing::run_captured;
 
