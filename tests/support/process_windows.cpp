@@ -177,4 +177,60 @@ RunResult run_program(const fs::path& program, const fs::path& folder, const Run
   return result;
 }
 
+StartedProgram::StartedProgram(const fs::path& program, const fs::path& folder,
+                               const std::vector<std::string>& arguments) {
+  const fs::path executable = fs::absolute(program);
+  std::wstring command = quoted(executable.wstring());
+  for (const std::string& argument : arguments)
+    command += L" " + quoted(fs::path(std::u8string(argument.begin(), argument.end())).wstring());
+  Pipe out;
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE nothing = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
+                               nullptr);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = nothing;
+  startup.hStdOutput = out.write;
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION process{};
+  const std::wstring where = fs::absolute(folder).wstring();
+  const BOOL started = CreateProcessW(executable.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                      nullptr, where.c_str(), &startup, &process);
+  CloseHandle(nothing);
+  out.close_write();
+  if (!started) throw system_error("CreateProcess of " + executable.string());
+  CloseHandle(process.hThread);
+  process_ = reinterpret_cast<std::intptr_t>(process.hProcess);
+  output_ = reinterpret_cast<std::intptr_t>(out.read);
+  out.read = nullptr;
+}
+
+StartedProgram::~StartedProgram() { wait(); }
+
+int StartedProgram::next_byte() {
+  if (output_ == -1) return -1;
+  char byte = 0;
+  DWORD n = 0;
+  HANDLE pipe = reinterpret_cast<HANDLE>(output_);
+  if (ReadFile(pipe, &byte, 1, &n, nullptr) && n == 1) return static_cast<unsigned char>(byte);
+  CloseHandle(pipe);
+  output_ = -1;
+  return -1;
+}
+
+int StartedProgram::wait() {
+  if (ended_) return status_;
+  while (next_byte() >= 0) {
+  }
+  HANDLE process = reinterpret_cast<HANDLE>(process_);
+  WaitForSingleObject(process, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process, &code);
+  CloseHandle(process);
+  ended_ = true;
+  status_ = is_exception_code(code) ? -1 : static_cast<int>(code);
+  return status_;
+}
+
 }  // namespace hall_test
