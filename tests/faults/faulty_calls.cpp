@@ -44,8 +44,11 @@ bool fails_now(char kind = '.') {
   return now;
 }
 
+bool read_only() { return injected.fault == Fault::read_only; }
+
 Opened open_file(const char* path, OpenMode mode) {
   if (mode == OpenMode::create_exclusive) step('c', path);
+  if (read_only() && mode != OpenMode::read_only) return {no_handle, EROFS};
   if (fails_now()) return {no_handle, error_of(injected.fault)};
   return native_calls().open_file(path, mode);
 }
@@ -98,12 +101,14 @@ int list_folder(const char* path, void (*take)(void* context, const char* name),
 
 int rename_file(const char* from, const char* to) {
   step('r', to);
+  if (read_only()) return EROFS;
   if (fails_now()) return error_of(injected.fault);
   return native_calls().rename_file(from, to);
 }
 
 int remove_file(const char* path) {
   step('x', path);
+  if (read_only()) return EROFS;
   if (fails_now()) return error_of(injected.fault);
   return native_calls().remove_file(path);
 }
@@ -116,6 +121,7 @@ rio::platform::FileId identity_of(Handle h) {
 // A lock held by another process is waited for after the hook has heard so.
 Opened lock_file(const char* path, bool wait) {
   step('l', path);
+  if (read_only()) return {no_handle, EROFS};
   if (fails_now()) return {no_handle, error_of(injected.fault)};
   const Opened now = native_calls().lock_file(path, false);
   if (now.error != EWOULDBLOCK || !wait) return now;

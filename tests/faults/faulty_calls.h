@@ -16,6 +16,7 @@ enum class Fault {
   disk_full,        // call n fails with ENOSPC
   short_write,      // write n takes half its bytes; the rest goes on retry
   short_then_full,  // write n takes half its bytes; later writes to that file fail with ENOSPC
+  read_only,        // a read-only file system: every call that would change a file fails with EROFS
 };
 
 struct Injection {
