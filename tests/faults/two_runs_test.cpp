@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "record_io/platform.h"
-#include "support/process.h"
+#include "program_runs/process.h"
 
 namespace two_runs_test {
 namespace {

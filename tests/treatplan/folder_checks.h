@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "program_runs/process.h"
 #include "record_io/whole_file.h"
-#include "support/process.h"
 
 namespace treatplan_test {
 
