@@ -82,11 +82,9 @@ inline bool criteria_fault(float total, float late, float early80) {
 inline constexpr double clarity_margin = 1.001;
 
 // The winners start from these, and are replaced only on strict improvement.
-inline constexpr float starting_definition = 0.0f;
-inline constexpr float starting_clarity = 50.0f;
-// The plan's reader, below these rules, knows them too: a plan has a winner
-// only where one beat them.
-static_assert(starting_definition == hallfiles::starting_definition &&
-              starting_clarity == hallfiles::starting_clarity);
+// They live with the files' ranges, below these rules, because the plan's
+// reader needs them too: a plan has a winner only where one beat them.
+using hallfiles::starting_clarity;
+using hallfiles::starting_definition;
 
 }  // namespace acoustics

@@ -1,8 +1,8 @@
 // What the two room criteria can be, for the readers of the files that hold
 // them (a plan): definition is a share in per cent, clarity a ratio of two
 // single-precision energy sums in decibels; and the values the winners of a
-// search start from, which a winner beats strictly. The acoustic rules, above
-// the files, hold the starting values of the search and are tied to these.
+// search start from, which a winner beats strictly; the acoustic rules, above
+// the files, take them from here.
 #pragma once
 
 #include <cmath>
