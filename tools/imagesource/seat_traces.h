@@ -14,7 +14,9 @@ namespace imagesource {
 // gives, so the result does not depend on how many threads ran. A helper
 // thread that cannot be started (std::system_error from `start`) leaves its
 // seats to the others, the calling thread alone if need be; the tests start
-// threads of their own that fail.
+// threads of their own that fail. A trace that throws (std::bad_alloc), or
+// a start that fails otherwise, stops every thread from taking more seats,
+// and once all are joined the first failure is thrown on the calling thread.
 using StartThread = std::thread (*)(std::function<void()> body);
 std::thread start_thread(std::function<void()> body);
 std::vector<Reflectogram> trace_seats(const std::vector<SurfaceShape>& surfaces, Vec3 source,
