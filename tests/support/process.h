@@ -14,6 +14,9 @@ struct RunOptions {
   bool unprivileged = false;
   // RLIMIT_FSIZE in bytes; negative: no limit.
   long long file_size_limit = -1;
+  // RLIMIT_AS in bytes, the address space the program may map (its
+  // libraries, stacks and heap); negative: no limit.
+  long long address_space_limit = -1;
 };
 
 // Why `options` cannot be honoured on this host, or nullptr; a test skips
