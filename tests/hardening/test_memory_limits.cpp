@@ -2,8 +2,8 @@
 // as `ulimit -v` sets it), from the smallest at which a program starts to
 // 1 GB in geometric steps: the run ends with status 0, or with status 1 and
 // its message, never by a signal; the records that treatsel and hallmesh
-// wrote before the end stay whole, and treatplan, hallview and imagesource
-// leave nothing new behind them. Native builds without the sanitizers only
+// wrote before the end stay whole, and treatplan, hallview, imagesource and
+// raygen leave nothing new behind them. Native builds without the sanitizers only
 // (the sanitizers reserve more address space than any limit here).
 #include <gtest/gtest.h>
 
@@ -185,6 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"treatplan_two_materials", TREATPLAN_PROGRAM, {}, hall_of_twenty_free_surfaces, false},
         Case{"treatplan_brief", TREATPLAN_PROGRAM, {"--brief", "design.toml"},
              [] { return part_of_chain("bands/", {"model.fre", "design.toml"}); }, false},
+        Case{"raygen", RAYGEN_PROGRAM, {"--free", "20", "--arrivals", "300", "--seats", "2", "-o", "sonwi"},
+             [] { return Files{}; }, false},
         Case{"hallview", HALLVIEW_PROGRAM, {}, [] { return part_of_chain("", {"model.fre", "ampmod", "plan.csv"}); },
              false},
         Case{"hallview_bands", HALLVIEW_PROGRAM, {},
