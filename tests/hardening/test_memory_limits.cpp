@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "raygen/raygen.h"
-#include "support/process.h"
+#include "program_runs/process.h"
 
 namespace hall_test {
 namespace {
