@@ -213,15 +213,7 @@ std::string stale_records() {
   return text;
 }
 
-Files folder_files(const fs::path& folder) {
-  Files files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file()) {
-      files[fs::relative(entry.path(), folder).generic_string()] = hall_test::read_file(entry.path());
-    }
-  }
-  return files;
-}
+Files folder_files(const fs::path& folder) { return hall_test::files_below(folder); }
 
 struct Outcome {
   int status = -1;

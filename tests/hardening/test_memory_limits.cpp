@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,18 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Files = std::map<std::string, std::string>;  // path in the folder -> content
-
-Files files_in(const fs::path& folder) {
-  Files files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder))
-    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).generic_string()] = read_file(entry.path());
-  return files;
-}
-
-void lay_out(const fs::path& folder, const Files& files) {
-  for (const auto& [path, content] : files) write_file(folder / path, content);
-}
+using Files = FolderFiles;  // path in the folder -> content
 
 RunResult run_in(const fs::path& folder, const char* program, const std::vector<std::string>& arguments,
                  long long limit = -1) {
@@ -57,14 +45,14 @@ const Files& example_chain() {
       const RunResult r = run_in(folder.path(), program, arguments);
       if (r.exit_status != 0) ADD_FAILURE() << program << ": " << r.err;
     }
-    Files chain = files_in(folder.path());
+    Files chain = files_below(folder.path());
     ScratchFolder bands;
     for (const auto& [path, content] : chain)
       if (path == "model.fre" || path.starts_with("sonwi/")) write_file(bands / path, content);
     write_file(bands / "design.toml", read_file(EXAMPLE_DIR "/brief.toml"));
     const RunResult r = run_in(bands.path(), TREATPLAN_PROGRAM, {"--brief", "design.toml"});
     if (r.exit_status != 0) ADD_FAILURE() << "treatplan --brief: " << r.err;
-    for (const auto& [path, content] : files_in(bands.path())) chain["bands/" + path] = content;
+    for (const auto& [path, content] : files_below(bands.path())) chain["bands/" + path] = content;
     return chain;
   }();
   return files;
@@ -140,21 +128,21 @@ TEST_P(MemoryLimits, EveryLimitEndsWithStatusZeroOrOneAndAMessageNeverASignal) {
   const Case c = GetParam();
   const Files inputs = c.inputs();
   ScratchFolder unlimited;
-  lay_out(unlimited.path(), inputs);
+  write_files(unlimited.path(), inputs);
   const RunResult clean = run_in(unlimited.path(), c.program, c.arguments);
   ASSERT_EQ(clean.exit_status, 0) << clean.err;
-  const Files written = files_in(unlimited.path());
+  const Files written = files_below(unlimited.path());
 
   const long long lowest = smallest_limit_to_start(c.program);
   int ended_clean = 0, ran_out = 0;
   for (long long limit : limits_from(lowest, 16)) {
     ScratchFolder folder;
-    lay_out(folder.path(), inputs);
+    write_files(folder.path(), inputs);
     const RunResult r = run_in(folder.path(), c.program, c.arguments, limit);
     const std::string at = "at a limit of " + std::to_string(limit / kib) + " KiB";
     ASSERT_EQ(r.signal, 0) << at << ": ended by a signal; " << r.err;
     ASSERT_TRUE(r.exit_status == 0 || r.exit_status == 1) << at << ": status " << r.exit_status << "; " << r.err;
-    const Files left = files_in(folder.path());
+    const Files left = files_below(folder.path());
     if (r.exit_status == 0) {
       ++ended_clean;
       EXPECT_EQ(r.out, clean.out) << at;
