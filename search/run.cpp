@@ -35,7 +35,8 @@ void raise_known_fault(Shared& sh, std::int64_t fault) {
 void work(Shared& sh, int index, ProgressLine* progress, const std::atomic<bool>& stop) {
   const rio::MaskedFaults masked;  // every trap and check, in this thread
   const WalkJob& job = sh.job;
-  if (job.fill_count > 0) sh.filled.fill_then_wait(job.fill);
+  // Another worker's fill failed: its failure ends the walk.
+  if (job.fill_count > 0 && !sh.filled.fill_then_wait(job.fill)) return;
   Scorer& scorer = job.scorer(index);
   Walker walker(job.walk, scorer);
   const std::uint32_t chunks = job.shape.chunk_count;

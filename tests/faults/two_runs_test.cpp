@@ -22,16 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 using Files = std::map<std::string, std::string>;  // path in the folder -> content
 
-Files folder_files(const fs::path& folder) {
-  Files files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder))
-    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).generic_string()] = hall_test::read_file(entry.path());
-  return files;
-}
+using hall_test::write_files;
 
-void write_files(const fs::path& folder, const Files& files) {
-  for (const auto& [path, content] : files) hall_test::write_file(folder / path, content);
-}
+Files folder_files(const fs::path& folder) { return hall_test::files_below(folder); }
 
 std::string read_if_there(const fs::path& path) { return fs::exists(path) ? hall_test::read_file(path) : std::string(); }
 
