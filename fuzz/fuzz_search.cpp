@@ -110,8 +110,8 @@ void make_hall(Choices& c, Tables& t) {
   t.free_path = sabine > 0 ? float(required / sabine) : float(c.byte());
 }
 
-search::RunOptions fast_options(Choices& c) {
-  search::RunOptions o;
+search::SearchOptions fast_options(Choices& c) {
+  search::SearchOptions o;
   o.threads = c.integer(0, 3);  // 0: as many as the work is worth
   o.vector_kernel = c.flag();
   o.progress = false;
@@ -174,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Choices choices(data, size);
   auto plain = std::make_unique<Tables>();
   make_hall(choices, *plain);
-  const search::RunOptions options = fast_options(choices);
+  const search::SearchOptions options = fast_options(choices);
   auto fast = std::make_unique<Tables>(*plain);
 
   const Run p = run(*plain, treatsel::revtime_reference_on);

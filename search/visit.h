@@ -9,11 +9,9 @@
 
 #include "hallfiles/tables.h"
 #include "record_io/float_faults.h"
+#include "search/hall_tables.h"
 
 namespace search {
-
-// The search reads the hall from the shared fixed tables.
-using namespace hallfiles;
 
 // Every stored value is a single-precision real: an expression is evaluated
 // in double precision from its single-precision operands, in the order it is
@@ -45,7 +43,8 @@ constexpr std::uint32_t visit_count(std::int32_t surface_count) {
 
 // The absorption of a visit whose coefficients are `coeff`: the fixed
 // elements' and then every position's term, from the last down to 5.
-inline float visit_absorption(float fixed_absorption, const SurfaceReals& coeff, const SurfaceReals& areas,
+inline float visit_absorption(float fixed_absorption, const hallfiles::SurfaceReals& coeff,
+                              const hallfiles::SurfaceReals& areas,
                               std::int32_t surface_count) {
   float a = fixed_absorption;
   for (int o = surface_count; o >= 5; --o) a = add_absorption(a, double(coeff(o)) * double(areas(o)));

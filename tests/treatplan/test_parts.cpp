@@ -9,13 +9,12 @@
 #include "raygen/raygen.h"
 #include "seat_case.h"
 #include "support/process.h"
-#include "treatplan/front.h"
 #include "treatplan/report.h"
 
 namespace treatplan_test {
 namespace {
 
-using treatplan::Choice;
+using Choice = search::VisitChoice;
 
 bool beats(const Choice& a, const Choice& b) {
   return a.worst_definition >= b.worst_definition && a.worst_clarity <= b.worst_clarity &&
@@ -50,7 +49,7 @@ TEST(Front, EqualsThePlainFrontInAnyOrderAndSplit) {
     std::shuffle(all.begin(), all.end(), random);
     const std::vector<Choice> expected = plain_front(all);
 
-    treatplan::Front whole(64), left(64), right(64);
+    search::Front<Choice> whole(64), left(64), right(64);
     for (std::size_t i = 0; i < all.size(); ++i) {
       ASSERT_TRUE(whole.insert(all[i]));
       ASSERT_TRUE((i % 3 ? left : right).insert(all[i]));
@@ -62,7 +61,7 @@ TEST(Front, EqualsThePlainFrontInAnyOrderAndSplit) {
 }
 
 TEST(Front, AFullFrontRefusesANewEntryAndStaysAsItWas) {
-  treatplan::Front front(2);
+  search::Front<Choice> front(2);
   ASSERT_TRUE(front.insert({1, 3, 3}));
   ASSERT_TRUE(front.insert({2, 2, 2}));
   EXPECT_TRUE(front.insert({3, 1, 2.5f}));  // beaten: no room needed
