@@ -18,6 +18,7 @@
 #include "harness.h"
 #include "record_io/record_io.h"
 #include "record_io/testing.h"
+#include "search/targets.h"
 #include "treatsel/driver.h"
 #include "treatsel/materials.h"
 #include "treatsel/revtime_reference.h"
@@ -113,7 +114,10 @@ void make_hall(Choices& c, Tables& t) {
 search::SearchOptions fast_options(Choices& c) {
   search::SearchOptions o;
   o.threads = c.integer(0, 3);  // 0: as many as the work is worth
-  o.vector_kernel = c.flag();
+  if (!c.flag()) {  // the portable target with the scalar sums
+    o.target = &search::portable_target();
+    o.sum_kernel = search::sums_scalar;
+  }
   o.progress = false;
   return o;
 }

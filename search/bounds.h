@@ -26,7 +26,7 @@
 // This holds only where no visit's criteria can fault: every sum finite, the
 // total, the early 80 ms energy and the late energy never zero. The model
 // checks that once for the whole search (`usable`); where it fails, every
-// accepted visit is summed as before.
+// accepted visit is summed.
 #pragma once
 
 #include <atomic>
