@@ -39,4 +39,23 @@ bool better_clarity(const Best<Entry>& other, const Best<Entry>& into) {
   return other.found && clarity_better(other.value, other.entry, into);
 }
 
+// The two winners of a scorer over the visits (of one seat, or by the worst
+// seat), and how many accepted visits it summed.
+struct Winners {
+  Best<std::uint32_t> definition;  // highest definition
+  Best<std::uint32_t> clarity;     // lowest clarity
+  double clarity_ratio = 0;        // s80 / sL of the lowest clarity (the highest over the seats)
+  std::uint64_t summed = 0;        // accepted visits whose sums were needed
+};
+
+// Merges `other` into `into` (the result does not depend on the order).
+inline void merge(Winners& into, const Winners& other) {
+  if (better_definition(other.definition, into.definition)) into.definition = other.definition;
+  if (better_clarity(other.clarity, into.clarity)) {
+    into.clarity = other.clarity;
+    into.clarity_ratio = other.clarity_ratio;
+  }
+  into.summed += other.summed;
+}
+
 }  // namespace search

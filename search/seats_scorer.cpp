@@ -49,15 +49,6 @@ float pass_bar_of(double bound) {
 
 }  // namespace
 
-void merge(SeatsScores& into, const SeatsScores& other) {
-  if (better_definition(other.definition, into.definition)) into.definition = other.definition;
-  if (better_clarity(other.clarity, into.clarity)) {
-    into.clarity = other.clarity;
-    into.clarity_ratio = other.clarity_ratio;
-  }
-  into.summed += other.summed;
-}
-
 SeatsScorer::SeatsScorer(const SeatsScorerSetup& setup, const Plan& plan, FrontSink<VisitChoice>& sink)
     : setup_(setup),
       plan_(plan),
@@ -93,7 +84,7 @@ void SeatsScorer::score(ChunkVisits& chunk, FirstFault& faults) {
   if (!chunk_bounds_.empty()) {
     pass_over_hopeless(chunk);
   } else {
-    for (int low = 0; low < chunk.groups(); ++low) scores_.summed += std::uint32_t(std::popcount(chunk.accepted[low]));
+    for (int low = 0; low < chunk.groups(); ++low) winners_.summed += std::uint32_t(std::popcount(chunk.accepted[low]));
   }
   chunk.take_pairs();
   if (chunk.pair_count == 0) return;
@@ -117,7 +108,7 @@ void SeatsScorer::pass_over_hopeless(ChunkVisits& chunk) {
   const float bar = definition_bar(chunk, ends.definition_low);
   // Until the front bounds a step, the chunk's own visits bound them.
   const float* const pass_bar = std::isinf(pass_bar_[0]) ? bars_of_chunk(chunk, ends.definition_low) : pass_bar_.data();
-  scores_.summed += setup_.target->bounds.keep_under_steps(ends.definition_high, ends.ratio_low, chunk.accepted,
+  winners_.summed += setup_.target->bounds.keep_under_steps(ends.definition_high, ends.ratio_low, chunk.accepted,
                                                      std::size_t(chunk.groups()), bar, pass_bar);
 }
 
@@ -193,7 +184,7 @@ SeatsScorer::WorstEnds SeatsScorer::worst_ends(std::size_t visits) {
 // may reach it is dropped.
 float SeatsScorer::definition_bar(const ChunkVisits& chunk, const float* definition_low) {
   double reached = setup_.known->definition.load(std::memory_order_relaxed);
-  if (scores_.definition.found) reached = std::max(reached, double(scores_.definition.value));
+  if (winners_.definition.found) reached = std::max(reached, double(winners_.definition.value));
   float reached_here = -std::numeric_limits<float>::infinity();
   float unused = 0;  // the ratios' end: the front bounds the clarity here
   setup_.target->bounds.best_ends(definition_low, definition_low, chunk.accepted, std::size_t(chunk.groups()), reached_here,
@@ -236,8 +227,8 @@ void SeatsScorer::score_block(const ChunkVisits& chunk, int first_pair, int pair
 std::uint32_t SeatsScorer::lanes_that_may_matter(int slot, double* worst_ratio) const {
   const std::size_t seats = setup_.inputs.size(), stride = std::size_t(block_groups * lane_count);
   const float definition_floor =
-      scores_.definition.found ? scores_.definition.value : -std::numeric_limits<float>::infinity();
-  const double clarity_ceiling = scores_.clarity.found ? scores_.clarity_ratio * clarity_margin
+      winners_.definition.found ? winners_.definition.value : -std::numeric_limits<float>::infinity();
+  const double clarity_ceiling = winners_.clarity.found ? winners_.clarity_ratio * clarity_margin
                                                        : std::numeric_limits<double>::infinity();
   std::uint32_t matters = 0;
   for (int lane = 0; lane < lane_count; ++lane) {
@@ -288,11 +279,11 @@ void SeatsScorer::score_lane(std::size_t slot, std::uint32_t f, double worst_rat
   const std::size_t stride = std::size_t(block_groups * lane_count);
   const double* const ratio = &ratio_[slot];  // seat i at ratio[i * stride]
   const float worst_definition = worst_definition_[slot];
-  if (definition_better(worst_definition, f, scores_.definition))
-    scores_.definition = {worst_definition, f, true};
+  if (definition_better(worst_definition, f, winners_.definition))
+    winners_.definition = {worst_definition, f, true};
 
   const bool may_be_clearest =
-      !scores_.clarity.found || worst_ratio <= scores_.clarity_ratio * clarity_margin;
+      !winners_.clarity.found || worst_ratio <= winners_.clarity_ratio * clarity_margin;
   const bool may_join_front = worst_ratio <= bound_[std::size_t(step_of(worst_definition))] * clarity_margin;
   if (!may_be_clearest && !may_join_front) return;
 
@@ -304,9 +295,9 @@ void SeatsScorer::score_lane(std::size_t slot, std::uint32_t f, double worst_rat
     const float clarity = clarity_of(r);
     if (clarity > worst_clarity) worst_clarity = clarity;
   }
-  if (clarity_better(worst_clarity, f, scores_.clarity)) {
-    scores_.clarity = {worst_clarity, f, true};
-    scores_.clarity_ratio = worst_ratio;
+  if (clarity_better(worst_clarity, f, winners_.clarity)) {
+    winners_.clarity = {worst_clarity, f, true};
+    winners_.clarity_ratio = worst_ratio;
   }
   if (may_join_front) add_to_front({plan_.visit_of(f), worst_definition, worst_clarity}, worst_ratio);
 }

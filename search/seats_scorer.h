@@ -41,22 +41,12 @@ struct SeatsScorerSetup {
   int front_capacity = search::front_capacity * working_front_factor;  // of each worker's front
 };
 
-struct SeatsScores {
-  Best<std::uint32_t> definition;  // highest worst definition
-  Best<std::uint32_t> clarity;     // lowest worst clarity
-  double clarity_ratio = 0;  // its highest early to late ratio over the seats
-  std::uint64_t summed = 0;  // accepted visits whose sums were taken
-};
-
-// Merges `other` into `into`; the result does not depend on the order.
-void merge(SeatsScores& into, const SeatsScores& other);
-
 class SeatsScorer final : public Scorer {
  public:
   SeatsScorer(const SeatsScorerSetup& setup, const Plan& plan, FrontSink<VisitChoice>& sink);
   void score(ChunkVisits& chunk, FirstFault& faults) override;
   void finish() override;  // hands over the front
-  const SeatsScores& scores() const { return scores_; }
+  const Winners& winners() const { return winners_; }
 
  private:
   // The worst ends over the seats of every visit of a chunk: its
@@ -112,7 +102,7 @@ class SeatsScorer final : public Scorer {
   std::vector<double> bound_;
   std::vector<float> pass_bar_;
   std::vector<float> chunk_bar_;  // the same, of a chunk's own visits (bars_of_chunk)
-  SeatsScores scores_;
+  Winners winners_;
 };
 
 }  // namespace search

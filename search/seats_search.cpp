@@ -113,9 +113,9 @@ VisitResult search_seats(const SeatsHall& hall, const SearchOptions& options) {
   };
   const WalkOutcome walked = walk_chunks(job, options);
 
-  SeatsScores all;
+  Winners all;
   for (const auto& s : scorers)
-    if (s) merge(all, s->scores());
+    if (s) merge(all, s->winners());
   const VisitFault fault =
       walked.fault.assignment >= 0
           ? VisitFault{std::int64_t(plan.visit_of(std::uint32_t(walked.fault.assignment))), walked.fault.where}

@@ -11,15 +11,6 @@
 
 namespace search {
 
-void merge(Winners& into, const Winners& other) {
-  if (better_definition(other.definition, into.definition)) into.definition = other.definition;
-  if (better_clarity(other.clarity, into.clarity)) {
-    into.clarity = other.clarity;
-    into.clarity_ratio = other.clarity_ratio;
-  }
-  into.summed += other.summed;
-}
-
 WinnersScorer::WinnersScorer(const WinnersSetup& setup) : setup_(setup), plan_(*setup.seat->plan) {
   if (setup_.bounds != nullptr && setup_.bounds->usable && setup_.known != nullptr)
     bounds_ = std::make_unique<ChunkBounds>(*setup_.bounds, plan_, setup_.chunk_digits, setup_.target->bounds);

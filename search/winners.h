@@ -17,16 +17,6 @@
 
 namespace search {
 
-struct Winners {
-  Best<std::uint32_t> definition;  // highest definition
-  Best<std::uint32_t> clarity;     // lowest clarity
-  double clarity_ratio = 0;  // s80 / sL of the lowest clarity
-  std::uint64_t summed = 0;  // accepted visits whose sums were needed
-};
-
-// Merges `other` into `into` (the result does not depend on the order).
-void merge(Winners& into, const Winners& other);
-
 struct WinnersSetup {
   const SeatSums* seat = nullptr;
   SumKernel kernel = nullptr;
