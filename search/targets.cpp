@@ -9,20 +9,35 @@ const Target& avx2_target();    // target_avx2.cpp
 
 namespace {
 
-bool runs_avx2() {
+ProcessorFeatures asked() {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && __builtin_cpu_supports("popcnt");
+  ProcessorFeatures f;
+  f.avx2 = __builtin_cpu_supports("avx2");
+  f.fma = __builtin_cpu_supports("fma");
+  f.popcnt = __builtin_cpu_supports("popcnt");
+  f.bmi2 = __builtin_cpu_supports("bmi2");
+  return f;
 }
 
 }  // namespace
 
+const ProcessorFeatures& processor_features() {
+  static const ProcessorFeatures features = asked();
+  return features;
+}
+
 std::vector<const Target*> targets_here() {
-  static const bool avx2 = runs_avx2();
+  const ProcessorFeatures& f = processor_features();
   std::vector<const Target*> here = {&portable_target(), &x86_64_target()};
-  if (avx2) here.push_back(&avx2_target());
+  if (f.avx2 && f.fma && f.popcnt) here.push_back(&avx2_target());
   return here;
 }
 #else
+const ProcessorFeatures& processor_features() {
+  static const ProcessorFeatures none;
+  return none;
+}
+
 std::vector<const Target*> targets_here() { return {&portable_target()}; }
 #endif
 

@@ -34,6 +34,13 @@ struct Target {
   CriteriaKernel criteria = nullptr;
 };
 
+// What this processor runs beyond its family's base instructions, asked
+// once (all false off x86-64).
+struct ProcessorFeatures {
+  bool avx2 = false, fma = false, popcnt = false, bmi2 = false;
+};
+const ProcessorFeatures& processor_features();
+
 // The compiler's vector types, with nothing beyond the processor family's
 // base instructions.
 const Target& portable_target();
