@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "acoustics/visit.h"
 #include "record_io/float_faults.h"
 #include "search/band_plan.h"
 #include "search/band_walk.h"

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "acoustics/criteria.h"
+
 namespace search {
 namespace {
 
@@ -213,8 +215,7 @@ void BandWalker::score_leaf(const float* absorption) {
 
 // Every seat's means over the scored bands, literally; the worst of them.
 void BandWalker::score(const Digits& digits) {
-  BandChoice c{digits, 0, 0};
-  bool first_seat = true;
+  acoustics::WorstSeat worst;
   for (std::size_t s = 0; s < hall_.seats.size(); ++s) {
     if (hall_.seats[s].arrival_count < 1) continue;
     float d[max_bands] = {}, cl[max_bands] = {};
@@ -228,10 +229,9 @@ void BandWalker::score(const Digits& digits) {
       }
     }
     const float definition = scored_mean(hall_, d), clarity = scored_mean(hall_, cl);
-    if (first_seat || definition < c.worst_definition) c.worst_definition = definition;
-    if (first_seat || clarity > c.worst_clarity) c.worst_clarity = clarity;
-    first_seat = false;
+    worst.take(definition, clarity);
   }
+  const BandChoice c{digits, worst.definition, worst.clarity};
   if (definition_better(c.worst_definition, c, found_.definition)) found_.definition = {c.worst_definition, c, true};
   if (clarity_better(c.worst_clarity, c, found_.clarity)) found_.clarity = {c.worst_clarity, c, true};
   if (known_) known_->add(c.worst_definition, c.worst_clarity);

@@ -2,7 +2,7 @@
 // tables of the surfaces and the arrivals as treatsel's stages leave them.
 #pragma once
 
-#include "hallfiles/tables.h"
+#include "hallfiles/fixed_tables.h"
 
 namespace search {
 

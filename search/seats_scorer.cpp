@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "search/visit.h"
+#include "acoustics/visit.h"
 
 namespace search {
 namespace {
@@ -39,7 +39,7 @@ int steps_reached(float definition) {
 // A bound times the clarity margin, rounded down to single precision: a
 // float lies above the product exactly when it lies above this.
 float pass_bar_of(double bound) {
-  const double x = bound * clarity_margin;
+  const double x = bound * acoustics::clarity_margin;
   constexpr double highest = std::numeric_limits<float>::max();
   if (!(x < highest)) return x >= highest && !std::isinf(x) ? float(highest) : std::numeric_limits<float>::infinity();
   float f = float(x);
@@ -228,7 +228,7 @@ std::uint32_t SeatsScorer::lanes_that_may_matter(int slot, double* worst_ratio) 
   const std::size_t seats = setup_.inputs.size(), stride = std::size_t(block_groups * lane_count);
   const float definition_floor =
       winners_.definition.found ? winners_.definition.value : -std::numeric_limits<float>::infinity();
-  const double clarity_ceiling = winners_.clarity.found ? winners_.clarity_ratio * clarity_margin
+  const double clarity_ceiling = winners_.clarity.found ? winners_.clarity_ratio * acoustics::clarity_margin
                                                        : std::numeric_limits<double>::infinity();
   std::uint32_t matters = 0;
   for (int lane = 0; lane < lane_count; ++lane) {
@@ -237,7 +237,7 @@ std::uint32_t SeatsScorer::lanes_that_may_matter(int slot, double* worst_ratio) 
     worst_ratio[lane] = r;
     const float d = worst_definition_[slot + lane];
     const bool may = d >= definition_floor || r <= clarity_ceiling ||
-                     r <= bound_[std::size_t(step_of(d))] * clarity_margin || fault_seat_[slot + lane] >= 0;
+                     r <= bound_[std::size_t(step_of(d))] * acoustics::clarity_margin || fault_seat_[slot + lane] >= 0;
     matters |= std::uint32_t(may) << lane;
   }
   return matters;
@@ -283,16 +283,16 @@ void SeatsScorer::score_lane(std::size_t slot, std::uint32_t f, double worst_rat
     winners_.definition = {worst_definition, f, true};
 
   const bool may_be_clearest =
-      !winners_.clarity.found || worst_ratio <= winners_.clarity_ratio * clarity_margin;
-  const bool may_join_front = worst_ratio <= bound_[std::size_t(step_of(worst_definition))] * clarity_margin;
+      !winners_.clarity.found || worst_ratio <= winners_.clarity_ratio * acoustics::clarity_margin;
+  const bool may_join_front = worst_ratio <= bound_[std::size_t(step_of(worst_definition))] * acoustics::clarity_margin;
   if (!may_be_clearest && !may_join_front) return;
 
   // The highest clarity is that of a seat whose ratio is near the highest.
   float worst_clarity = -std::numeric_limits<float>::infinity();
   for (std::size_t i = 0; i < seats; ++i) {
     const double r = ratio[i * stride];
-    if (r * clarity_margin < worst_ratio) continue;
-    const float clarity = clarity_of(r);
+    if (r * acoustics::clarity_margin < worst_ratio) continue;
+    const float clarity = acoustics::clarity_of(r);
     if (clarity > worst_clarity) worst_clarity = clarity;
   }
   if (clarity_better(worst_clarity, f, winners_.clarity)) {

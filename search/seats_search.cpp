@@ -47,7 +47,7 @@ void fill_table(std::vector<std::unique_ptr<SeatSearch>>& seats, int n) {
 }  // namespace
 
 VisitResult search_seats(const SeatsHall& hall, const SearchOptions& options) {
-  if (visit_count(hall.surface_count) == 0) return {};
+  if (acoustics::visit_count(hall.surface_count) == 0) return {};
   std::vector<std::unique_ptr<SeatSearch>> searches;
   int total_arrivals = 0;
   {

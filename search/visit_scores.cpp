@@ -1,17 +1,17 @@
 // A visit's scores at every seat, and its worst.
 #include <memory>
 
-#include "search/criteria.h"
+#include "acoustics/criteria.h"
+#include "acoustics/visit.h"
 #include "search/two_materials.h"
-#include "search/visit.h"
 
 namespace search {
 
 void coefficients_of_visit(const SeatsHall& hall, std::uint32_t k, SurfaceReals& coefficients) {
   for (int o = 1; o <= hall.surface_count; ++o) {
     std::int32_t code = hall.codes(o).treatment;
-    if (o >= 5 && code != code::early_reflector) code = code_of_digit((k >> (o - 5)) & 1u);
-    coefficients(o) = absorption_of(*hall.materials, code);
+    if (o >= 5 && code != code::early_reflector) code = acoustics::code_of_digit((k >> (o - 5)) & 1u);
+    coefficients(o) = acoustics::absorption_of(*hall.materials, code);
   }
 }
 
@@ -25,7 +25,7 @@ VisitScores score_visit(const SeatsHall& hall, std::uint32_t k) {
     SeatScore score;
     if (seat.arrival_count > 0) {
       score.scored = true;
-      criteria(seat.arrival_count, *seat.energy, seat.index50, seat.index80, coefficients, *seat.reflection_count,
+      acoustics::criteria(seat.arrival_count, *seat.energy, seat.index50, seat.index80, coefficients, *seat.reflection_count,
                *seat.reflection_surface, score.definition, score.clarity, *work);
       if (first || score.definition < out.worst_definition) out.worst_definition = score.definition;
       if (first || score.clarity > out.worst_clarity) out.worst_clarity = score.clarity;

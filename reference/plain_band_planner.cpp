@@ -1,11 +1,14 @@
-#include "plain_band_planner.h"
+#include "reference/plain_band_planner.h"
 
-#include "plain_planning.h"
+#include "acoustics/visit.h"
 #include "record_io/float_faults.h"
+#include "reference/plain_planning.h"
 
 namespace treatplan_test {
 
 using namespace search;
+using acoustics::starting_clarity;
+using acoustics::starting_definition;
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <ostream>
 #include <random>
 
-#include "band_case.h"
+#include "hall_cases/band_case.h"
+#include "program_runs/process.h"
 #include "record_io/float_faults.h"
+#include "reference/plain_band_planner.h"
+#include "reference/plain_planner.h"
 #include "search/band_bounds.h"
 #include "search/band_plan.h"
-#include "plain_band_planner.h"
-#include "plain_planner.h"
 #include "support/failing_threads.h"
-#include "support/process.h"
 
 namespace treatplan_test {
 namespace {

@@ -1,8 +1,7 @@
-#include "treatsel/revtime_reference.h"
+#include "reference/revtime_reference.h"
 
-#include "treatsel/criteria.h"
-#include "treatsel/materials.h"
-#include "treatsel/rounding.h"
+#include "acoustics/criteria.h"
+#include "acoustics/visit.h"
 #include "treatsel/search_steps.h"
 
 namespace treatsel {
@@ -21,7 +20,7 @@ void revtime_reference_on(const SearchItems& s) {
   // The digit of position o is bit (o - 5) of k: position 5 is the least
   // significant digit. Digit 0 gives code 5, digit 1 code 6; a code-1
   // surface keeps its code whatever its digit.
-  const std::int32_t visits = visit_count(n);
+  const std::int32_t visits = std::int32_t(acoustics::visit_count(n));
   for (std::int32_t k = visits - 1; k >= 0; --k) {
     std::int32_t r = k;
     float a = a_fix;
@@ -31,20 +30,20 @@ void revtime_reference_on(const SearchItems& s) {
       r = r - w * d;
       SurfaceRecord& surface = surfaces(o);
       if (surface.treatment == code::early_reflector) {
-        surface_coeff(o) = absorption_of(material_table, code::early_reflector);
+        surface_coeff(o) = acoustics::absorption_of(material_table, code::early_reflector);
       } else if (d == 0) {
         surface.treatment = code::digit0;
-        surface_coeff(o) = absorption_of(material_table, code::digit0);
+        surface_coeff(o) = acoustics::absorption_of(material_table, code::digit0);
       } else if (d == 1) {
         surface.treatment = code::digit1;
-        surface_coeff(o) = absorption_of(material_table, code::digit1);
+        surface_coeff(o) = acoustics::absorption_of(material_table, code::digit1);
       }
-      a = f32(double(a) + double(surface_coeff(o)) * double(areas(o)));
+      a = acoustics::f32(double(a) + double(surface_coeff(o)) * double(areas(o)));
     }
 
     // With no arrivals there is nothing to score.
-    if (!within_tolerance(a_req, a) || s.arrival_count < 1) continue;
-    criteria(s.arrival_count, s.arrival_energy, s.index50, s.index80, surface_coeff, s.reflection_count,
+    if (!acoustics::within_tolerance(a_req, a) || s.arrival_count < 1) continue;
+    acoustics::criteria(s.arrival_count, s.arrival_energy, s.index50, s.index80, surface_coeff, s.reflection_count,
              s.reflection_surface, s.definition, s.clarity, s.attenuated_energy);
     if (s.definition > s.best_definition) {
       s.best_definition = s.definition;

@@ -1,5 +1,5 @@
 // Running a built program on POSIX hosts: fork, then exec in the folder.
-#include "support/process.h"
+#include "program_runs/process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,12 +10,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
 
-#include "support/temp_folder.h"
+#include "program_runs/temp_folder.h"
 
 namespace hall_test {
 
@@ -63,18 +62,6 @@ std::vector<std::string> emulator_words() {
   }
 #endif
   return words;
-}
-
-// With HALL_TEST_UNTRAPPED set, treatsel and hallmesh run as their untrapped
-// twins (see untrapped_mode.cpp).
-fs::path program_to_run(const fs::path& program) {
-#ifdef HALL_UNTRAPPED_DIR
-  if (std::getenv("HALL_TEST_UNTRAPPED") != nullptr) {
-    const fs::path twin = fs::path(HALL_UNTRAPPED_DIR) / (program.filename().string() + "_untrapped");
-    if (fs::exists(twin)) return twin;
-  }
-#endif
-  return program;
 }
 
 [[noreturn]] void become_child(const fs::path& program, const fs::path& folder,
@@ -136,7 +123,7 @@ fs::path reachable_copy(const fs::path& program) {
 const char* cannot_run_here(const RunOptions&) { return nullptr; }
 
 RunResult run_program(const fs::path& program_asked, const fs::path& folder, const RunOptions& options) {
-  const fs::path program = program_to_run(program_asked);
+  const fs::path program = program_chosen_for(program_asked);
   const fs::path runnable =
       options.unprivileged && ::geteuid() == 0 ? reachable_copy(program) : program;
   int out_pipe[2], err_pipe[2];

@@ -1,6 +1,6 @@
-// revtime_reference: the treatment search visit by visit, exactly as it is
-// written, kept beside the fast search (revtime) as the reference that the
-// tests and the benchmark check it against. The program does not use it.
+// revtime_reference: treatsel's treatment search visit by visit, exactly as
+// it is written: the reference that the tests, the benchmark and the fuzz
+// target hold the fast search (treatsel's revtime) to. No program uses it.
 #pragma once
 
 #include "treatsel/search_items.h"

@@ -1,4 +1,4 @@
-#include "seat_case.h"
+#include "hall_cases/seat_case.h"
 
 #include <fstream>
 

@@ -1,16 +1,30 @@
-// The scratch folders and files of the end-to-end tests, on every host.
-#include "support/process.h"
+// The scratch folders and files of the runs, and the choice of the program
+// run, on every host.
+#include "program_runs/process.h"
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
-#include "support/temp_folder.h"
+#include "program_runs/temp_folder.h"
 
 namespace hall_test {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Set before any run starts, from the test program's static initialisation.
+constinit ProgramChoice program_choice = nullptr;
+
+}  // namespace
+
+void set_program_choice(ProgramChoice choice) { program_choice = choice; }
+
+fs::path program_chosen_for(const fs::path& program) {
+  return program_choice != nullptr ? program_choice(program) : program;
+}
 
 ScratchFolder::ScratchFolder() {
   path_ = make_temp_folder("hall-test");

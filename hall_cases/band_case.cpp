@@ -1,7 +1,9 @@
-#include "band_case.h"
+#include "hall_cases/band_case.h"
 
 #include <cstdio>
 
+#include "acoustics/sabine.h"
+#include "acoustics/visit.h"
 #include "hallfiles/catalogue.h"
 #include "treatplan/band_hall.h"
 
@@ -31,7 +33,7 @@ BandSetup one_band_setup(const LoadedHall& loaded) {
   const treatsel::Tables& first = loaded.seats.front()->tables;
   const hallfiles::MaterialTable& table = first.material_table;
   const int p = hallfiles::search_position;
-  return {{p}, {true}, {first.target_time}, {search::absorption_tolerance},
+  return {{p}, {true}, {first.target_time}, {acoustics::absorption_tolerance},
           {{table(hallfiles::code::digit0, p)}, {table(hallfiles::code::digit1, p)}}};
 }
 
@@ -61,7 +63,8 @@ search::VisitResult as_plan_result(const treatplan::Hall& hall, const search::Ba
 }
 
 float time_for(const search::BandHall& hall, double absorption) {
-  return float(double(hall.free_path) * 13.8 * double(hall.total_area) / (340.0 * absorption));
+  return float(double(hall.free_path) * acoustics::sabine_factor * double(hall.total_area) /
+               (acoustics::speed_of_sound * absorption));
 }
 
 }  // namespace treatplan_test

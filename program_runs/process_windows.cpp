@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "support/process.h"
+#include "program_runs/process.h"
 
 namespace hall_test {
 
@@ -134,7 +134,7 @@ const char* cannot_run_here(const RunOptions& options) {
 
 RunResult run_program(const fs::path& program, const fs::path& folder, const RunOptions& options) {
   if (const char* why = cannot_run_here(options)) throw std::runtime_error(why);
-  const fs::path executable = fs::absolute(program);
+  const fs::path executable = fs::absolute(program_chosen_for(program));
   std::wstring command = quoted(executable.wstring());
   // The arguments are UTF-8, as the programs take them.
   for (const std::string& argument : options.arguments)

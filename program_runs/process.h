@@ -1,4 +1,5 @@
-// Running a built program in a folder of its own, as the end-to-end tests do.
+// Running a built program in a folder of its own, as the end-to-end tests and
+// the benchmarks do, and the scratch folders and files of such runs.
 #pragma once
 
 #include <filesystem>
@@ -26,6 +27,17 @@ struct RunResult {
   std::string out;       // standard output
   std::string err;       // standard error
 };
+
+// Which program run_program starts when asked for `program`.
+using ProgramChoice = std::filesystem::path (*)(const std::filesystem::path& program);
+
+// From now on run_program starts `choice(program)` when asked for `program`
+// (a test program that runs twins of the programs sets it); without a
+// choice, `program` itself.
+void set_program_choice(ProgramChoice choice);
+
+// The program run_program starts when asked for `program`.
+std::filesystem::path program_chosen_for(const std::filesystem::path& program);
 
 // Runs `program` with `folder` as its working directory and no standard input.
 // On Windows the folder stands for drive C:'s root while the program runs

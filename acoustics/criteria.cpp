@@ -1,10 +1,15 @@
-#include "search/criteria.h"
+#include "acoustics/criteria.h"
 
 #include <cmath>
 
-#include "search/visit.h"
+#include "acoustics/visit.h"
 
-namespace search {
+namespace acoustics {
+
+using hallfiles::ArrivalInts;
+using hallfiles::ArrivalReals;
+using hallfiles::ReflectionSurfaces;
+using hallfiles::SurfaceReals;
 
 namespace {
 
@@ -50,4 +55,4 @@ void criteria(const std::int32_t& arrival_count, const ArrivalReals& arrival_ene
   clarity = clarity_of(clarity_ratio_of(early, late));
 }
 
-}  // namespace search
+}  // namespace acoustics

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "hall_cases/seat_case.h"
 #include "search/bands.h"
-#include "seat_case.h"
 
 namespace treatplan_test {
 

@@ -1,27 +1,17 @@
 // The rules of one visit, in one place for the literal stages, both searches
-// and every scorer: how a stored value rounds, the digit's treatment code,
-// the absorption test, definition and clarity from the energy sums, when the
-// criteria fault, the clarity margin and the values the winners start from.
+// and every scorer: the digit's treatment code, the fixed elements' and the
+// positions' absorption, the absorption test, definition and clarity from
+// the energy sums, when the criteria fault, the clarity margin and the values
+// the winners start from.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 
-#include "hallfiles/tables.h"
-#include "record_io/float_faults.h"
-#include "search/hall_tables.h"
+#include "acoustics/rounding.h"
+#include "hallfiles/fixed_tables.h"
 
-namespace search {
-
-// Every stored value is a single-precision real: an expression is evaluated
-// in double precision from its single-precision operands, in the order it is
-// written, and rounded where its value is stored. Where the processor cannot
-// trap, a fault of the arithmetic that gave the value is found here, where it
-// would have trapped.
-inline float f32(double value) {
-  if (rio::checks_flags()) [[unlikely]] return rio::rounded_and_checked(value);
-  return static_cast<float>(value);
-}
+namespace acoustics {
 
 // The coefficient that the search uses for treatment code `code`.
 inline float absorption_of(const hallfiles::MaterialTable& material_table, std::int32_t code) {
@@ -36,6 +26,14 @@ constexpr std::int32_t code_of_digit(std::uint32_t digit) {
 // The absorption summed position by position: a + coefficient x area.
 inline float add_absorption(float absorption, double term) { return f32(double(absorption) + term); }
 
+// The fixed elements' absorption: 0.0 + coefficient x area of positions 1 to
+// 4, each addition stored.
+inline float fixed_absorption(const hallfiles::SurfaceReals& coeff, const hallfiles::SurfaceReals& areas) {
+  float a = 0.0f;
+  for (int j = 1; j <= 4; ++j) a = add_absorption(a, double(coeff(j)) * double(areas(j)));
+  return a;
+}
+
 // The visits of n surfaces: 2^(n - 4), or 0 when the power is negative.
 constexpr std::uint32_t visit_count(std::int32_t surface_count) {
   return surface_count >= 4 ? std::uint32_t(1) << (surface_count - 4) : 0;
@@ -43,10 +41,9 @@ constexpr std::uint32_t visit_count(std::int32_t surface_count) {
 
 // The absorption of a visit whose coefficients are `coeff`: the fixed
 // elements' and then every position's term, from the last down to 5.
-inline float visit_absorption(float fixed_absorption, const hallfiles::SurfaceReals& coeff,
-                              const hallfiles::SurfaceReals& areas,
-                              std::int32_t surface_count) {
-  float a = fixed_absorption;
+inline float visit_absorption(float fixed, const hallfiles::SurfaceReals& coeff,
+                              const hallfiles::SurfaceReals& areas, std::int32_t surface_count) {
+  float a = fixed;
   for (int o = surface_count; o >= 5; --o) a = add_absorption(a, double(coeff(o)) * double(areas(o)));
   return a;
 }
@@ -87,4 +84,4 @@ inline constexpr double clarity_margin = 1.001;
 inline constexpr float starting_definition = 0.0f;
 inline constexpr float starting_clarity = 50.0f;
 
-}  // namespace search
+}  // namespace acoustics

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "hallfiles/tables.h"
+#include "hallfiles/fixed_tables.h"
 
 namespace hallmesh {
 

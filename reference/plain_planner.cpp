@@ -1,20 +1,20 @@
-#include "plain_planner.h"
+#include "reference/plain_planner.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "plain_planning.h"
+#include "acoustics/criteria.h"
+#include "acoustics/visit.h"
 #include "record_io/float_faults.h"
+#include "reference/plain_planning.h"
 
-#include "treatsel/criteria.h"
-#include "treatsel/materials.h"
 #include "treatsel/search_steps.h"
-#include "treatsel/rounding.h"
 
 namespace treatplan_test {
 
 using namespace treatplan;
 using namespace treatsel;
+using namespace acoustics;
 
 search::VisitResult plan_plainly(const Hall& hall, const std::vector<const Seat*>& seats, int front_capacity) {
   const rio::MaskedFaults masked;  // a fault raises its flag and the visit ends the search
