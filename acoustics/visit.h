@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "acoustics/rounding.h"
+#include "hallfiles/criteria_range.h"
 #include "hallfiles/fixed_tables.h"
 
 namespace acoustics {
@@ -83,5 +84,9 @@ inline constexpr double clarity_margin = 1.001;
 // The winners start from these, and are replaced only on strict improvement.
 inline constexpr float starting_definition = 0.0f;
 inline constexpr float starting_clarity = 50.0f;
+// The plan's reader, below these rules, knows them too: a plan has a winner
+// only where one beat them.
+static_assert(starting_definition == hallfiles::starting_definition &&
+              starting_clarity == hallfiles::starting_clarity);
 
 }  // namespace acoustics

@@ -52,7 +52,7 @@ bool same_reals(const std::vector<float>& a, const std::vector<float>& b) {
 
 bool same_plan(const hallfiles::Plan& a, const hallfiles::Plan& b) {
   if (a.seat_count != b.seat_count || a.seat_files != b.seat_files || a.rows.size() != b.rows.size() ||
-      a.bands != b.bands || a.score_bands != b.score_bands)
+      a.bands != b.bands || a.score_bands != b.score_bands || a.brief_sha256 != b.brief_sha256)
     return false;
   for (std::size_t i = 0; i < a.rows.size(); ++i) {
     const hallfiles::PlanRow &x = a.rows[i], &y = b.rows[i];
@@ -68,7 +68,7 @@ void read_plan_twice() {
   const std::string host = hallfiles::host_path_of(hallfiles::plan_path);
   const hallfiles::Plan plan = hallfiles::read_plan_file(unit, hallfiles::plan_path);
   rio::close_unit(unit);
-  if (rio::replace_host_file(host, hallfiles::plan_text(plan)) != 0) std::abort();
+  if (rio::replace_host_file(host, hallfiles::plan_text(plan)).error != 0) std::abort();
   const hallfiles::Plan again = hallfiles::read_plan_file(unit, hallfiles::plan_path);
   if (!same_plan(plan, again)) std::abort();  // the writer wrote what the reader reads otherwise
 }

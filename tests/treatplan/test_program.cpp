@@ -101,7 +101,7 @@ TEST(Program, NamedFilesAndAnOutputFolder) {
   EXPECT_NE(run.out.find("seat 1: in/sonw12.txt"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("seat 2: in/sonw11.txt"), std::string::npos);
   EXPECT_NE(run.out.find("wrote out" + separator + "plan.csv"), std::string::npos);
-  expect_only(folder / "out", {"plan.csv"});
+  expect_only(folder / "out", {"plan.csv", lock_file});
   expect_only(folder.path(), {"in", "out"});
 }
 
@@ -125,7 +125,7 @@ TEST(Program, PathsAreOpenedAndShownAsTyped) {
   EXPECT_NE(run.out.find("seat 1: " + absolute + ", "), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("seat 2: ./\u00e9 dir/sonw11.txt, "), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("wrote " + absolute_out + "plan.csv\r\n"), std::string::npos) << run.out;
-  expect_only(folder.path() / utf8_path("\u00e9 out"), {"plan.csv"});
+  expect_only(folder.path() / utf8_path("\u00e9 out"), {"plan.csv", lock_file});
 }
 
 // Without a file named, treatplan takes the seats that treatsel would read:
@@ -238,6 +238,30 @@ TEST(Program, NoFileAtAll) {
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_NE(run.err.find("no seat file missing.txt"), std::string::npos) << run.err;
   expect_only(folder.path(), {});
+}
+
+// treatsel run where seat 1's results are missing creates its file empty;
+// treatplan then names that cause, for the seats it finds and for a seat
+// named on its command line, and writes nothing.
+TEST(Program, AnEmptySeatFileNamesItsLikelyCause) {
+  ScratchFolder folder;
+  write_seats(folder / "sonwi", small_hall(), 2);
+  fs::remove(folder / "sonwi" / "sonw11.txt");
+  EXPECT_EQ(run_program(TREATSEL_BINARY, folder.path()).exit_status, 1);
+  ASSERT_TRUE(fs::exists(folder / "sonwi" / "sonw11.txt"));
+  ASSERT_EQ(fs::file_size(folder / "sonwi" / "sonw11.txt"), 0u);
+  const std::string cause =
+      " is empty, as no ray tracer's export is: most likely a treatsel run in a folder without the seat's results "
+      "left it so (treatsel creates c:\\sonwi\\sonw11.txt empty where it is missing); export the seat's results into "
+      "it again, or remove it\n";
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"sonwi/sonw12.txt", "sonwi/sonw11.txt"}}) {
+    const RunResult run = run_program(TREATPLAN_BINARY, folder.path(), {args});
+    EXPECT_EQ(run.exit_status, 1);
+    const std::string named = args.empty() ? "c:\\sonwi\\sonw11.txt" : "sonwi/sonw11.txt";
+    EXPECT_EQ(run.err, "treatplan: the seat file " + named + cause);
+    EXPECT_EQ(run.out, "");
+    expect_only(folder.path(), {"sonwi"});
+  }
 }
 
 TEST(Program, AnOutputFolderThatIsNoneWritesNothing) {
