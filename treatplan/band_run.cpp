@@ -13,7 +13,6 @@
 #include "treatplan/band_hall.h"
 #include "treatplan/band_report.h"
 #include "treatplan/hall.h"
-#include "treatplan/plan_result.h"
 #include "treatplan/seat_files.h"
 #include "treatsel_seats/seat_preparation.h"
 
@@ -84,10 +83,7 @@ int run_band_plan(const Options& options) {
   const search::BandHall band_hall = make_band_hall(hall, seats, brief);
   say(band_hall_report(hall, band_hall, seats, brief));
 
-  search::BandOptions search_options;
-  search_options.threads = options.run.threads;
-  search_options.progress = options.run.progress;
-  const search::BandResult result = search::band_search(band_hall, search_options);
+  const search::BandResult result = search::band_search(band_hall, options.run);
   if (result.fault.found) {
     meet_band_fault(band_hall, seats, result.fault);
     fault_not_met_again("an assignment");

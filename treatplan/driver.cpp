@@ -98,7 +98,7 @@ SeatsOfHall read_seats_of_hall(const Options& options) {
 }
 
 void stop_front_overflow() {
-  stop("the front holds more than " + std::to_string(front_capacity) +
+  stop("the front holds more than " + std::to_string(search::front_capacity) +
        " assignments that no other beats; nothing is written");
 }
 
@@ -115,14 +115,14 @@ int run_treatplan(const Options& options) {
   const PlanPlace& plan = read.plan;
   say(hall_report(hall, seats));
 
-  const PlanResult result = plan_treatments(hall, seats, options.run);
+  const search::VisitResult result = search::search_seats(hall.search, options.run);
   if (result.fault.found()) {
     meet_fault(hall, seats, result.fault);
     fault_not_met_again("a visit");
   }
   if (result.front_overflow) stop_front_overflow();
 
-  const std::vector<PlanRow> rows = plan_rows(hall, seats, result);
+  const std::vector<PlanRow> rows = plan_rows(hall, result);
   say(plan_report(hall, rows, seats.size()));
   if (const std::string why = write_plan_file(plan, plan_csv(hall, rows, seats)); !why.empty()) stop(why);
   say({"wrote " + plan.shown});

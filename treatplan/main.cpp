@@ -3,7 +3,6 @@
 #include "hallcli/command_line.h"
 #include "record_io/program.h"
 #include "treatplan/driver.h"
-#include "treatplan/plan_result.h"
 #include "treatplan/seat.h"
 
 namespace {
@@ -63,7 +62,7 @@ constexpr const char* description =
 }  // namespace
 
 int main(int argc, char** argv) {
-  static_assert(treatplan::front_capacity == 4096 && treatplan::max_seats == 64, "the help text states both");
+  static_assert(search::front_capacity == 4096 && treatplan::max_seats == 64, "the help text states both");
   CLI::App app{description, "treatplan"};
   hallcli::set_up(app);
   treatplan::Options options;

@@ -99,7 +99,7 @@ Program treatsel_program() {
 }
 
 void revtime_on_workers(const treatsel::SearchItems& items) {
-  search::RunOptions options;
+  search::SearchOptions options;
   options.threads = worker_threads;
   options.progress = false;
   options.start = worker_start;

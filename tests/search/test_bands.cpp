@@ -38,7 +38,7 @@ TEST_P(OneBand, EqualsTreatplansPlainPlanner) {
   const SeatsCase& c = GetParam();
   hall_test::ScratchFolder folder;
   const auto loaded = load_hall(write_case(folder.path(), c));
-  const treatplan::PlanResult today = plan_plainly(loaded->hall, loaded->seats);
+  const search::VisitResult today = plan_plainly(loaded->hall, loaded->seats);
   const BandHall bands = band_hall_of(*loaded, one_band_setup(*loaded));
   EXPECT_EQ(bands.fixed_absorption[0], loaded->hall.fixed_absorption);
   EXPECT_EQ(bands.required[0], loaded->hall.required_absorption);
@@ -138,19 +138,19 @@ const BandCase band_cases[] = {
 
 struct Variant {
   const char* name;
-  search::BandOptions options;
+  search::SearchOptions options;
 };
 
 std::vector<Variant> variants() {
   std::vector<Variant> v;
   for (const int threads : {1, 3, 0})
     for (const bool pass_over : {true, false}) {
-      search::BandOptions o;
+      search::SearchOptions o;
       o.threads = threads;
       o.pass_over = pass_over;
       v.push_back({pass_over ? "passing over" : "every window's assignment scored", o});
     }
-  search::BandOptions o;
+  search::SearchOptions o;
   o.start = test_support::start_no_thread;
   v.push_back({"no worker can be started", o});
   o.start = test_support::start_failing_one_in<2>;
@@ -229,7 +229,7 @@ TEST(Bands, AFrontBeyondItsCapacityOverflows) {
   EXPECT_TRUE(plan_bands_plainly(h, size - 1).front_overflow);
   for (const int threads : {1, 4})
     for (const int capacity : {size, size - 1, 1}) {
-      search::BandOptions options;
+      search::SearchOptions options;
       options.threads = threads;
       options.front_capacity = capacity;
       EXPECT_EQ(search::band_search(h, options), plan_bands_plainly(h, capacity))
@@ -356,7 +356,7 @@ TEST(BandBounds, PassOverUnlessACriterionCanFault) {
     const auto loaded_case = load_case(c);
     const BandHall& hall = loaded_case->hall;
     search::BandCounts counts;
-    search::BandOptions options;
+    search::SearchOptions options;
     options.threads = 1;
     search::band_search(hall, options, &counts);
     EXPECT_EQ(counts.bounds_usable, c.odd_seat == 0);
