@@ -1,8 +1,11 @@
 #include "brief/checks.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "hallfiles/catalogue.h"
@@ -13,11 +16,32 @@ namespace {
 
 using hall::cat;
 
-// The range a real of the brief must lie in, open at both ends (no upper end: above zero and finite).
+// The range a real of the brief must lie in: above zero, finite, and below
+// or at most 1 where it has that end.
+enum class Top { none, below_one, at_most_one };
 struct Range {
-  bool below_one;
+  Top top;
   const char* what;  // "a coefficient", "a time", "a tolerance"
 };
+
+std::string shortest_double(double value) {
+  char text[32];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  return error == std::errc{} ? std::string(text, end) : std::string("?");
+}
+
+// A tolerance written as a percentage (1 to 100) as the fraction it means:
+// ", for 10 per cent write 0.10", two decimals at least; empty for any other value.
+std::string fraction_meant(double written) {
+  if (!(written >= 1 && written < 100)) return {};
+  const double fraction = written / 100;
+  char text[32];
+  for (int decimals = 2; decimals <= 12; ++decimals) {
+    std::snprintf(text, sizeof text, "%.*f", decimals, fraction);
+    if (std::strtod(text, nullptr) == fraction) break;
+  }
+  return cat(": for ", hall::shortest_real(static_cast<float>(written)), " per cent, write ", text);
+}
 
 class Checks {
  public:
@@ -28,8 +52,8 @@ class Checks {
     brief.bands = bands();
     brief.score_bands = score_bands(brief.bands);
     const std::size_t n = brief.bands.size();
-    brief.time = per_band(document_.time, "target.time", "times", n, {false, "a time"});
-    brief.tolerance = per_band(document_.tolerance, "target.tolerance", "tolerances", n, {true, "a tolerance"});
+    brief.time = per_band(document_.time, "target.time", "times", n, {Top::none, "a time"});
+    brief.tolerance = per_band(document_.tolerance, "target.tolerance", "tolerances", n, {Top::below_one, "a tolerance"});
     if (document_.has_catalogue) {
       brief.has_catalogue = true;
       brief.materials = catalogue(n);
@@ -92,15 +116,23 @@ class Checks {
   float real(const Number& item, const std::string& key, Range range) const {
     const float value = item.integer ? static_cast<float>(item.integer_value) : static_cast<float>(item.real_value);
     const double exact = item.integer ? static_cast<double>(item.integer_value) : item.real_value;
-    const char* single = exact == static_cast<double>(value) ? "" : " in single precision";
+    // "in single precision" where the rounding shows in the shortest text (1.07 stays 1.07).
+    const char* single = shortest_double(exact) == hall::shortest_real(value) ? "" : " in single precision";
     if (std::isnan(value)) messages_.refuse(item.line, key, cat(item.written, " is not a number"));
     if (std::isinf(value)) messages_.refuse(item.line, key, cat(item.written, " is beyond single precision"));
     if (!(value > 0.0f))
       messages_.refuse(item.line, key,
                        cat(item.written, " is ", hall::shortest_real(value), single, "; ", range.what, " is above zero"));
-    if (range.below_one && !(value < 1.0f))
+    if (range.top == Top::below_one && !(value < 1.0f))
       messages_.refuse(item.line, key,
-                       cat(item.written, " is ", hall::shortest_real(value), single, "; ", range.what, " is below 1"));
+                       cat(item.written, " is ", hall::shortest_real(value), single, "; ", range.what, " is below 1",
+                           fraction_meant(exact)));
+    // Data sheets print 1.00 for a surface that reflects nothing; a
+    // reverberation room's figure above 1 is an artefact of its method.
+    if (range.top == Top::at_most_one && !(value <= 1.0f))
+      messages_.refuse(item.line, key,
+                       cat(item.written, " is ", hall::shortest_real(value), single,
+                           "; a practical coefficient is at most 1 (a reverberation-room value above 1 is not one)"));
     return value;
   }
 
@@ -140,7 +172,7 @@ class Checks {
                        cat(alpha.items.size(), alpha.items.size() == 1 ? " coefficient" : " coefficients", " for ", bands,
                            bands == 1 ? " band" : " bands", "; give one per band"));
     std::vector<float> out;
-    for (const Number& item : alpha.items) out.push_back(real(item, key, {true, "a coefficient"}));
+    for (const Number& item : alpha.items) out.push_back(real(item, key, {Top::at_most_one, "a coefficient"}));
     return out;
   }
 

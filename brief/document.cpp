@@ -23,6 +23,8 @@ namespace {
 
 using hall::cat;
 
+constexpr std::string_view one_table_per_material = "write [[material]] before each material of the catalogue";
+
 int line_of(const toml::node& node) { return static_cast<int>(node.source().begin.line); }
 
 class Reader {
@@ -41,8 +43,11 @@ class Reader {
     toml::parse_result parsed = toml::parse(text_);
     if (!parsed) {
       const toml::parse_error& error = parsed.error();
-      messages_.refuse_text(static_cast<int>(error.source().begin.line), static_cast<int>(error.source().begin.column),
-                            error.description());
+      const int line = static_cast<int>(error.source().begin.line);
+      std::string reason(error.description());
+      if (const int header = single_material_header(); header > 0 && reason.find("'material'") != std::string::npos)
+        reason += cat("; line ", header, " has [material]: ", one_table_per_material);
+      messages_.refuse_text(line, static_cast<int>(error.source().begin.column), reason);
     }
     const toml::table& root = parsed.table();
     only_keys(root, "", {"bands", "score_bands", "target", "material"},
@@ -66,7 +71,10 @@ class Reader {
 
   void read_catalogue(const toml::node& node, Document& document) const {
     const toml::array* catalogue = node.as_array();
-    if (catalogue == nullptr) messages_.refuse(line_of(node), "material", "is a list of tables ([[material]])");
+    if (catalogue == nullptr)
+      messages_.refuse(line_of(node), "material",
+                       node.is_table() ? cat("[material] is one table; ", one_table_per_material)
+                                       : std::string("is a list of tables ([[material]])"));
     document.has_catalogue = true;
     document.catalogue_line = line_of(node);
     int count = 0;
@@ -100,6 +108,21 @@ class Reader {
         messages_.refuse(static_cast<int>(key.source().begin.line), cat(prefix, quoted_key(key.str())),
                          cat("unknown key; ", holds));
     }
+  }
+
+  // The first line (from 1) that is the header `[material]`, as written for
+  // `[[material]]` (spaces and a comment allowed); 0 where none is.
+  int single_material_header() const {
+    for (std::size_t line = 0; line < line_starts_.size(); ++line) {
+      const std::size_t start = line_starts_[line];
+      std::string_view text = text_.substr(start, std::min(text_.find('\n', start), text_.size()) - start);
+      text = text.substr(0, text.find('#'));
+      std::string bare;
+      for (const char c : text)
+        if (c != ' ' && c != '\t' && c != '\r') bare += c;
+      if (bare == "[material]") return static_cast<int>(line) + 1;
+    }
+    return 0;
   }
 
   // A key as the message shows it: bare if it could be written bare.

@@ -104,6 +104,12 @@ TEST(GoodBrief, ReadsEveryKey) {
   for (std::size_t i = 0; i < scored.size(); ++i) EXPECT_EQ(b.scored(i), scored[i]) << i;
 }
 
+// Data sheets print 1.00: a coefficient of 1 (also as single precision rounds it) is taken.
+TEST(GoodBrief, TakesACoefficientOfOneAsPublished) {
+  const Brief b = parse_brief(with_line(8, "alpha = [0.15, 1.00, 1, 0.99999998, 1.00000001, 0.85]"), file_name);
+  EXPECT_EQ(b.materials[0].alpha, (std::vector<float>{0.15f, 1.0f, 1.0f, 1.0f, 1.0f, 0.85f}));
+}
+
 TEST(GoodBrief, TakesItsFormsAlike) {
   struct Case {
     const char* what;
@@ -202,8 +208,12 @@ TEST(BadBrief, IsRefusedWithFileLineKeyAndReason) {
       {with_line(4, "time = nan"), f + "4: target.time: nan is not a number"},
       {with_line(5, "tolerance = [0.1, 0.1, 0.1]"), f + "5: target.tolerance: 3 tolerances for 6 bands; give one number, or one per band"},
       {with_line(5, "tolerance = 0.0"), f + "5: target.tolerance: 0.0 is 0; a tolerance is above zero"},
-      {with_line(5, "tolerance = 1"), f + "5: target.tolerance: 1 is 1; a tolerance is below 1"},
+      {with_line(5, "tolerance = 1"), f + "5: target.tolerance: 1 is 1; a tolerance is below 1: for 1 per cent, write 0.01"},
       {with_line(5, "tolerance = 0.99999999"), f + "5: target.tolerance: 0.99999999 is 1 in single precision; a tolerance is below 1"},
+      {with_line(5, "tolerance = 10"), f + "5: target.tolerance: 10 is 10; a tolerance is below 1: for 10 per cent, write 0.10"},
+      {with_line(5, "tolerance = [0.1, 0.1, 12.5, 0.1, 0.1, 0.1]"), f + "5: target.tolerance: 12.5 is 12.5; a tolerance is below 1: for 12.5 per cent, write 0.125"},
+      {with_line(5, "tolerance = 5.0"), f + "5: target.tolerance: 5.0 is 5; a tolerance is below 1: for 5 per cent, write 0.05"},
+      {with_line(5, "tolerance = 100"), f + "5: target.tolerance: 100 is 100; a tolerance is below 1"},
       // the catalogue
       {good_brief.substr(0, good_brief.find("[[material]]\nname = \"panel\"")), f + "6: material: 1 material; a catalogue lists 2 to 8"},
       {[] {
@@ -215,8 +225,13 @@ TEST(BadBrief, IsRefusedWithFileLineKeyAndReason) {
        f + "6: material: 9 materials; a catalogue lists 2 to 8"},
       {with_line(8, "alpha = [0.15, 0.45, 0.8, 0.9, 0.9]"), f + "8: material[1].alpha: 5 coefficients for 6 bands; give one per band"},
       {with_line(11, "alpha = [0.3, 0.2, 0.1, 0.1, 0.05, 0]"), f + "11: material[2].alpha: 0 is 0; a coefficient is above zero"},
-      {with_line(11, "alpha = [0.3, 0.2, 0.1, 1.0, 0.05, 0.05]"), f + "11: material[2].alpha: 1.0 is 1; a coefficient is below 1"},
-      {with_line(11, "alpha = [0.3, 0.2, 0.1, 0.99999998, 0.05, 0.05]"), f + "11: material[2].alpha: 0.99999998 is 1 in single precision; a coefficient is below 1"},
+      {with_line(11, "alpha = [0.3, 0.2, 0.1, 1.07, 0.05, 0.05]"), f + "11: material[2].alpha: 1.07 is 1.07; a practical coefficient is at most 1 (a reverberation-room value above 1 is not one)"},
+      {with_line(11, "alpha = [0.3, 0.2, 0.1, 1.0000001, 0.05, 0.05]"), f + "11: material[2].alpha: 1.0000001 is 1.0000001; a practical coefficient is at most 1 (a reverberation-room value above 1 is not one)"},
+      // [material] for [[material]]
+      {with_line(9, "[material]"), f + "9:1: Error while parsing table header: cannot redefine existing array 'material' as table; line 9 has [material]: write [[material]] before each material of the catalogue"},
+      {with_line(6, "[ material ] # wool"), f + "9:1: Error while parsing table header: cannot redefine existing table 'material' as array-of-tables; line 6 has [material]: write [[material]] before each material of the catalogue"},
+      {with_line(6, "[material]").substr(0, with_line(6, "[material]").find("[[material]]")) + "[material]\nname = \"panel\"\n", f + "9:1: Error while parsing table header: cannot redefine existing table 'material'; line 6 has [material]: write [[material]] before each material of the catalogue"},
+      {good_brief.substr(0, good_brief.find("[[material]]\nname = \"panel\"")).replace(good_brief.find("[[material]]"), 12, "[material]"), f + "6: material: [material] is one table; write [[material]] before each material of the catalogue"},
       {with_line(7, "name = \"\""), f + "7: material[1].name: \"\" is not a name: 1 to 32 ASCII letters, digits, '-' and '_', a letter first"},
       {with_line(7, "name = \"50wool\""), f + "7: material[1].name: \"50wool\" is not a name: 1 to 32 ASCII letters, digits, '-' and '_', a letter first"},
       {with_line(7, "name = \"wool 50\""), f + "7: material[1].name: \"wool 50\" is not a name: 1 to 32 ASCII letters, digits, '-' and '_', a letter first"},

@@ -185,7 +185,9 @@ TEST(Brief, TheBriefIsCopiedBesideThePlanByteForByte) {
 // Seat 2 so quiet that its energies, attenuated by a coefficient all but 1,
 // leave a late sum of zero: a fault at 1000 Hz alone, where that coefficient is,
 // in the criteria of seat 2. The brief's times are those that the
-// assignments meet (twin materials: every assignment absorbs alike).
+// assignments meet (twin materials: every assignment absorbs alike). With
+// a coefficient of 1 the fault names the material too: n, as the first
+// assignment visited takes the last material everywhere.
 TEST(Brief, AFaultInOneBandNamesTheSeatAndTheBand) {
   ScratchFolder folder;
   write_seats(folder / "sonwi", raygen::sized(5, 6, 0, 40, 10, 0.5), 2, 2, -390);
@@ -215,6 +217,15 @@ TEST(Brief, AFaultInOneBandNamesTheSeatAndTheBand) {
   EXPECT_EQ(run.err,
             "\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by zero, at the seat of "
             "c:\\sonwi\\sonw12.txt, 1000 Hz band\r\n");
+  expect_only(folder.path(), {"sonwi", "brief.toml"});
+
+  // A coefficient of 1, as published: the fault names the material too.
+  write_file(folder / "brief.toml", brief_text(times_met("1"), "1.00"));
+  run = run_program(TREATPLAN_BINARY, folder.path(), {{"--brief", "brief.toml"}});
+  EXPECT_EQ(run.exit_status, 1) << run.out;
+  EXPECT_EQ(run.err,
+            "\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by zero, at the seat of "
+            "c:\\sonwi\\sonw12.txt, 1000 Hz band, where n reflects nothing (a coefficient of 1)\r\n");
   expect_only(folder.path(), {"sonwi", "brief.toml"});
 
   // Far from 1, the same seats give a plan.
