@@ -9,6 +9,7 @@
 #include <string>
 
 #include "hallfiles/catalogue.h"
+#include "material_library/library.h"
 #include "hallmodel/text.h"
 
 namespace brief::detail {
@@ -50,6 +51,7 @@ class Checks {
   Brief run() {
     Brief brief;
     brief.bands = bands();
+    bands_ = brief.bands;
     brief.score_bands = score_bands(brief.bands);
     const std::size_t n = brief.bands.size();
     brief.time = per_band(document_.time, "target.time", "times", n, {Top::none, "a time"});
@@ -147,9 +149,46 @@ class Checks {
       const MaterialEntry& entry = document_.materials[i];
       const std::string key = cat("material[", i + 1, "]");
       Material material;
-      material.name = name(entry.name, key + ".name", out);
-      material.alpha = coefficients(entry.alpha, key + ".alpha", bands);
+      if (entry.has_use) {
+        const material_library::Entry& found = library_entry(entry.use, key + ".use");
+        material.name = name(entry.has_name ? entry.name : Text{entry.use.line, std::string(found.name)}, key + ".name", out);
+        material.alpha = library_coefficients(found, entry.use, key + ".use");
+      } else {
+        material.name = name(entry.name, key + ".name", out);
+        material.alpha = coefficients(entry.alpha, key + ".alpha", bands);
+      }
       out.push_back(std::move(material));
+    }
+    return out;
+  }
+
+  // The library's entry of that name; one not found is refused with the
+  // nearest names.
+  const material_library::Entry& library_entry(const Text& use, const std::string& key) const {
+    if (const material_library::Entry* found = material_library::find(use.value)) return *found;
+    std::string nearest;
+    for (const std::string_view near : material_library::nearest_names(use.value))
+      nearest += cat(nearest.empty() ? "" : ", ", near);
+    messages_.refuse(use.line, key,
+                     cat(quoted(use.value), " is not in the library of materials; the nearest names: ", nearest,
+                         " (treatplan --materials lists them all)"));
+  }
+
+  // The entry's coefficients at the brief's bands, each as a coefficient of
+  // the brief (in single precision); a band it lacks is refused.
+  std::vector<float> library_coefficients(const material_library::Entry& entry, const Text& use,
+                                          const std::string& key) const {
+    std::vector<float> out;
+    for (const int band : bands_) {
+      if (!entry.has_band(band))
+        messages_.refuse(use.line, key,
+                         cat(quoted(entry.name), " has no coefficient at ", band, " Hz (the library gives ",
+                             entry.band_range(), ")"));
+      Number number;
+      number.line = use.line;
+      number.real_value = entry.coefficient(band);
+      number.written = shortest_double(number.real_value);
+      out.push_back(real(number, key, {Top::at_most_one, "a coefficient"}));
     }
     return out;
   }
@@ -157,9 +196,7 @@ class Checks {
   std::string name(const Text& name, const std::string& key, const std::vector<Material>& before) const {
     const std::string& text = name.value;
     if (!hallfiles::is_material_name(text))
-      messages_.refuse(name.line, key,
-                       cat(quoted(text), " is not a name: 1 to ", max_name_length,
-                           " ASCII letters, digits, '-' and '_', a letter first"));
+      messages_.refuse(name.line, key, cat(quoted(text), " is not a name: ", hallfiles::material_name_rule));
     for (std::size_t i = 0; i < before.size(); ++i)
       if (before[i].name == text)
         messages_.refuse(name.line, key, cat(quoted(text), " is the name of material[", i + 1, "] too"));
@@ -178,6 +215,7 @@ class Checks {
 
   const Document& document_;
   const Messages& messages_;
+  std::vector<int> bands_;  // the brief's, once read
 };
 
 }  // namespace

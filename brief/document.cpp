@@ -88,15 +88,31 @@ class Reader {
 
   MaterialEntry read_material(const toml::table& material, const std::string& key) const {
     const std::string prefix = key + '.';
-    only_keys(material, prefix, {"name", "alpha"}, "a material holds name and alpha");
+    only_keys(material, prefix, {"name", "alpha", "use"}, "a material holds name and alpha, or use and an optional name");
     MaterialEntry entry;
     entry.line = line_of(material);
-    const toml::node& name = required(material, entry.line, prefix, "name");
-    const auto* value = name.as_string();
-    if (value == nullptr) messages_.refuse(line_of(name), prefix + "name", cat(written(name), " is not a string"));
-    entry.name = {line_of(name), value->get()};
+    if (const toml::node* use = material.get("use")) {
+      if (const toml::node* alpha = material.get("alpha"))
+        messages_.refuse(line_of(*alpha), prefix + "alpha",
+                         "a material takes its coefficients from use or from alpha, not both");
+      entry.has_use = true;
+      entry.use = text(*use, prefix + "use");
+      if (const toml::node* name = material.get("name")) {
+        entry.has_name = true;
+        entry.name = text(*name, prefix + "name");
+      }
+      return entry;
+    }
+    entry.has_name = true;
+    entry.name = text(required(material, entry.line, prefix, "name"), prefix + "name");
     entry.alpha = list_of_numbers(required(material, entry.line, prefix, "alpha"), prefix + "alpha");
     return entry;
+  }
+
+  Text text(const toml::node& node, const std::string& key) const {
+    const auto* value = node.as_string();
+    if (value == nullptr) messages_.refuse(line_of(node), key, cat(written(node), " is not a string"));
+    return {line_of(node), value->get()};
   }
 
   void only_keys(const toml::table& table, std::string_view prefix, std::initializer_list<std::string_view> known,

@@ -47,6 +47,11 @@ std::string with_line(int line, const std::string& text) {
   return out;
 }
 
+// `text` with the first `from` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  return text.replace(text.find(from), from.size(), to);
+}
+
 std::string refusal(const std::string& text) {
   try {
     parse_brief(text, file_name);
@@ -108,6 +113,27 @@ TEST(GoodBrief, ReadsEveryKey) {
 TEST(GoodBrief, TakesACoefficientOfOneAsPublished) {
   const Brief b = parse_brief(with_line(8, "alpha = [0.15, 1.00, 1, 0.99999998, 1.00000001, 0.85]"), file_name);
   EXPECT_EQ(b.materials[0].alpha, (std::vector<float>{0.15f, 1.0f, 1.0f, 1.0f, 1.0f, 0.85f}));
+}
+
+// A material may take a library entry's coefficients at the brief's bands,
+// named as the library names it unless it has a name of its own.
+TEST(GoodBrief, TakesLibraryEntries) {
+  const std::string text = replaced(replaced(good_brief, "name = \"wool50\"\nalpha = [0.15, 0.45, 0.8, 0.9, 0.9, 0.85]",
+                                             "use = \"rockwool_50mm_80kgm3\""),
+                                    "alpha = [0.3, 0.2, 0.1, 0.1, 0.05, 0.05]", "use = 'wood_1.6cm'") +
+                           "[[material]]\nname = \"fabric6\"\nuse = \"panel_fabric_covered_6pcf\"\n";
+  const Brief b = parse_brief(text, file_name);
+  ASSERT_EQ(b.materials.size(), 3u);
+  EXPECT_EQ(b.materials[0].name, "rockwool_50mm_80kgm3");
+  EXPECT_EQ(b.materials[0].alpha, (std::vector<float>{0.22f, 0.6f, 0.92f, 0.9f, 0.88f, 0.88f}));
+  EXPECT_EQ(b.materials[1].name, "panel");
+  EXPECT_EQ(b.materials[1].alpha, (std::vector<float>{0.18f, 0.12f, 0.1f, 0.09f, 0.08f, 0.07f}));
+  EXPECT_EQ(b.materials[2].name, "fabric6");
+  EXPECT_EQ(b.materials[2].alpha, (std::vector<float>{0.46f, 0.93f, 1, 1, 1, 1}));
+  // A name with a dot, its own or the library's; two entries alike need a name each.
+  EXPECT_EQ(parse_brief(replaced(good_brief, "\"wool50\"", "\"wool_5.0cm\""), file_name).materials[0].name, "wool_5.0cm");
+  EXPECT_EQ(refusal(replaced(text, "name = \"panel\"\nuse = 'wood_1.6cm'", "use = 'rockwool_50mm_80kgm3'")),
+            std::string(file_name) + ":9: material[2].name: \"rockwool_50mm_80kgm3\" is the name of material[1] too");
 }
 
 TEST(GoodBrief, TakesItsFormsAlike) {
@@ -177,7 +203,7 @@ TEST(BadBrief, IsRefusedWithFileLineKeyAndReason) {
       {with_line(3, "[goal]"), f + "3: goal: unknown key; a brief holds bands, score_bands, [target] and [[material]]"},
       {with_line(4, "times = 0.9"), f + "4: target.times: unknown key; [target] holds time and tolerance"},
       {with_line(5, ""), f + "3: target.tolerance: missing"},
-      {with_line(7, "\"the name\" = \"wool50\""), f + "7: material[1].\"the name\": unknown key; a material holds name and alpha"},
+      {with_line(7, "\"the name\" = \"wool50\""), f + "7: material[1].\"the name\": unknown key; a material holds name and alpha, or use and an optional name"},
       {with_line(10, ""), f + "9: material[2].name: missing"},
       {good_brief.substr(0, good_brief.find("[target]")) + "target = 1.5\n", f + "3: target: is a table ([target]) of time and tolerance"},
       {"material = [1, 2]\n" + with_line(6, "").substr(0, with_line(6, "").find("name =")),
@@ -232,12 +258,20 @@ TEST(BadBrief, IsRefusedWithFileLineKeyAndReason) {
       {with_line(6, "[ material ] # wool"), f + "9:1: Error while parsing table header: cannot redefine existing table 'material' as array-of-tables; line 6 has [material]: write [[material]] before each material of the catalogue"},
       {with_line(6, "[material]").substr(0, with_line(6, "[material]").find("[[material]]")) + "[material]\nname = \"panel\"\n", f + "9:1: Error while parsing table header: cannot redefine existing table 'material'; line 6 has [material]: write [[material]] before each material of the catalogue"},
       {good_brief.substr(0, good_brief.find("[[material]]\nname = \"panel\"")).replace(good_brief.find("[[material]]"), 12, "[material]"), f + "6: material: [material] is one table; write [[material]] before each material of the catalogue"},
-      {with_line(7, "name = \"\""), f + "7: material[1].name: \"\" is not a name: 1 to 32 ASCII letters, digits, '-' and '_', a letter first"},
-      {with_line(7, "name = \"50wool\""), f + "7: material[1].name: \"50wool\" is not a name: 1 to 32 ASCII letters, digits, '-' and '_', a letter first"},
-      {with_line(7, "name = \"wool 50\""), f + "7: material[1].name: \"wool 50\" is not a name: 1 to 32 ASCII letters, digits, '-' and '_', a letter first"},
-      {with_line(7, "name = \"w\\u00f6ol\""), f + "7: material[1].name: \"w\\xc3\\xb6ol\" is not a name: 1 to 32 ASCII letters, digits, '-' and '_', a letter first"},
-      {with_line(7, "name = \"" + std::string(33, 'w') + "\""), f + "7: material[1].name: \"" + std::string(33, 'w') + "\" is not a name: 1 to 32 ASCII letters, digits, '-' and '_', a letter first"},
+      {with_line(7, "name = \"\""), f + "7: material[1].name: \"\" is not a name: 1 to 32 ASCII letters, digits, '-', '_' and '.', a letter first"},
+      {with_line(7, "name = \"50wool\""), f + "7: material[1].name: \"50wool\" is not a name: 1 to 32 ASCII letters, digits, '-', '_' and '.', a letter first"},
+      {with_line(7, "name = \"wool 50\""), f + "7: material[1].name: \"wool 50\" is not a name: 1 to 32 ASCII letters, digits, '-', '_' and '.', a letter first"},
+      {with_line(7, "name = \"w\\u00f6ol\""), f + "7: material[1].name: \"w\\xc3\\xb6ol\" is not a name: 1 to 32 ASCII letters, digits, '-', '_' and '.', a letter first"},
+      {with_line(7, "name = \"" + std::string(33, 'w') + "\""), f + "7: material[1].name: \"" + std::string(33, 'w') + "\" is not a name: 1 to 32 ASCII letters, digits, '-', '_' and '.', a letter first"},
       {with_line(10, "name = 'wool50'"), f + "10: material[2].name: \"wool50\" is the name of material[1] too"},
+      {with_line(7, "name = \".wool\""), f + "7: material[1].name: \".wool\" is not a name: 1 to 32 ASCII letters, digits, '-', '_' and '.', a letter first"},
+      // entries of the library of materials
+      {with_line(8, "use = \"rockwool_50mm\""), f + "8: material[1].use: \"rockwool_50mm\" is not in the library of materials; the nearest names: rockwool_50mm_80kgm3, rockwool_50mm_40kgm3, wood_16mm (treatplan --materials lists them all)"},
+      {with_line(7, "use = \"rockwool_50mm_80kgm3\""), f + "8: material[1].alpha: a material takes its coefficients from use or from alpha, not both"},
+      {replaced(with_line(8, "use = 'chairs_wooden'"), "4000]", "8000]"), f + "8: material[1].use: \"chairs_wooden\" has no coefficient at 8000 Hz (the library gives 125 to 4000 Hz)"},
+      {replaced(with_line(8, "use = 'brickwork'"), "[125,", "[63, 125,"), f + "8: material[1].use: \"brickwork\" has no coefficient at 63 Hz (the library gives 125 to 8000 Hz)"},
+      {with_line(11, "use = \"wool50\""), f + "11: material[2].use: \"wool50\" is not in the library of materials; the nearest names: wood_16mm, wood_1.6cm, felt_5mm (treatplan --materials lists them all)"},
+      {with_line(8, "use = 5"), f + "8: material[1].use: 5 is not a string"},
       // the text
       {with_line(7, "name = \"w\xc3\xb6ol\""), f + "7:10: byte 0xc3 is beyond ASCII; a brief is ASCII outside its comments"},
       {"\xef\xbb\xbf" + good_brief, f + "1:1: byte 0xef is beyond ASCII; a brief is ASCII outside its comments"},
@@ -246,8 +280,8 @@ TEST(BadBrief, IsRefusedWithFileLineKeyAndReason) {
       {with_line(4, std::string("time = 0.9 # ") + '\0'), f + "4:14: control character 0x00 (only tab, CR and LF are allowed)"},
       {with_line(4, "time = 0.9 # caf\xe9"), f + "4:17: byte 0xe9 in a comment is not UTF-8"},
       {with_line(4, "time = 0.9 # \xed\xa0\x80"), f + "4:14: byte 0xed in a comment is not UTF-8"},
-      {with_line(10, "name = \"pan#el\" # \"#\" \xc3\xb6"), f + "10: material[2].name: \"pan#el\" is not a name: 1 to 32 ASCII letters, digits, '-' and '_', a letter first"},
-      {with_line(10, "name = '''pan#el''' # \xc3\xb6"), f + "10: material[2].name: \"pan#el\" is not a name: 1 to 32 ASCII letters, digits, '-' and '_', a letter first"},
+      {with_line(10, "name = \"pan#el\" # \"#\" \xc3\xb6"), f + "10: material[2].name: \"pan#el\" is not a name: 1 to 32 ASCII letters, digits, '-', '_' and '.', a letter first"},
+      {with_line(10, "name = '''pan#el''' # \xc3\xb6"), f + "10: material[2].name: \"pan#el\" is not a name: 1 to 32 ASCII letters, digits, '-', '_' and '.', a letter first"},
       {with_line(7, "name = \"#\xc3\xb6\""), f + "7:10: byte 0xc3 is beyond ASCII; a brief is ASCII outside its comments"},
       {with_line(7, "name = \"\"\"a\"\"\"\" # \xc3\xb6\nb\xc3\xb6"), f + "8:2: byte 0xc3 is beyond ASCII; a brief is ASCII outside its comments"},
   };

@@ -235,5 +235,48 @@ TEST(Brief, AFaultInOneBandNamesTheSeatAndTheBand) {
   EXPECT_NE(run.out.find("highest worst definition "), std::string::npos) << run.out;
 }
 
+// --materials lists the library, or one group of it, and reads and writes nothing else.
+TEST(Materials, ListsTheLibraryByGroup) {
+  ScratchFolder folder;
+  RunResult run = run_program(TREATPLAN_BINARY, folder.path(), {{"--materials", "curtain"}});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const auto lines = split(run.out, '\n');
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "group: name                          125   250   500  1000  2000  4000  8000\r");
+  EXPECT_EQ(lines[1], "curtain:\r");
+  EXPECT_EQ(lines[2], "  curtains_cotton_0.5               0.30  0.45  0.65  0.56  0.59  0.71  0.71\r");
+  run = run_program(TREATPLAN_BINARY, folder.path(), {{"--materials"}});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_NE(run.out.find("\r\n  chairs_wooden                     0.05  0.08  0.10  0.12  0.12  0.12     -\r\n"),
+            std::string::npos);
+  EXPECT_NE(run.out.find("\r\n  panel_fabric_covered_6pcf         0.46  0.93  1.00  1.00  1.00  1.00  1.00\r\n"),
+            std::string::npos);
+  run = run_program(TREATPLAN_BINARY, folder.path(), {{"--materials", "carpets"}});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "treatplan: --materials: the library holds no group \"carpets\"; its groups: hard lining glazing wood floor "
+            "curtain seating audience wall-absorber ceiling-absorber special\n");
+  expect_only(folder.path(), {});
+}
+
+// A brief of library entries, one of them with coefficients of 1 as
+// published, gives a plan that names them (dots and all).
+TEST(Materials, ABriefOfLibraryEntriesGivesAPlan) {
+  ScratchFolder folder;
+  write_seats(folder / "sonwi", small_hall(5), 2);
+  write_file(folder / "brief.toml",
+             "bands = [500, 1000]\nscore_bands = [500, 1000]\n[target]\ntime = [1.6, 1.5]\ntolerance = 0.9\n"
+             "[[material]]\nuse = \"wood_1.6cm\"\n[[material]]\nuse = \"panel_fabric_covered_6pcf\"\n"
+             "[[material]]\nname = \"plaster\"\nalpha = [0.02, 1.00]\n");
+  const RunResult run = run_program(TREATPLAN_BINARY, folder.path(), {{"--brief", "brief.toml", "-o", "."}});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_NE(run.out.find("material 1 wood_1.6cm: 0.1 0.09\r\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("material 2 panel_fabric_covered_6pcf: 1 1\r\n"), std::string::npos) << run.out;
+  const std::string plan = read_file(folder / "plan.csv");
+  EXPECT_NE(plan.find(":wood_1.6cm"), std::string::npos) << plan;
+}
+
 }  // namespace
 }  // namespace treatplan_test
