@@ -9,6 +9,7 @@
 #include "brief/brief.h"
 #include "record_io/record_io.h"
 #include "treatplan/band_hall.h"
+#include "treatplan/band_reach.h"
 #include "treatplan/band_report.h"
 #include "treatplan/hall.h"
 #include "treatplan/plan_result.h"
@@ -83,6 +84,13 @@ int run_band_plan(const Options& options) {
     fault_not_met_again("an assignment");
   }
   if (result.front_overflow) stop_front_overflow();
+  // Where a hall has assignments (four surfaces or more) and seats to score
+  // them, no winner and an empty front is no assignment accepted: a brief
+  // that cannot be met, which ends the run saying why.
+  const bool scored = std::any_of(band_hall.seats.begin(), band_hall.seats.end(),
+                                  [](const search::BandSeat& seat) { return seat.arrival_count >= 1; });
+  if (band_hall.surface_count >= 4 && scored && !result.definition && !result.clarity && result.front.empty())
+    stop(unmet_brief_message(band_hall, *options.brief));
 
   const std::vector<BandRow> rows = band_rows(band_hall, result);
   say(band_plan_report(band_hall, brief, rows));

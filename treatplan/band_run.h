@@ -13,6 +13,8 @@ namespace treatplan {
 
 // One whole run for `options.brief`; returns the exit status of a normal end
 // (0). A bad brief ends the run with its message before any seat is read;
+// a brief that no assignment meets ends it with status 1 naming the bands
+// that fail and their times (band_reach.h), nothing written;
 // every error ends the process with its report and status 1, nothing
 // written.
 int run_band_plan(const Options& options);

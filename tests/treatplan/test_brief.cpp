@@ -40,7 +40,9 @@ std::string results_of(const std::string& out) {
 // and front on the console, and the same first 4 + 2S columns of every
 // row of plan.csv; then rt_500, each seat's definition and clarity at
 // 500 Hz (its means over the one band), and the files.
-void expect_todays_plan(const fs::path& folder, const std::vector<std::string>& files, int seats) {
+// Where today's plan accepts nothing (`unmet`), the brief cannot be met: the
+// run ends with status 1 saying so, and writes nothing.
+void expect_todays_plan(const fs::path& folder, const std::vector<std::string>& files, int seats, bool unmet = false) {
   write_file(folder / "one_band.toml", one_band_brief);
   fs::create_directories(folder / "today");
   fs::create_directories(folder / "bands");
@@ -49,6 +51,15 @@ void expect_todays_plan(const fs::path& folder, const std::vector<std::string>& 
   brief_args.insert(brief_args.end(), files.begin(), files.end());
   const RunResult today = run_program(TREATPLAN_BINARY, folder, {today_args});
   const RunResult run = run_program(TREATPLAN_BINARY, folder, {brief_args});
+  if (unmet) {
+    ASSERT_EQ(today.exit_status, 0) << today.err;
+    EXPECT_EQ(split(read_file(folder / "today" / "plan.csv"), '\n').size(), 1u);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_TRUE(run.err.starts_with("treatplan: one_band.toml: no assignment meets the brief; nothing is written\n"))
+        << run.err;
+    expect_only(folder / "bands", {});
+    return;
+  }
   ASSERT_EQ(run.exit_status, today.exit_status) << run.err << today.err;
   if (today.exit_status != 0) {
     EXPECT_EQ(run.err, today.err);
@@ -91,7 +102,11 @@ TEST(Brief, OneBandIsTodaysPlanOnEveryFixture) {
     ScratchFolder folder;
     fs::create_directories(folder / "sonwi");
     fs::copy_file(entry.path(), folder / "sonwi" / "sonw11.txt");
-    expect_todays_plan(folder.path(), {}, 1);
+    // Two fixtures accept nothing: one requires no absorption, one more than
+    // any assignment gives (a seat without arrivals scores nothing, and keeps
+    // today's plan of one header line).
+    const std::string name = entry.path().filename().string();
+    expect_todays_plan(folder.path(), {}, 1, name == "zero_free_path.txt" || name == "no_accepted.txt");
     ++compared;
   }
   EXPECT_GE(compared, 6);
@@ -233,6 +248,69 @@ TEST(Brief, AFaultInOneBandNamesTheSeatAndTheBand) {
   run = run_program(TREATPLAN_BINARY, folder.path(), {{"--brief", "brief.toml"}});
   EXPECT_EQ(run.exit_status, 0) << run.err;
   EXPECT_NE(run.out.find("highest worst definition "), std::string::npos) << run.out;
+}
+
+// A brief that no assignment meets ends with status 1 and writes nothing,
+// naming the bands and their times: a band whose window lies beyond the
+// catalogue's reach; two bands each in reach alone whose windows conflict
+// (one asks for all of material c, the other for all of d, whose
+// coefficients are c's scaled down); and windows that only the whole search
+// finds unmet.
+TEST(Brief, ABriefThatCannotBeMetNamesItsBands) {
+  ScratchFolder folder;
+  write_seats(folder / "sonwi", small_hall(5), 2);
+  auto brief_text = [](const std::string& times, const std::string& c, const std::string& d) {
+    return "bands = [125, 4000]\nscore_bands = [125]\n[target]\ntime = [" + times +
+           "]\ntolerance = 0.05\n[[material]]\nname = \"c\"\nalpha = [" + c + "]\n[[material]]\nname = \"d\"\nalpha = [" +
+           d + "]\n";
+  };
+  // The time of each band with every free surface of one material (0: c, 1: d).
+  auto time_of = [&](const std::string& c, const std::string& d, int band, std::uint8_t material) {
+    const fs::path here = fs::current_path();
+    fs::current_path(folder.path());
+    const auto loaded = load_hall(std::vector<treatplan::SeatFile>{{"c:\\sonwi\\sonw11.txt", rio::PathKind::system},
+                                                                   {"c:\\sonwi\\sonw12.txt", rio::PathKind::system}});
+    fs::current_path(here);
+    const brief::Brief draft = brief::parse_brief(brief_text("1, 1", c, d), "draft");
+    const search::BandHall hall = treatplan::make_band_hall(loaded->hall, loaded->seats, draft);
+    search::Digits digits{};
+    digits.fill(material);
+    return treatplan::real_text(search::band_time(hall, search::band_absorption(hall, digits, band)));
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> lines;  // of the message after its first
+  };
+  const std::string all_c = time_of("0.9, 0.9", "0.05, 0.05", 0, 0), all_d = time_of("0.9, 0.9", "0.05, 0.05", 1, 1);
+  const std::string shortest_125 = all_c, longest_125 = time_of("0.9, 0.9", "0.05, 0.05", 0, 1);
+  const Case cases[] = {
+      {"one band out of reach", brief_text("50, " + all_d, "0.9, 0.9", "0.05, 0.05"),
+       {"the catalogue cannot reach these bands' windows:",
+        "  125 Hz: window 47.619053 to 52.631584 s; the catalogue reaches " + shortest_125 + " to " + longest_125 +
+            " s (the most to the least absorption)"}},
+      {"two bands in conflict", brief_text(all_c + ", " + all_d, "0.9, 0.9", "0.05, 0.05"),
+       {"the windows of 125 and 4000 Hz conflict: each alone is in reach, but no assignment meets both:", "  125 Hz: window ",
+        "  4000 Hz: window "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(folder / "brief.toml", c.text);
+    const RunResult run = run_program(TREATPLAN_BINARY, folder.path(), {{"--brief", "brief.toml"}});
+    EXPECT_EQ(run.exit_status, 1) << run.out;
+    const auto lines = split(run.err, '\n');
+    ASSERT_GE(lines.size(), c.lines.size() + 1) << run.err;
+    EXPECT_EQ(lines[0], "treatplan: brief.toml: no assignment meets the brief; nothing is written");
+    for (std::size_t i = 0; i < c.lines.size(); ++i) EXPECT_TRUE(lines[i + 1].starts_with(c.lines[i])) << lines[i + 1];
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+      if (!lines[i].empty()) {
+        EXPECT_NE(lines[i].find(" s (the most to the least absorption)"), std::string::npos) << lines[i];
+      }
+    }
+    EXPECT_NE(run.out.find("assignments "), std::string::npos);
+    EXPECT_EQ(run.out.find("highest worst definition"), std::string::npos) << run.out;
+    expect_only(folder.path(), {"sonwi", "brief.toml"});
+  }
 }
 
 // --materials lists the library, or one group of it, and reads and writes nothing else.
