@@ -72,6 +72,13 @@ TEST(PlanFile, ReadsAndWritesABandPlan) {
   EXPECT_EQ(plan.band_score(*clarity, 1, 1).definition, 56.25f);
   EXPECT_EQ(hallfiles::plan_text(plan), shoebox_band_plan);
 
+  // A name of the library of materials, with a dot, by the brief's rule.
+  const std::string dotted = replaced(shoebox_band_plan, "1:panel-thin", "1:wood_1.6cm");
+  const Plan with_dot = read_plan_text(dotted);
+  ASSERT_NE(with_dot.clarity_winner(), nullptr);
+  EXPECT_EQ(with_dot.clarity_winner()->materials[4], "wood_1.6cm");
+  EXPECT_EQ(hallfiles::plan_text(with_dot), dotted);
+
   // The default catalogue's names, and a seat without arrivals: every one
   // of its score columns empty.
   const std::string defaults = replaced(replaced(shoebox_band_plan, "1:wool50", "1:5"), "1:panel-thin", "1:6");

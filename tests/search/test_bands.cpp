@@ -133,6 +133,10 @@ const BandCase band_cases[] = {
     {"ManySeatsManyBands", raygen::sized(34, 6, 1, 100, 10, 0.5), 6, 3, 8, 14},
     {"FaultInOneBand", raygen::sized(36, 6, 0, 40, 10, 0.5), 2, 3, 3, 15, Target::reachable, 0, 1, -390, 0.9999999f},
     {"EnergiesVanishAtASeat", raygen::sized(36, 6, 0, 30, 3, 0.5), 3, 3, 2, 16, Target::reachable, 0, 3, -470},
+    // Material 0 reflects nothing in its last band (a coefficient of 1, as published):
+    // its factor is 0, so the bounds are not used, and the search stays exact.
+    {"OpaqueMaterial", raygen::sized(38, 6, 0, 40, 4, 0.5), 3, 3, 3, 18, Target::reachable, 0, 0, 0, 1.0f},
+    {"OpaqueMaterialManySeats", raygen::sized(39, 7, 1, 60, 8, 0.5), 5, 4, 4, 19, Target::reachable, 0, 0, 0, 1.0f},
     {"SumsOverflowAtASeat", raygen::sized(37, 6, 0, 30, 3, 0.5), 2, 4, 2, 17, Target::reachable, 0, 1, 383},
 };
 
@@ -359,7 +363,7 @@ TEST(BandBounds, PassOverUnlessACriterionCanFault) {
     search::SearchOptions options;
     options.threads = 1;
     search::band_search(hall, options, &counts);
-    EXPECT_EQ(counts.bounds_usable, c.odd_seat == 0);
+    EXPECT_EQ(counts.bounds_usable, c.odd_seat == 0 && c.near_one != 1.0f);
     const std::string name = c.name;
     if (name == "ManySeatsManyBands" || name == "FourMaterialsEightBands" || name == "TwinMaterials") {
       EXPECT_GT(counts.beaten, 0u);
