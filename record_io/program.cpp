@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 #include <string_view>
 
 #include "record_io/units.h"
@@ -19,6 +20,20 @@ void print_line(int fd, std::string_view text) {
   if (text.empty() || text.back() != '\n') print(fd, "\n");
 }
 
+// The usage line on standard error, after what was wrong when there is a
+// message; returns 2.
+int usage_error(std::string_view name, std::string_view message) {
+  if (!message.empty()) {
+    print(2, name);
+    print(2, ": ");
+    print_line(2, message);
+  }
+  print(2, "usage: ");
+  print(2, name);
+  print(2, " [-C DIR] [--help | --version]\n");
+  return 2;
+}
+
 }  // namespace
 
 int with_memory_report(const std::function<int()>& body) {
@@ -30,28 +45,36 @@ int with_memory_report(const std::function<int()>& body) {
 }
 
 int run_program(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
-  if (argc <= 1) {
+  std::string_view name = info.name != nullptr ? info.name : "program";
+  // -C DIR (or -CDIR) first, as many as given, each from where the one
+  // before it left the program.
+  int next = 1;
+  while (next < argc && std::strncmp(argv[next], "-C", 2) == 0) {
+    const bool joined = argv[next][2] != '\0';
+    if (!joined && next + 1 == argc) return usage_error(name, "-C needs a folder");
+    const std::string why = run_in_folder(joined ? argv[next] + 2 : argv[next + 1]);
+    if (!why.empty()) return usage_error(name, "-C: " + why);
+    next += joined ? 1 : 2;
+  }
+  const int rest = argc - next;
+  if (rest == 0) {
     return with_memory_report([body] {
       start_run();
       body();
       return finish_run();
     });
   }
-  std::string_view name = info.name != nullptr ? info.name : "program";
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+  if (rest == 1 && std::strcmp(argv[next], "--help") == 0) {
     print_line(1, info.help != nullptr ? info.help : "");
     return 0;
   }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+  if (rest == 1 && std::strcmp(argv[next], "--version") == 0) {
     print(1, name);
     print(1, " ");
     print_line(1, info.version != nullptr ? info.version : "");
     return 0;
   }
-  print(2, "usage: ");
-  print(2, name);
-  print(2, " [--help | --version]\n");
-  return 2;
+  return usage_error(name, {});
 }
 
 }  // namespace rio

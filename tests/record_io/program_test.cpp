@@ -75,7 +75,7 @@ TEST_F(Program, OtherArgumentsAreAUsageError) {
     Outcome o = run_with(args);
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.out, "");
-    EXPECT_EQ(o.err, "usage: hallmesh [--help | --version]\n");
+    EXPECT_EQ(o.err, "usage: hallmesh [-C DIR] [--help | --version]\n");
   }
   EXPECT_TRUE(std::filesystem::is_empty(folder_));
 }
