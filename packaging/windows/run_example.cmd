@@ -33,10 +33,11 @@ for %%f in (%outputs%) do if exist "%study%\%%f" set "found=1"
 if exist "%study%\sonwi\sonw1*.txt" set "found=1"
 if exist "%study%\bands\" set "found=1"
 if defined found if not defined unattended (
-  echo These files are already in %study% and will be replaced:
-  for %%f in (%outputs%) do if exist "%study%\%%f" echo   %study%\%%f
-  for %%f in ("%study%\sonwi\sonw1*.txt") do echo   %%~f
-  if exist "%study%\bands\" echo   %study%\bands\ and what it holds
+  rem !study! here: a parenthesis in the folder's name must not end the block.
+  echo These files are already in !study! and will be replaced:
+  for %%f in (%outputs%) do if exist "%study%\%%f" echo   !study!\%%f
+  for /f "delims=" %%f in ('dir /b "%study%\sonwi\sonw1*.txt" 2^>nul') do echo   !study!\sonwi\%%f
+  if exist "%study%\bands\" echo   !study!\bands\ and what it holds
   set "answer="
   set /p "answer=Replace them? [y/N] "
   if /i not "!answer!"=="y" (
@@ -124,7 +125,10 @@ echo Copying the example into %study% failed.
 call :explain_folder
 goto :finish
 
+rem A program that could not open one of its files (F6401) most likely met
+rem a folder that cannot be written, or a folder in a file's place.
 :failed
+findstr /c:"F6401" "%failed%" >nul 2>&1 && call :explain_folder
 echo The example stopped there.
 goto :finish
 
