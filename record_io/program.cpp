@@ -1,10 +1,11 @@
 #include "record_io/program.h"
 
-#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "record_io/platform.h"
 #include "record_io/units.h"
 #include "record_io/record_io.h"
 
@@ -45,18 +46,24 @@ int with_memory_report(const std::function<int()>& body) {
 }
 
 int run_program(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
+  // UTF-8 on every host, so that a folder of any name is entered as typed.
+  return with_memory_report([&] { return run_program(platform::utf8_arguments(argc, argv), info, body); });
+}
+
+int run_program(const std::vector<std::string>& words, const ProgramInfo& info, void (*body)()) {
   std::string_view name = info.name != nullptr ? info.name : "program";
+  const std::size_t count = words.size();
   // -C DIR (or -CDIR) first, as many as given, each from where the one
   // before it left the program.
-  int next = 1;
-  while (next < argc && std::strncmp(argv[next], "-C", 2) == 0) {
-    const bool joined = argv[next][2] != '\0';
-    if (!joined && next + 1 == argc) return usage_error(name, "-C needs a folder");
-    const std::string why = run_in_folder(joined ? argv[next] + 2 : argv[next + 1]);
+  std::size_t next = 0;
+  while (next < count && words[next].starts_with("-C")) {
+    const bool joined = words[next].size() > 2;
+    if (!joined && next + 1 == count) return usage_error(name, "-C needs a folder");
+    const std::string why = run_in_folder(joined ? std::string_view(words[next]).substr(2) : words[next + 1]);
     if (!why.empty()) return usage_error(name, "-C: " + why);
     next += joined ? 1 : 2;
   }
-  const int rest = argc - next;
+  const std::size_t rest = count - next;
   if (rest == 0) {
     return with_memory_report([body] {
       start_run();
@@ -64,11 +71,11 @@ int run_program(int argc, char** argv, const ProgramInfo& info, void (*body)()) 
       return finish_run();
     });
   }
-  if (rest == 1 && std::strcmp(argv[next], "--help") == 0) {
+  if (rest == 1 && words[next] == "--help") {
     print_line(1, info.help != nullptr ? info.help : "");
     return 0;
   }
-  if (rest == 1 && std::strcmp(argv[next], "--version") == 0) {
+  if (rest == 1 && words[next] == "--version") {
     print(1, name);
     print(1, " ");
     print_line(1, info.version != nullptr ? info.version : "");

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace rio {
 
@@ -19,6 +21,9 @@ struct ProgramInfo {
 // or more: the program then runs in DIR (run_in_folder); a DIR it cannot
 // run in is named on standard error before the usage line, and 2 returned.
 int run_program(int argc, char** argv, const ProgramInfo& info, void (*body)());
+// The same for the arguments after the program's name, as UTF-8 (argv on
+// POSIX hosts, the wide command line on Windows).
+int run_program(const std::vector<std::string>& arguments, const ProgramInfo& info, void (*body)());
 
 // Runs `body` and returns what it returns; an allocation that fails in it
 // ends the run with the framed report (fatal_out_of_memory), every record
