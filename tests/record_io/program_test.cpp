@@ -103,11 +103,7 @@ TEST_F(Program, NoArgumentsRunTheBody) {
         rio::set_exit_hook(nullptr);
         int console = open("console.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         rio::set_output_fds(console, -1);
-        char name[] = "hallmesh";
-        char* argv[2];
-        argv[0] = name;
-        argv[1] = nullptr;
-        std::exit(rio::run_program(1, argv, info, body));
+        std::exit(rio::run_program(std::vector<std::string>{}, info, body));
       },
       ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(read_file("console.txt"), " done\r\n");
