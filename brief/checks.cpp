@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <string>
 
 #include "hallfiles/catalogue.h"
@@ -28,7 +29,8 @@ class Checks {
     brief.bands = bands();
     brief.score_bands = score_bands(brief.bands);
     const std::size_t n = brief.bands.size();
-    brief.time = per_band(document_.time, "target.time", "times", n, {false, "a time"});
+    brief.time = per_band(document_.time, std::string(time_key), "times", n, {false, "a time"});
+    brief.time_line = per_band_lines(document_.time, n);
     brief.tolerance = per_band(document_.tolerance, "target.tolerance", "tolerances", n, {true, "a tolerance"});
     if (document_.has_catalogue) {
       brief.has_catalogue = true;
@@ -88,6 +90,14 @@ class Checks {
     return out;
   }
 
+  // The line of each band's number: its item's, or the one number's.
+  static std::vector<int> per_band_lines(const Numbers& value, std::size_t bands) {
+    std::vector<int> lines;
+    for (const Number& item : value.items) lines.push_back(item.line);
+    if (!value.list) lines.assign(bands, lines.front());
+    return lines;
+  }
+
   // The number in single precision, inside its range.
   float real(const Number& item, const std::string& key, Range range) const {
     const float value = item.integer ? static_cast<float>(item.integer_value) : static_cast<float>(item.real_value);
@@ -101,6 +111,13 @@ class Checks {
     if (range.below_one && !(value < 1.0f))
       messages_.refuse(item.line, key,
                        cat(item.written, " is ", hall::shortest_real(value), single, "; ", range.what, " is below 1"));
+    // Below the smallest normal number single precision loses digits, and
+    // the arithmetic on such a value (a time's quotient) overflows.
+    if (value < std::numeric_limits<float>::min())
+      messages_.refuse(item.line, key,
+                       cat(item.written, " is ", hall::shortest_real(value), single, ", below the smallest normal number ",
+                           hall::shortest_real(std::numeric_limits<float>::min()), "; ", range.what,
+                           " is a normal number"));
     return value;
   }
 

@@ -126,6 +126,7 @@ std::string band_plan_csv(const search::BandHall& hall, const brief::Brief& brie
   plan.bands = brief.bands;
   for (std::size_t b = 0; b < brief.bands.size(); ++b)
     if (brief.scored(b)) plan.score_bands.push_back(brief.bands[b]);
+  plan.brief_sha256 = brief::sha256_of(brief);
   for (const BandRow& row : rows) {
     hallfiles::PlanRow line;
     line.kind = row.kind;

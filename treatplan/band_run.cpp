@@ -1,16 +1,21 @@
 #include "treatplan/band_run.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 
+#include "acoustics/sabine.h"
 #include "brief/brief.h"
+#include "hallmodel/text.h"
 #include "record_io/record_io.h"
 #include "treatplan/band_hall.h"
 #include "treatplan/band_report.h"
 #include "treatplan/hall.h"
 #include "treatplan/plan_result.h"
 #include "treatplan/seat_files.h"
+#include "treatsel_seats/seat_preparation.h"
 
 namespace treatplan {
 namespace {
@@ -20,6 +25,31 @@ brief::Brief read_brief_or_stop(const std::string& path) {
     return brief::read_brief(path);
   } catch (const brief::BriefError& error) {
     stop(error.what());
+  }
+}
+
+// Every band's required absorption, as treatsel computes it for the band's
+// time, must be a number single precision holds: zero (a hall without area
+// or mean free path, which accepts nothing), or a normal number. A time so
+// short or so long that it is not overflows or loses every digit, and is
+// refused by the brief's file, line and key before the search.
+void check_required_absorption(const brief::Brief& brief, const treatsel::Tables& first, const std::string& first_path) {
+  for (std::size_t b = 0; b < brief.bands.size(); ++b) {
+    const double required = acoustics::unrounded_required_absorption(first.free_path, brief.time[b], first.total_area);
+    const double size = std::fabs(required);
+    if (required == 0.0 || (size >= double(std::numeric_limits<float>::min()) &&
+                            size <= double(std::numeric_limits<float>::max())))
+      continue;
+    char value[32];
+    std::snprintf(value, sizeof value, "%.6g", required);
+    brief::refuse_time(brief, b,
+                       hall::cat(hall::shortest_real(brief.time[b]), " s gives the ", brief.bands[b],
+                                 " Hz band a required absorption of ", value,
+                                 size > 1.0 ? ", beyond single precision" : ", below its normal numbers",
+                                 ", for the hall of ", first_path, " (mean free path ",
+                                 hall::shortest_real(first.free_path), ", total area ",
+                                 hall::shortest_real(first.total_area), "); a time's required absorption is a finite "
+                                 "normal number"));
   }
 }
 
@@ -46,6 +76,11 @@ int run_band_plan(const Options& options) {
   const Hall& hall = read.hall;
   const std::vector<const Seat*>& seats = read.seats;
   const PlanPlace& plan = read.plan;
+  try {
+    check_required_absorption(brief, seats.front()->tables, seats.front()->path);
+  } catch (const brief::BriefError& error) {
+    stop(error.what());
+  }
   const search::BandHall band_hall = make_band_hall(hall, seats, brief);
   say(band_hall_report(hall, band_hall, seats, brief));
 

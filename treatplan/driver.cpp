@@ -53,6 +53,7 @@ std::vector<SeatFile> seat_files(const Options& options) {
   // The record library would create a missing file empty.
   for (const SeatFile& file : files) {
     if (!is_seat_file(file)) stop("no seat file " + file.path + ": it does not exist or is not a file");
+    if (is_empty_seat_file(file)) stop(empty_seat_file_cause(file));
     if (!hallfiles::can_name_in_plan(file.path))
       stop("the seat file name " + file.path + " holds a line end, which plan.csv cannot name");
   }

@@ -198,6 +198,9 @@ TEST(BadBrief, IsRefusedWithFileLineKeyAndReason) {
       {with_line(4, "time = -1.5"), f + "4: target.time: -1.5 is -1.5; a time is above zero"},
       {with_line(4, "time = 1e-50"), f + "4: target.time: 1e-50 is 0 in single precision; a time is above zero"},
       {with_line(4, "time = 1e39"), f + "4: target.time: 1e39 is beyond single precision"},
+      {with_line(4, "time = 1e-40"),
+       f + "4: target.time: 1e-40 is 1e-40 in single precision, below the smallest normal number 1.1754944e-38; a time "
+           "is a normal number"},
       {with_line(4, "time = inf"), f + "4: target.time: inf is beyond single precision"},
       {with_line(4, "time = nan"), f + "4: target.time: nan is not a number"},
       {with_line(5, "tolerance = [0.1, 0.1, 0.1]"), f + "5: target.tolerance: 3 tolerances for 6 bands; give one number, or one per band"},
@@ -215,6 +218,9 @@ TEST(BadBrief, IsRefusedWithFileLineKeyAndReason) {
        f + "6: material: 9 materials; a catalogue lists 2 to 8"},
       {with_line(8, "alpha = [0.15, 0.45, 0.8, 0.9, 0.9]"), f + "8: material[1].alpha: 5 coefficients for 6 bands; give one per band"},
       {with_line(11, "alpha = [0.3, 0.2, 0.1, 0.1, 0.05, 0]"), f + "11: material[2].alpha: 0 is 0; a coefficient is above zero"},
+      {with_line(11, "alpha = [0.3, 0.2, 0.1, 0.1, 0.05, 1.1754942e-38]"),
+       f + "11: material[2].alpha: 1.1754942e-38 is 1.1754942e-38 in single precision, below the smallest normal number "
+           "1.1754944e-38; a coefficient is a normal number"},
       {with_line(11, "alpha = [0.3, 0.2, 0.1, 1.0, 0.05, 0.05]"), f + "11: material[2].alpha: 1.0 is 1; a coefficient is below 1"},
       {with_line(11, "alpha = [0.3, 0.2, 0.1, 0.99999998, 0.05, 0.05]"), f + "11: material[2].alpha: 0.99999998 is 1 in single precision; a coefficient is below 1"},
       {with_line(7, "name = \"\""), f + "7: material[1].name: \"\" is not a name: 1 to 32 ASCII letters, digits, '-' and '_', a letter first"},

@@ -297,10 +297,15 @@ void hallview_body() { hall::run_hallview(); }
 Program hallview_program() {
   static const Files traced = [] {
     const Program box = imagesource_program();
-    return run(box, box.inputs, {}, 0).files;
+    Files files = run(box, box.inputs, {}, 0).files;
+    // The arrival list that treatsel writes for the first seat, one record
+    // per arrival of its result file, as hallview wants it.
+    const Program list = treatsel_program();
+    const std::string ampmod = hallfiles::host_path_of(hallfiles::arrival_list_path);
+    files[ampmod] = run(list, files, {}, 0).files.at(ampmod);
+    return files;
   }();
   Files inputs = traced;
-  inputs["ampmod"] = "0.0 1.0\r\n1.5 0.5\r\n4.0 0.25\r\n";
   inputs["plan.csv"] = hall_test::read_file(SHOEBOX_PLAN);
   return {"hallview", hallview_body, inputs, {"hall.svg", "echogram.svg", "plan.svg", "front.svg"}, true};
 }

@@ -113,13 +113,17 @@ Files brief_inputs() {
 
 Files box_inputs() { return {{"model.fre", fixture(SHOEBOX_MESH)}}; }
 
-// What imagesource writes for the box, with an arrival list and a plan.
+// What imagesource writes for the box, with treatsel's arrival list of its
+// first seat and a plan.
 Files view_inputs() {
-  static const Files traced = run_alone("seats-two", box_inputs()).files;
+  static const Files traced = [] {
+    Files files = run_alone("seats-two", box_inputs()).files;
+    files.erase("runs.lock");
+    files.erase("sonwi/runs.lock");
+    files["ampmod"] = run_alone("list", files).files.at("ampmod");
+    return files;
+  }();
   Files files = traced;
-  files.erase("runs.lock");
-  files.erase("sonwi/runs.lock");
-  files["ampmod"] = "0.0 1.0\r\n1.5 0.5\r\n4.0 0.25\r\n";
   files["plan.csv"] = fixture(SHOEBOX_PLAN);
   return files;
 }

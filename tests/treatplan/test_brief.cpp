@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "brief/brief.h"
+#include "digest/sha256.h"
 #include "folder_checks.h"
 #include "hall_cases/seat_case.h"
 #include "program_runs/process.h"
@@ -39,7 +40,8 @@ std::string results_of(const std::string& out) {
 // bands/, on the seats `files` in `folder`: the same end, the same winners
 // and front on the console, and the same first 4 + 2S columns of every
 // row of plan.csv; then rt_500, each seat's definition and clarity at
-// 500 Hz (its means over the one band), and the files.
+// 500 Hz (its means over the one band), the files, and last the digest of
+// the brief.
 void expect_todays_plan(const fs::path& folder, const std::vector<std::string>& files, int seats) {
   write_file(folder / "one_band.toml", one_band_brief);
   fs::create_directories(folder / "today");
@@ -67,9 +69,10 @@ void expect_todays_plan(const fs::path& folder, const std::vector<std::string>& 
   const std::size_t scores = 4 + 2 * std::size_t(seats);
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const auto got = split(rows[r] + ",", ','), was = split(today_rows[r] + ",", ',');
-    ASSERT_EQ(got.size(), was.size() + 1 + 2 * std::size_t(seats)) << rows[r];
+    ASSERT_EQ(got.size(), was.size() + 1 + 2 * std::size_t(seats) + 1) << rows[r];
     for (std::size_t c = 0; c < scores; ++c) EXPECT_EQ(got[c], was[c]) << "row " << r << ", column " << c + 1;
     for (std::size_t c = scores; c < was.size(); ++c) EXPECT_EQ(got[c + 1 + 2 * seats], was[c]) << "row " << r;
+    EXPECT_EQ(got.back(), r == 0 ? "brief_sha256" : digest::sha256_hex(one_band_brief)) << rows[r];
     if (r == 0) {
       EXPECT_EQ(got[scores], "rt_500");
       EXPECT_EQ(got[scores + 1], "definition_1_500");
@@ -151,6 +154,26 @@ TEST(Brief, ABadBriefIsRefusedAndNothingIsWritten) {
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(run.err, "treatplan: none.toml: cannot read the brief: no such file or folder\n");
   expect_only(folder.path(), {});
+}
+
+// A time that passes the brief's own checks but gives the hall of the
+// seats a required absorption beyond single precision (which would end in an
+// overflow) is refused by the brief's file, line and key, after the seats
+// are read and before the search; nothing is written.
+TEST(Brief, ATimeWhoseRequiredAbsorptionSinglePrecisionCannotHoldIsRefused) {
+  ScratchFolder folder;
+  write_seats(folder / "sonwi", small_hall(), 2);
+  write_file(folder / "brief.toml",
+             "bands = [500, 1000]\nscore_bands = [500]\n[target]\ntime = [1.6,\n        1.2e-38]\ntolerance = 0.1\n");
+  const RunResult run = run_program(TREATPLAN_BINARY, folder.path(), {{"--brief", "brief.toml"}});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err.rfind("treatplan: brief.toml:5: target.time: 1.2e-38 s gives the 1000 Hz band a required "
+                          "absorption of ", 0), 0u) << run.err;
+  EXPECT_NE(run.err.find(", beyond single precision, for the hall of c:\\sonwi\\sonw11.txt (mean free path "),
+            std::string::npos) << run.err;
+  EXPECT_TRUE(run.err.ends_with("); a time's required absorption is a finite normal number\n")) << run.err;
+  expect_only(folder.path(), {"sonwi", "brief.toml"});
 }
 
 // The brief goes beside the plan as it was read: comments, CR LF, blank
