@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "hallmodel/text.h"
+#include "record_io/float_faults.h"
 #include "treatplan/report.h"
 
 namespace treatplan {
@@ -21,6 +22,9 @@ std::string reach_line(const BandReach& r) {
 }  // namespace
 
 std::string unmet_brief_message(const search::BandHall& hall, const std::string& brief_shown) {
+  // A hall that requires no absorption has no window: its times and their
+  // comparisons are not numbers, and are worded as such.
+  const rio::MaskedFaults masked;
   const search::BandReaches found = search::band_reaches(hall);
   const std::vector<BandReach>& reaches = found.bands;
   std::string out = hall::cat(brief_shown, ": no assignment meets the brief; nothing is written");
