@@ -53,7 +53,7 @@ for program in "${programs[@]}"; do
   grep -q "^NAME" "$scratch/$program.man" && grep -Eq "^ *$program +- " "$scratch/$program.man" ||
     fail "the manual page of $program names no $program: $(head -5 "$scratch/$program.man")"
 done
-for doc in README LICENSE NOTICES.txt copyright docs/treatplan.md docs/design/search.md; do
+for doc in README LICENSE NOTICES.txt copyright docs/guide.md docs/treatplan.md docs/design/search.md; do
   [ -s "$share/doc/$package/$doc" ] || fail "no /usr/share/doc/$package/$doc"
 done
 ! grep -q 'run_example' "$share/doc/$package/README" || fail "the package's README names a script it does not install"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows ZIP as a designer meets it: made by CPack from the build tree,
-# unpacked, checked for what a Windows user opens (README.txt, the licence
-# and the notices, in CR LF) and for stripped programs with a version
+# unpacked, checked for what a Windows user opens (README.txt, the guide, the
+# licence and the notices, in CR LF) and for stripped programs with a version
 # resource, then run_example.cmd run to its end under wine in a fresh prefix
 # of its own: every file of the example in the study folder under the user's
 # profile (with the design brief's run in its bands folder) must be the bytes
@@ -31,7 +31,7 @@ unzip -q "$scratch/package/$name.zip" -d "$scratch/unpacked" || fail "unzip $nam
 top=$scratch/unpacked/$name
 
 echo "what a Windows user opens"
-for text in README.txt LICENSE.txt NOTICES.txt run_example.cmd; do
+for text in README.txt guide.txt LICENSE.txt NOTICES.txt run_example.cmd; do
   [ -s "$top/$text" ] || fail "no $text"
   awk '!/\r$/ { bad = 1 } END { exit bad }' "$top/$text" || fail "$text has a line without CR LF"
   ! LC_ALL=C grep -q '[^[:print:][:space:]]' "$top/$text" || fail "$text is not plain ASCII text"
@@ -39,6 +39,10 @@ done
 grep -q "MIT License" "$top/LICENSE.txt" || fail "LICENSE.txt is not the MIT licence"
 grep -q "winpthreads" "$top/NOTICES.txt" || fail "NOTICES.txt names no winpthreads"
 grep -q "Version $version" "$top/README.txt" || fail "README.txt names no version $version"
+grep -q "^# The consultant's guide" "$top/guide.txt" && grep -q "^## 4. Reading plan.csv" "$top/guide.txt" ||
+  fail "guide.txt is not the consultant's guide"
+! grep -q '](' "$top/guide.txt" || fail "guide.txt links to a page or picture the ZIP does not carry"
+grep -q "guide.txt" "$top/README.txt" || fail "README.txt does not name guide.txt"
 grep -q -- "--brief brief.toml" "$top/README.txt" && grep -q "lecture-hall-example" "$top/README.txt" &&
   grep -q -- "-C FOLDER" "$top/README.txt" || fail "README.txt covers neither -C, the study folder nor the brief"
 [ -f "$top/examples/hall/brief.toml" ] || fail "no examples/hall/brief.toml"
