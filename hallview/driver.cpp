@@ -300,7 +300,9 @@ void run_hallview() {
     }
   }
 
-  // The console says what is written once it is.
+  // A picture that could not take its place (a FIFO of its name) stops the
+  // run before any is written; the console says what is written once it is.
+  for (const Picture& picture : pictures) rio::check_replaceable(picture_unit, picture.path);
   for (const Picture& picture : pictures) write_picture(picture);
   for (const std::string& line : lines) say(line);
 }

@@ -88,6 +88,7 @@ SeatsOfHall read_seats_of_hall(const Options& options) {
   const std::vector<SeatFile> files = seat_files(options);
   out.plan = plan_place(options.dir);
   if (const std::string why = check_output_folder(out.plan); !why.empty()) stop(why);
+  if (const std::string why = check_output_files(out.plan, options.brief.has_value()); !why.empty()) stop(why);
 
   rio::start_run();
   read_seats(files, out.owned);

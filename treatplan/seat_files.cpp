@@ -70,7 +70,9 @@ std::string entry_problem(const fs::path& folder, const std::string& name, const
   if (error) return "cannot reach the seat file " + shown + ": " + error.message();
   if (fs::is_regular_file(status)) return {};
   if (fs::is_directory(status)) return shown + " is a folder, not a seat's result file";
-  return shown + " is not a file";
+  using rio::platform::error_device, rio::platform::error_pipe, rio::platform::error_socket;
+  const int kind = fs::is_fifo(status) ? error_pipe : fs::is_socket(status) ? error_socket : error_device;
+  return shown + " is not a seat's result file: " + std::string(rio::error_reason(kind));
 }
 
 }  // namespace
@@ -186,6 +188,16 @@ std::string write_plan_and_brief(const PlanPlace& place, const std::string& plan
     return "cannot write " + place.shown + " and " + brief_shown(place) + ": " +
            std::string(rio::error_reason(error));
   return {};
+}
+
+std::string check_output_files(const PlanPlace& place, bool with_brief) {
+  const auto problem = [&](std::string_view name, const std::string& shown) -> std::string {
+    const int error = rio::replaceable(text_of(host_path(place.folder) / name));
+    return error == 0 ? std::string() : "cannot write " + shown + ": " + std::string(rio::error_reason(error));
+  };
+  std::string why = problem(plan_name, place.shown);
+  if (why.empty() && with_brief) why = problem(brief_name, brief_shown(place));
+  return why;
 }
 
 }  // namespace treatplan

@@ -62,6 +62,10 @@ PlanPlace plan_place(const std::optional<std::string>& dir);
 // Empty when the place's folder takes a new file; else what is wrong.
 std::string check_output_folder(const PlanPlace& place);
 
+// Empty when plan.csv at `place`, and with `with_brief` brief.toml beside it,
+// may be replaced (none is a FIFO, a device or a socket); else what is wrong.
+std::string check_output_files(const PlanPlace& place, bool with_brief);
+
 // Writes `text` as plan.csv at `place`: first whole into a file beside it,
 // then renamed, so that plan.csv is either this run's or as it was. Empty
 // when done; else what went wrong.

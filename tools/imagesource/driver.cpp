@@ -133,6 +133,9 @@ void run_imagesource(const Options& given) {
 
   std::error_code ec;
   std::filesystem::create_directories(hallfiles::host_path_of(result_folder), ec);
+  // A seat's file that could not take its place (a FIFO of its name) stops
+  // the run before any seat's file is written or removed.
+  for (std::size_t s = 0; s < seats.size(); ++s) rio::check_replaceable(result_unit, seat_result_path(s + 1));
   const std::vector<std::string> removed = remove_seats_after(seats.size());
   for (std::size_t s = 0; s < seats.size(); ++s)
     write_result_file(result_unit, seat_result_path(s + 1), model, areas, parameters, traces[s], rule);
