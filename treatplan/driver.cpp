@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "record_io/record_io.h"
+#include "record_io/whole_file.h"
 #include "treatplan/band_run.h"
 #include "treatplan/fault.h"
 #include "treatplan/hall.h"
@@ -52,7 +53,7 @@ std::vector<SeatFile> seat_files(const Options& options) {
     stop(std::to_string(files.size()) + " seat files, but at most " + std::to_string(max_seats) + " can be taken");
   // The record library would create a missing file empty.
   for (const SeatFile& file : files) {
-    if (!is_seat_file(file)) stop("no seat file " + file.path + ": it does not exist or is not a file");
+    if (const std::string why = seat_file_problem(file); !why.empty()) stop(why);
     if (!hallfiles::can_name_in_plan(file.path))
       stop("the seat file name " + file.path + " holds a line end, which plan.csv cannot name");
   }
@@ -66,6 +67,12 @@ void read_seats(const std::vector<SeatFile>& files, std::vector<std::unique_ptr<
     Seat& seat = *seats.back();
     seat.path = file.path;
     seat.path_kind = file.kind;
+    // A treatsel run where the seat's file is missing creates it empty (its
+    // record rules), and the reader would say no more than that it ended.
+    if (is_empty_file(file))
+      rio::fatal_for_file(rio::Statement::read, file.path, rio::err::end_of_file,
+                          "the seat's result file is empty: it holds nothing the ray tracer exported (a treatsel "
+                          "run where it was missing leaves it so); export the seat's results into it");
     read_seat(seat);
     if (seats.size() == 1) continue;
     // The message in a fixed buffer: the report does not return. As large

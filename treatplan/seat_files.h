@@ -48,8 +48,12 @@ struct SeatListing {
 // unseen would give a plan for fewer seats than the hall's.
 SeatListing default_seat_files();
 
-// Whether `file` is there to be read, as a file.
-bool is_seat_file(const SeatFile& file);
+// Empty when `file` is there to be read, as a file; else what is wrong,
+// naming it ("no seat file x.txt: no such file or folder").
+std::string seat_file_problem(const SeatFile& file);
+
+// Whether `file` is there and holds nothing.
+bool is_empty_file(const SeatFile& file);
 
 // Where plan.csv goes: c:\plan.csv, or DIR/plan.csv for the folder typed after -o.
 struct PlanPlace {

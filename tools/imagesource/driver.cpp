@@ -77,7 +77,13 @@ std::vector<std::string> remove_seats_after(std::size_t last) {
   std::vector<std::string> removed;
   for (std::size_t s = last + 1; s <= static_cast<std::size_t>(max_seats); ++s) {
     const std::string path = seat_result_path(s);
-    const int error = rio::platform::calls().remove_file(hallfiles::host_path_of(path).c_str());
+    const std::string host = hallfiles::host_path_of(path);
+    // Only a file that is there is removed: on a read-only file system the
+    // removal of one that is not fails all the same, and the report would
+    // name a seat that no run left.
+    std::error_code absent;
+    if (std::filesystem::symlink_status(host, absent).type() == std::filesystem::file_type::not_found) continue;
+    const int error = rio::platform::calls().remove_file(host.c_str());
     if (error == 0) removed.push_back(path);
     // Left in place, the file would be taken for a seat of this hall.
     if (error != 0 && error != ENOENT)
