@@ -6,6 +6,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <chrono>
 #include <cstring>
 #endif
 
@@ -30,6 +33,33 @@ bool make_socket(const std::filesystem::path& path) {
   return bound;
 }
 #endif
+
+FifoWatch::FifoWatch(std::filesystem::path path) : path_(std::move(path)) {
+  watch_ = std::thread([this] {
+    std::unique_lock lock(mutex_);
+    if (done_.wait_for(lock, std::chrono::seconds(30), [this] { return stopped_; })) return;
+    let_go_ = true;
+#ifndef _WIN32
+    // Read-write: a waiting reader finds a writer, a waiting writer a reader.
+    const int fd = ::open(path_.c_str(), O_RDWR | O_NONBLOCK);
+    if (fd >= 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      ::close(fd);
+    }
+#endif
+  });
+}
+
+void FifoWatch::stop() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopped_ = true;
+  }
+  done_.notify_one();
+  if (watch_.joinable()) watch_.join();
+}
+
+FifoWatch::~FifoWatch() { stop(); }
 
 bool is_fifo(const std::filesystem::path& path) {
   std::error_code ignored;

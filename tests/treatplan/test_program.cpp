@@ -240,6 +240,20 @@ TEST(Program, NoFileAtAll) {
   expect_only(folder.path(), {});
 }
 
+// A treatsel run where a seat's file is missing creates it empty: the
+// report says so, and no plan is written.
+TEST(Program, AnEmptySeatFileIsReportedWithItsLikelyCause) {
+  ScratchFolder folder;
+  write_seats(folder / "sonwi", small_hall(), 2);
+  write_file(folder / "sonwi/sonw12.txt", "");
+  const RunResult run = run_program(TREATPLAN_BINARY, folder.path());
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.err, "\r\nrun-time error F6601: READ(c:\\sonwi\\sonw12.txt)\r\n- the seat's result file is empty: it "
+                     "holds nothing the ray tracer exported (a treatsel run where it was missing leaves it so); "
+                     "export the seat's results into it\r\n");
+  expect_only(folder.path(), {"sonwi"});
+}
+
 TEST(Program, AnOutputFolderThatIsNoneWritesNothing) {
   ScratchFolder folder;
   write_seats(folder / "sonwi", small_hall(), 2);
