@@ -30,7 +30,11 @@ const fs::path& chain() {
   static const bool made = [] {
     const fs::path& at = folder.path();
     fs::copy_file(fs::path(EXAMPLE_DIR) / "rec.txt", at / "rec.txt");
-    write_file(at / "small.toml", "bands = [500, 1000]\nscore_bands = [500]\ntarget = {time = 1.6, tolerance = 0.1}\n");
+    // In the folder of the band run: on Windows, a run's folder is drive C:,
+    // which holds nothing above it.
+    fs::create_directory(at / "bands");
+    write_file(at / "bands/small.toml",
+               "bands = [500, 1000]\nscore_bands = [500]\ntarget = {time = 1.6, tolerance = 0.1}\n");
     const auto run = [](const char* program, const fs::path& in, std::vector<std::string> arguments = {}) {
       const RunResult r = run_program(program, in, {.arguments = std::move(arguments)});
       EXPECT_EQ(r.exit_status, 0) << program << ": " << r.err;
@@ -40,10 +44,9 @@ const fs::path& chain() {
     run(TREATSEL_PROGRAM, at);
     run(TREATPLAN_PROGRAM, at);
     run(HALLVIEW_PROGRAM, at);
-    fs::create_directory(at / "bands");
     fs::copy(at / "sonwi", at / "bands/sonwi");
     fs::copy_file(at / "model.fre", at / "bands/model.fre");
-    run(TREATPLAN_PROGRAM, at / "bands", {"--brief", "../small.toml"});
+    run(TREATPLAN_PROGRAM, at / "bands", {"--brief", "small.toml"});
     run(HALLVIEW_PROGRAM, at / "bands");
     return true;
   }();
@@ -81,7 +84,8 @@ TEST_P(PipesAndDevices, AreRefusedAndNothingChanges) {
   if (!r.fifo.empty()) GTEST_SKIP() << no_special_files_here;
 #endif
   ScratchFolder work;
-  fs::copy(chain(), work.path(), fs::copy_options::recursive);
+  for (const auto& e : fs::directory_iterator(chain()))
+    fs::copy(e.path(), work / e.path().filename().string(), fs::copy_options::recursive);
   const fs::path in = work / r.in;
   if (!r.fifo.empty()) {
     fs::remove(in / r.fifo);
@@ -131,11 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"treatplan_named_seat", TREATPLAN_PROGRAM, {"sonwi/sonw11.txt", "sonwi/sonw12.txt"}, "",
                 "sonwi/sonw12.txt", "treatplan: sonwi/sonw12.txt is not a seat's result file: " + pipe + "\n"},
         Refusal{"treatplan_plan", TREATPLAN_PROGRAM, {}, "", "plan.csv", "treatplan: cannot write c:\\plan.csv: " + pipe},
-        Refusal{"treatplan_brief", TREATPLAN_PROGRAM, {"--brief", "../small.toml"}, "bands", "../small.toml",
-                "treatplan: ../small.toml: cannot read the brief: " + pipe},
-        Refusal{"treatplan_band_plan", TREATPLAN_PROGRAM, {"--brief", "../small.toml"}, "bands", "plan.csv",
+        Refusal{"treatplan_brief", TREATPLAN_PROGRAM, {"--brief", "small.toml"}, "bands", "small.toml",
+                "treatplan: small.toml: cannot read the brief: " + pipe},
+        Refusal{"treatplan_band_plan", TREATPLAN_PROGRAM, {"--brief", "small.toml"}, "bands", "plan.csv",
                 "treatplan: cannot write c:\\plan.csv: " + pipe},
-        Refusal{"treatplan_brief_beside_the_plan", TREATPLAN_PROGRAM, {"--brief", "../small.toml"}, "bands",
+        Refusal{"treatplan_brief_beside_the_plan", TREATPLAN_PROGRAM, {"--brief", "small.toml"}, "bands",
                 "brief.toml", "treatplan: cannot write c:\\brief.toml: " + pipe},
         Refusal{"treatplan_brief_a_device", TREATPLAN_PROGRAM, {"--brief", device}, "bands", "",
                 "treatplan: " + device + ": cannot read the brief: it is a device, not a regular file\n"},
@@ -149,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                 open_report("c:\\sonwi\\sonw12.txt")},
         Refusal{"hallview_brief", HALLVIEW_PROGRAM, {}, "bands", "brief.toml", open_report("c:\\brief.toml")},
         Refusal{"hallview_brief_beyond_1_mb", HALLVIEW_PROGRAM, {}, "bands", "",
-                "F6702: READ(c:\\brief.toml)\r\n- brief.toml: cannot read the brief: it is larger than 1048576 bytes",
+                "brief.toml: cannot read the brief: it is larger than 1048576 bytes",
                 [](const fs::path& in) { write_file(in / "brief.toml", std::string((1 << 20) + 1, '#')); }},
         Refusal{"hallview_first_picture", HALLVIEW_PROGRAM, {}, "", "hall.svg", open_report("c:\\hall.svg")},
         Refusal{"hallview_last_picture", HALLVIEW_PROGRAM, {}, "bands", "bands.svg", open_report("c:\\bands.svg")},

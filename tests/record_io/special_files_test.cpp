@@ -44,8 +44,10 @@ struct Special {
 
 void PrintTo(const Special& s, std::ostream* os) { *os << s.name; }
 
+#ifndef _WIN32
 bool make_fifo() { return hall_test::make_fifo("pipe"); }
 bool make_socket() { return hall_test::make_socket("socket"); }
+#endif
 bool host_device() {
 #ifdef _WIN32
   return true;
