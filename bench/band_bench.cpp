@@ -21,10 +21,10 @@
 #include <memory>
 #include <thread>
 
+#include "hall_cases/band_case.h"
+#include "hall_cases/seat_case.h"
+#include "program_runs/process.h"
 #include "search/bands.h"
-#include "support/process.h"
-#include "treatplan_reference/band_case.h"
-#include "treatplan_reference/seat_case.h"
 
 namespace {
 

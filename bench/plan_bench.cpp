@@ -19,10 +19,10 @@
 #include <memory>
 #include <thread>
 
+#include "hall_cases/seat_case.h"
+#include "program_runs/process.h"
 #include "record_io/record_io.h"
-#include "support/process.h"
 #include "treatplan/plan_run.h"
-#include "treatplan_reference/seat_case.h"
 #include "treatsel/console.h"
 #include "treatsel/search.h"
 

@@ -22,12 +22,12 @@
 
 #include "hallfiles/input_files.h"
 #include "hallfiles/paths.h"
+#include "pext_kernel.h"
 #include "raygen/raygen.h"
 #include "record_io/record_io.h"
 #include "record_io/testing.h"
+#include "reference/revtime_reference.h"
 #include "treatsel/driver.h"
-#include "treatsel/revtime_reference.h"
-#include "pext_kernel.h"
 #include "treatsel/search.h"
 
 namespace {

@@ -15,12 +15,13 @@
 #include <memory>
 #include <string>
 
+#include "acoustics/sabine.h"
 #include "harness.h"
 #include "record_io/record_io.h"
 #include "record_io/testing.h"
+#include "reference/revtime_reference.h"
 #include "treatsel/driver.h"
 #include "treatsel/materials.h"
-#include "treatsel/revtime_reference.h"
 #include "treatsel/search.h"
 
 namespace {
@@ -97,7 +98,8 @@ void make_hall(Choices& c, Tables& t) {
   // The requirement: between every free surface at 0.2 and every one at
   // 0.7 mostly, sometimes zero (nothing accepted) or so small that the
   // deviations leave the range of a real.
-  const double sabine = (13.8 / (1.6 * 340.0)) * double(total);
+  const double sabine =
+      (acoustics::sabine_factor / (acoustics::target_reverberation_time * acoustics::speed_of_sound)) * double(total);
   double required = 0.0;
   switch (c.integer(0, 7)) {
     case 0: required = 0.0; break;

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "harness.h"
-#include "plain_planner.h"
 #include "record_io/record_io.h"
+#include "reference/plain_planner.h"
 #include "treatplan/driver.h"
 #include "treatplan/fault.h"
 #include "treatplan/report.h"

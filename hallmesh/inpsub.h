@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "hallmesh/tables.h"
+#include "hallmesh/panel_tables.h"
 
 namespace hallmesh {
 

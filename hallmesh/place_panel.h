@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "hallmesh/console.h"
-#include "hallmesh/tables.h"
+#include "hallmesh/panel_tables.h"
 
 namespace hallmesh {
 

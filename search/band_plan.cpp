@@ -5,7 +5,11 @@
 #include <cfloat>
 #include <cmath>
 
+#include "acoustics/visit.h"
+
 namespace search {
+
+using acoustics::add_absorption;
 
 namespace {
 

@@ -1,9 +1,12 @@
-// The literal rules of one assignment of the band search.
+// The literal rules of one assignment of the band search: the hall's rules
+// (acoustics/) fed with a band's coefficients.
 #include <limits>
 #include <memory>
 
+#include "acoustics/criteria.h"
+#include "acoustics/sabine.h"
+#include "acoustics/visit.h"
 #include "search/bands.h"
-#include "search/criteria.h"
 
 namespace search {
 
@@ -30,9 +33,9 @@ std::optional<std::uint64_t> assignments_of(int materials, int free_count) {
 }
 
 float band_fixed_absorption(const SurfaceReals& areas, const float coeff[4]) {
-  float a = 0.0f;
-  for (int j = 1; j <= 4; ++j) a = add_absorption(a, double(coeff[j - 1]) * double(areas(j)));
-  return a;
+  SurfaceReals fixed;
+  for (int j = 1; j <= 4; ++j) fixed(j) = coeff[j - 1];
+  return acoustics::fixed_absorption(fixed, areas);
 }
 
 void band_coefficients(const BandHall& hall, const Digits& digits, int band, SurfaceReals& coeff) {
@@ -46,13 +49,11 @@ void band_coefficients(const BandHall& hall, const Digits& digits, int band, Sur
 float band_absorption(const BandHall& hall, const Digits& digits, int band) {
   SurfaceReals coeff;
   band_coefficients(hall, digits, band, coeff);
-  float a = hall.fixed_absorption[band];
-  for (int o = hall.surface_count; o >= 5; --o) a = add_absorption(a, double(coeff(o)) * double(hall.areas(o)));
-  return a;
+  return acoustics::visit_absorption(hall.fixed_absorption[band], coeff, hall.areas, hall.surface_count);
 }
 
 bool band_accepted(const BandHall& hall, const Digits& digits, int band) {
-  return within_tolerance(hall.required[band], band_absorption(hall, digits, band), hall.tolerance[band]);
+  return acoustics::within_tolerance(hall.required[band], band_absorption(hall, digits, band), hall.tolerance[band]);
 }
 
 bool accepted_in_every_band(const BandHall& hall, const Digits& digits) {
@@ -72,16 +73,12 @@ void seat_band_criteria(const BandHall& hall, int seat, const Digits& digits, in
   const BandSeat& s = hall.seats[std::size_t(seat)];
   SurfaceReals coeff;
   band_coefficients(hall, digits, band, coeff);
-  criteria(s.arrival_count, *s.energy, s.index50, s.index80, coeff, *s.reflection_count, *s.reflection_surface,
-           definition, clarity, work);
+  acoustics::criteria(s.arrival_count, *s.energy, s.index50, s.index80, coeff, *s.reflection_count,
+                      *s.reflection_surface, definition, clarity, work);
 }
 
 float scored_mean(const BandHall& hall, const float* per_band) {
-  float sum = 0.0f;
-  int count = 0;
-  for (int b = 0; b < hall.band_count; ++b)
-    if (hall.scored[b]) sum = f32(double(sum) + double(per_band[b])), ++count;
-  return f32(double(sum) / double(count));
+  return acoustics::scored_band_mean(per_band, hall.scored, hall.band_count);
 }
 
 void seat_means(const BandHall& hall, int seat, const Digits& digits, float& definition, float& clarity) {
@@ -93,10 +90,7 @@ void seat_means(const BandHall& hall, int seat, const Digits& digits, float& def
 }
 
 float band_time(const BandHall& hall, float absorption) {
-  const float path = f32(double(hall.free_path) * double(13.8f));
-  const float numerator = f32(double(path) * double(hall.total_area));
-  const float denominator = f32(double(340.0f) * double(absorption));
-  return f32(double(numerator) / double(denominator));
+  return acoustics::reverberation_time(hall.free_path, hall.total_area, absorption);
 }
 
 }  // namespace search

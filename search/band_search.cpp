@@ -5,6 +5,7 @@
 #include <limits>
 #include <thread>
 
+#include "acoustics/visit.h"
 #include "record_io/float_faults.h"
 #include "search/band_plan.h"
 #include "search/band_walk.h"
@@ -35,8 +36,8 @@ BandResult result_of(const BandFound& found, const SharedBandFront& front, int c
   // The winners are replaced on strict improvement of their starting values.
   const BandBest& d = found.definition;
   const BandBest& c = found.clarity;
-  if (d.found && d.choice.worst_definition > starting_definition) result.definition = d.choice;
-  if (c.found && c.choice.worst_clarity < starting_clarity) result.clarity = c.choice;
+  if (d.found && d.choice.worst_definition > acoustics::starting_definition) result.definition = d.choice;
+  if (c.found && c.choice.worst_clarity < acoustics::starting_clarity) result.clarity = c.choice;
   result.front = std::move(entries);
   return result;
 }

@@ -5,6 +5,8 @@
 #include <cfenv>
 #include <cmath>
 
+#include "acoustics/criteria.h"
+
 namespace search {
 namespace {
 
@@ -208,8 +210,7 @@ void BandWalker::score_leaf(const float* absorption) {
 
 // Every seat's means over the scored bands, literally; the worst of them.
 void BandWalker::score(const Digits& digits) {
-  BandChoice c{digits, 0, 0};
-  bool first_seat = true;
+  acoustics::WorstSeat worst;
   for (std::size_t s = 0; s < hall_.seats.size(); ++s) {
     if (hall_.seats[s].arrival_count < 1) continue;
     float d[max_bands] = {}, cl[max_bands] = {};
@@ -223,10 +224,9 @@ void BandWalker::score(const Digits& digits) {
       }
     }
     const float definition = scored_mean(hall_, d), clarity = scored_mean(hall_, cl);
-    if (first_seat || definition < c.worst_definition) c.worst_definition = definition;
-    if (first_seat || clarity > c.worst_clarity) c.worst_clarity = clarity;
-    first_seat = false;
+    worst.take(definition, clarity);
   }
+  const BandChoice c{digits, worst.definition, worst.clarity};
   if (definition_better(c, found_.definition)) found_.definition = {true, c};
   if (clarity_better(c, found_.clarity)) found_.clarity = {true, c};
   if (known_) known_->add(c.worst_definition, c.worst_clarity);

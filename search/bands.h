@@ -27,11 +27,12 @@
 #include "search/front.h"
 #include "search/plan.h"
 #include "search/run.h"
-#include "search/visit.h"
 
 namespace search {
 
-inline constexpr int max_bands = 8, max_materials = 8;
+// A band is a position of the material records; a catalogue holds at most
+// max_materials materials (digits 0 to 7).
+inline constexpr int max_bands = hallfiles::material_positions, max_materials = 8;
 
 // One seat, from treatsel's tables after its stages (arrivals 1-based).
 struct BandSeat {
@@ -49,7 +50,7 @@ struct BandHall {
   int band_count = 0;
   int band_hz[max_bands] = {};
   bool scored[max_bands] = {};
-  float required[max_bands] = {};          // A_req,b = f32(((l*13.8)/(T_b*340))*S) as treatsel rounds it
+  float required[max_bands] = {};          // A_req,b: acoustics::required_absorption at T_b
   float fixed_coeff[max_bands][4] = {};    // the fixed elements' coefficients (positions 1..4) at the band
   float fixed_absorption[max_bands] = {};  // band_fixed_absorption of the above
   float kept_out_coeff[max_bands] = {};    // record 1 at the band
@@ -128,13 +129,15 @@ int free_positions(const BandHall& hall, int* position);
 // none where that does not fit 64 bits.
 std::optional<std::uint64_t> assignments_of(int materials, int free_count);
 
-// 0.0 + coefficient x area of positions 1 to 4, each addition stored.
+// The fixed elements' absorption (acoustics::fixed_absorption) of their
+// coefficients at a band.
 float band_fixed_absorption(const SurfaceReals& areas, const float coeff[4]);
 
 // The coefficient of every position (1..n) at band b under `digits`.
 void band_coefficients(const BandHall& hall, const Digits& digits, int band, SurfaceReals& coeff);
 
-// A_b: the fixed elements' absorption, then positions n down to 5.
+// A_b: the fixed elements' absorption, then positions n down to 5
+// (acoustics::visit_absorption).
 float band_absorption(const BandHall& hall, const Digits& digits, int band);
 
 // The tolerance test of one band.
@@ -144,7 +147,7 @@ bool band_accepted(const BandHall& hall, const Digits& digits, int band);
 // traps on meets the first band whose test faults).
 bool accepted_in_every_band(const BandHall& hall, const Digits& digits);
 
-// Definition and clarity of seat s (0-based) in band b, by the criteria.
+// Definition and clarity of seat s (0-based) in band b, by acoustics::criteria.
 void seat_band_criteria(const BandHall& hall, int seat, const Digits& digits, int band, float& definition,
                         float& clarity);
 // The same, in a work table of the caller's (the attenuated energies).
@@ -156,10 +159,10 @@ void seat_band_criteria(const BandHall& hall, int seat, const Digits& digits, in
 void seat_means(const BandHall& hall, int seat, const Digits& digits, float& definition, float& clarity);
 
 // The mean of one seat's values over the scored bands, from its per-band
-// values (only the scored bands' are read).
+// values (acoustics::scored_band_mean).
 float scored_mean(const BandHall& hall, const float* per_band);
 
-// rt_b = ((l x 13.8) x S) / (340 x A_b), four single-precision steps.
+// rt_b: acoustics::reverberation_time of the hall at A_b.
 float band_time(const BandHall& hall, float absorption);
 
 }  // namespace search

@@ -19,7 +19,7 @@
 //
 // A visit whose definition is certainly below that of an accepted visit
 // already found, and whose ratio is certainly above that of one (by
-// clarity_margin, see visit.h), can become neither best, so its
+// acoustics::clarity_margin), can become neither best, so its
 // sums are never needed: the scan sums only the others. Ties are not
 // touched, since only certainly lower (or higher) values are passed over.
 //
@@ -36,7 +36,7 @@
 #include <vector>
 
 #include "search/plan.h"
-#include "hallfiles/tables.h"
+#include "hallfiles/fixed_tables.h"
 
 namespace search {
 

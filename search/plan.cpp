@@ -8,7 +8,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "search/visit.h"
+#include "acoustics/visit.h"
 
 namespace search {
 namespace {
@@ -43,8 +43,8 @@ std::int64_t first_true(std::int64_t lo, std::int64_t hi, Pred pred) {
 
 Verdict literal_verdict(float required, float absorption, float tolerance) {
   if (required == 0.0f) return Verdict::reject;
-  if (std::isinf(f32((double(required) - double(absorption)) / double(required)))) return Verdict::fault;
-  return within_tolerance(required, absorption, tolerance) ? Verdict::accept : Verdict::reject;
+  if (std::isinf(acoustics::f32((double(required) - double(absorption)) / double(required)))) return Verdict::fault;
+  return acoustics::within_tolerance(required, absorption, tolerance) ? Verdict::accept : Verdict::reject;
 }
 
 Tolerance make_tolerance(float required, float tolerance) {
@@ -91,19 +91,19 @@ void make_plan(Plan& plan, std::int32_t surface_count, std::int32_t arrival_coun
                const SurfaceTable& surfaces, float fixed_absorption, float required) {
   plan = Plan{};
   plan.surface_count = surface_count;
-  plan.visit_count = visit_count(surface_count);
+  plan.visit_count = acoustics::visit_count(surface_count);
   plan.arrival_count = arrival_count;
   plan.index50 = index50;
   plan.index80 = index80;
   plan.fixed_absorption = fixed_absorption;
   plan.tolerance = make_tolerance(required);
 
-  const float early = absorption_of(material_table, code::early_reflector);
-  plan.coeff_digit0 = absorption_of(material_table, code::digit0);
-  plan.coeff_digit1 = absorption_of(material_table, code::digit1);
+  const float early = acoustics::absorption_of(material_table, code::early_reflector);
+  plan.coeff_digit0 = acoustics::absorption_of(material_table, code::digit0);
+  plan.coeff_digit1 = acoustics::absorption_of(material_table, code::digit1);
   for (int o = 0; o <= max_surfaces; ++o) plan.free_digit_of[o] = -1;
   for (int j = 1; j <= 4 && j <= surface_count; ++j)
-    plan.coeff[j] = absorption_of(material_table, surfaces(j).treatment);
+    plan.coeff[j] = acoustics::absorption_of(material_table, surfaces(j).treatment);
   for (int o = 5; o <= surface_count; ++o) {
     if (surfaces(o).treatment == code::early_reflector) {
       plan.coeff[o] = early;

@@ -17,9 +17,13 @@
 
 #include <cstdint>
 
-#include "search/visit.h"
+#include "acoustics/visit.h"
+#include "hallfiles/fixed_tables.h"
 
 namespace search {
+
+// The search reads the hall from the shared fixed tables.
+using namespace hallfiles;
 
 inline constexpr int max_free = 30;         // digits of an assignment
 // The search takes at most 34 surfaces: the 2^(n - 4) visits fit 32 bits,
@@ -50,11 +54,11 @@ struct Tolerance {
 
 // The test exactly as the search writes it, with the traps masked by the
 // caller; a deviation that does not fit a single-precision real is a fault.
-Verdict literal_verdict(float required, float absorption, float tolerance = absorption_tolerance);
+Verdict literal_verdict(float required, float absorption, float tolerance = acoustics::absorption_tolerance);
 
 // Finds the bounds by bisection over the single-precision reals. Call with
 // the traps masked.
-Tolerance make_tolerance(float required, float tolerance = absorption_tolerance);
+Tolerance make_tolerance(float required, float tolerance = acoustics::absorption_tolerance);
 
 // One position of the absorption sum, from the last position down to 5.
 struct AbsorptionStep {
@@ -102,7 +106,7 @@ struct Plan {
   // positions all 1, those of the free surfaces f's.
   std::uint32_t visit_of(std::uint32_t f) const;
   // The treatment code (5 or 6) and coefficient of free digit j under f.
-  std::int32_t code_of(std::uint32_t f, int j) const { return code_of_digit((f >> j) & 1); }
+  std::int32_t code_of(std::uint32_t f, int j) const { return acoustics::code_of_digit((f >> j) & 1); }
   float coeff_of(std::uint32_t f, int j) const { return (f >> j) & 1 ? coeff_digit1 : coeff_digit0; }
 };
 

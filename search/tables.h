@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "search/plan.h"
-#include "hallfiles/tables.h"
+#include "hallfiles/fixed_tables.h"
 
 namespace search {
 

@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstring>
 
-#include "search/visit.h"
+#include "acoustics/visit.h"
 
 namespace search {
 
@@ -74,7 +74,7 @@ void WinnersScorer::pass_over_hopeless(ChunkVisits& chunk) {
   // In single precision, rounded so that no visit that may reach them is dropped.
   float definition_bar = float(definition);
   if (double(definition_bar) > definition) definition_bar = std::nextafter(definition_bar, -INFINITY);
-  const double ratio_bar = ratio * clarity_margin;
+  const double ratio_bar = ratio * acoustics::clarity_margin;
   float ratio_bar_here = float(ratio_bar);
   if (double(ratio_bar_here) < ratio_bar) ratio_bar_here = std::nextafter(ratio_bar_here, INFINITY);
   winners_.summed += bounds_->keep(chunk.accepted, definition_bar, ratio_bar_here);
@@ -97,8 +97,8 @@ void WinnersScorer::score_group(const GroupSums& sums, std::uint32_t pattern, st
     }
     const float d = definition[lane];
     if (!std::isnan(d) && definition_better(d, f, winners_.definition)) winners_.definition = {d, f, true};
-    if (winners_.clarity.found && ratio[lane] > winners_.clarity_ratio * clarity_margin) continue;
-    const float c = clarity_of(ratio[lane]);
+    if (winners_.clarity.found && ratio[lane] > winners_.clarity_ratio * acoustics::clarity_margin) continue;
+    const float c = acoustics::clarity_of(ratio[lane]);
     if (!std::isnan(c) && clarity_better(c, f, winners_.clarity)) {
       winners_.clarity = {c, f, true};
       winners_.clarity_ratio = ratio[lane];

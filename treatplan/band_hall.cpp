@@ -4,16 +4,24 @@
 #include <optional>
 
 #include "hallfiles/materials.h"
-#include "search/visit.h"
-#include "treatsel/search_steps.h"
+#include "acoustics/rounding.h"
+#include "acoustics/sabine.h"
+#include "treatsel_seats/seat_preparation.h"
 
 namespace treatplan {
+
+// A brief that reads fits the band search's tables: its bands are octave
+// bands, one a position of the material records, and its catalogue has no
+// more materials than the search's digits take.
+static_assert(brief::octave_bands.size() <= std::size_t(search::max_bands));
+static_assert(brief::max_materials <= search::max_materials);
+
 namespace {
 
 // The material table's coefficient of `record` at a band, stored as the
 // search stores coefficients.
 float table_coefficient(std::int32_t record, int position) {
-  return search::f32(hallfiles::band_coefficient(record, position));
+  return acoustics::f32(hallfiles::band_coefficient(record, position));
 }
 
 search::BandSeat band_seat(const treatsel::Tables& t) {
@@ -36,7 +44,7 @@ search::BandHall make_band_hall(const Hall& hall, const std::vector<const Seat*>
   out.areas = first.areas;
   out.codes = hall.surfaces;
   for (int p = 5; p <= hall.surface_count; ++p)
-    if (out.codes(p).treatment != treatsel::code::early_reflector) out.codes(p).treatment = hallfiles::treatment::none;
+    if (out.codes(p).treatment != hallfiles::code::early_reflector) out.codes(p).treatment = hallfiles::treatment::none;
   out.free_path = first.free_path;
   out.total_area = first.total_area;
   out.band_count = int(brief.bands.size());
@@ -44,10 +52,10 @@ search::BandHall make_band_hall(const Hall& hall, const std::vector<const Seat*>
     const int position = brief::table_position(brief.bands[b]);
     out.band_hz[b] = brief.bands[b];
     out.scored[b] = brief.scored(b);
-    out.required[b] = treatsel::required_absorption(first.free_path, brief.time[b], first.total_area);
+    out.required[b] = acoustics::required_absorption(first.free_path, brief.time[b], first.total_area);
     for (int p = 1; p <= 4; ++p) out.fixed_coeff[b][p - 1] = table_coefficient(hall.surfaces(p).treatment, position);
     out.fixed_absorption[b] = search::band_fixed_absorption(first.areas, out.fixed_coeff[b]);
-    out.kept_out_coeff[b] = table_coefficient(treatsel::code::early_reflector, position);
+    out.kept_out_coeff[b] = table_coefficient(hallfiles::code::early_reflector, position);
     out.tolerance[b] = brief.tolerance[b];
   }
   out.material_count = int(brief.materials.size());

@@ -35,7 +35,7 @@ void meet_band_fault(const search::BandHall& hall, const std::vector<const Seat*
   }
   // Static: the trap does not return, and the harnesses that catch it must
   // find nothing left allocated.
-  static treatsel::ArrivalReals work;
+  static hallfiles::ArrivalReals work;
   float definition = 0, clarity = 0;
   search::seat_band_criteria(hall, fault.seat, fault.digits, fault.band, definition, clarity, work);
 }

@@ -3,27 +3,27 @@
 
 #include "record_io/record_io.h"
 #include "treatplan/scores.h"
-#include "search/criteria.h"
-#include "search/visit.h"
+#include "acoustics/criteria.h"
+#include "acoustics/visit.h"
 
 namespace treatplan {
 
 void meet_fault(const Hall& hall, const std::vector<const Seat*>& seats, const Fault& fault) {
   const treatsel::Tables& first = seats.front()->tables;
-  treatsel::SurfaceReals coefficients;
+  hallfiles::SurfaceReals coefficients;
   coefficients_of_visit(hall, first.material_table, std::uint32_t(fault.visit), coefficients);
   rio::set_math_fault_note(fault_note(*seats.front()));
   const float absorption = absorption_of_visit(hall, coefficients, first.areas);
-  if (!search::within_tolerance(hall.required_absorption, absorption)) return;
+  if (!acoustics::within_tolerance(hall.required_absorption, absorption)) return;
   // Static: the trap does not return, and the harnesses that catch it must
   // find nothing left allocated.
-  static treatsel::ArrivalReals work;
+  static hallfiles::ArrivalReals work;
   for (const Seat* seat : seats) {
     const treatsel::Tables& t = seat->tables;
     if (t.arrival_count < 1) continue;
     rio::set_math_fault_note(fault_note(*seat));
     float definition = 0, clarity = 0;
-    search::criteria(t.arrival_count, t.arrival_energy, t.index50, t.index80, coefficients, t.reflection_count,
+    acoustics::criteria(t.arrival_count, t.arrival_energy, t.index50, t.index80, coefficients, t.reflection_count,
                        t.reflection_surface, definition, clarity, work);
   }
 }

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "hallmodel/text.h"
-#include "search/visit.h"
+#include "acoustics/visit.h"
 
 namespace treatplan {
 namespace {
@@ -61,14 +61,14 @@ std::string first_difference(const treatsel::Tables& first, const treatsel::Tabl
 }
 
 Hall make_hall(const std::vector<const Seat*>& seats) {
-  using treatsel::code::early_reflector;
+  using hallfiles::code::early_reflector;
   const Seat& first = *seats.front();
   Hall hall;
   hall.surface_count = first.tables.surface_count;
   hall.surfaces = first.tables.surfaces;
   hall.required_absorption = first.start.required_absorption;
   hall.fixed_absorption = first.start.fixed_absorption;
-  hall.visit_count = search::visit_count(hall.surface_count);
+  hall.visit_count = acoustics::visit_count(hall.surface_count);
   for (const Seat* seat : seats)
     for (int o = 5; o <= hall.surface_count; ++o)
       if (seat->tables.surfaces(o).treatment == early_reflector) hall.surfaces(o).treatment = early_reflector;
@@ -81,21 +81,21 @@ Hall make_hall(const std::vector<const Seat*>& seats) {
   return hall;
 }
 
-void codes_of_visit(const Hall& hall, std::uint32_t k, treatsel::SurfaceTable& surfaces) {
+void codes_of_visit(const Hall& hall, std::uint32_t k, hallfiles::SurfaceTable& surfaces) {
   surfaces = hall.surfaces;
   for (int o = 5; o <= hall.surface_count; ++o) {
     std::int32_t& code = surfaces(o).treatment;
-    if (code != treatsel::code::early_reflector)
-      code = (k >> (o - 5)) & 1u ? treatsel::code::digit1 : treatsel::code::digit0;
+    if (code != hallfiles::code::early_reflector)
+      code = (k >> (o - 5)) & 1u ? hallfiles::code::digit1 : hallfiles::code::digit0;
   }
 }
 
-void coefficients_of_visit(const Hall& hall, const treatsel::MaterialTable& materials, std::uint32_t k,
-                           treatsel::SurfaceReals& coefficients) {
-  treatsel::SurfaceTable surfaces;
+void coefficients_of_visit(const Hall& hall, const hallfiles::MaterialTable& materials, std::uint32_t k,
+                           hallfiles::SurfaceReals& coefficients) {
+  hallfiles::SurfaceTable surfaces;
   codes_of_visit(hall, k, surfaces);
   for (int o = 1; o <= hall.surface_count; ++o)
-    coefficients(o) = search::absorption_of(materials, surfaces(o).treatment);
+    coefficients(o) = acoustics::absorption_of(materials, surfaces(o).treatment);
 }
 
 }  // namespace treatplan

@@ -20,7 +20,7 @@ struct Hall {
   // Codes before the visits: 2, 3, 4, 4 for the fixed elements; 1 for every
   // surface that reflects an arrival up to the 20 ms index at any seat; 0 for
   // the free surfaces.
-  treatsel::SurfaceTable surfaces;
+  hallfiles::SurfaceTable surfaces;
   float required_absorption = 0;  // the same at every seat
   float fixed_absorption = 0;
   std::uint32_t visit_count = 0;   // 2^(surface_count - 4), k = N - 1 down to 0
@@ -33,10 +33,10 @@ Hall make_hall(const std::vector<const Seat*>& seats);
 
 // `surfaces` as visit k leaves it: the hall's codes, and 5 or 6 by digit
 // (o - 5) of k for every free surface.
-void codes_of_visit(const Hall& hall, std::uint32_t k, treatsel::SurfaceTable& surfaces);
+void codes_of_visit(const Hall& hall, std::uint32_t k, hallfiles::SurfaceTable& surfaces);
 
 // The absorption coefficient of every position under visit k.
-void coefficients_of_visit(const Hall& hall, const treatsel::MaterialTable& materials, std::uint32_t k,
-                           treatsel::SurfaceReals& coefficients);
+void coefficients_of_visit(const Hall& hall, const hallfiles::MaterialTable& materials, std::uint32_t k,
+                           hallfiles::SurfaceReals& coefficients);
 
 }  // namespace treatplan

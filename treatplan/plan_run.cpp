@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "acoustics/visit.h"
 #include "record_io/float_faults.h"
 #include "search/plan.h"
 #include "search/run.h"
@@ -62,11 +63,11 @@ PlanResult result_of(const search::WalkOutcome& walked, const Scores& found, con
     return result;
   }
   // The starting values of the two winners, as treatsel's.
-  if (found.definition.found && found.definition.value > search::starting_definition) {
+  if (found.definition.found && found.definition.value > acoustics::starting_definition) {
     const std::uint32_t k = plan.visit_of(found.definition.assignment);
     result.definition = Choice{k, found.definition.value, score_visit(hall, seats, k).worst_clarity};
   }
-  if (found.clarity.found && found.clarity.value < search::starting_clarity) {
+  if (found.clarity.found && found.clarity.value < acoustics::starting_clarity) {
     const std::uint32_t k = plan.visit_of(found.clarity.assignment);
     result.clarity = Choice{k, score_visit(hall, seats, k).worst_definition, found.clarity.value};
   }

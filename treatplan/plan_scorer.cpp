@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "search/visit.h"
+#include "acoustics/visit.h"
 
 namespace treatplan {
 namespace {
@@ -41,7 +41,7 @@ int steps_reached(float definition) {
 // A bound times the clarity margin, rounded down to single precision: a
 // float lies above the product exactly when it lies above this.
 float pass_bar_of(double bound) {
-  const double x = bound * search::clarity_margin;
+  const double x = bound * acoustics::clarity_margin;
   constexpr double highest = std::numeric_limits<float>::max();
   if (!(x < highest)) return x >= highest && !std::isinf(x) ? float(highest) : std::numeric_limits<float>::infinity();
   float f = float(x);
@@ -241,7 +241,7 @@ std::uint32_t PlanScorer::lanes_that_may_matter(int slot, double* worst_ratio) c
   const std::size_t seats = s_.inputs.size(), stride = std::size_t(block_groups * lane_count);
   const float definition_floor =
       scores_.definition.found ? scores_.definition.value : -std::numeric_limits<float>::infinity();
-  const double clarity_ceiling = scores_.clarity.found ? scores_.clarity_ratio * search::clarity_margin
+  const double clarity_ceiling = scores_.clarity.found ? scores_.clarity_ratio * acoustics::clarity_margin
                                                        : std::numeric_limits<double>::infinity();
   std::uint32_t matters = 0;
   for (int lane = 0; lane < lane_count; ++lane) {
@@ -250,7 +250,7 @@ std::uint32_t PlanScorer::lanes_that_may_matter(int slot, double* worst_ratio) c
     worst_ratio[lane] = r;
     const float d = worst_definition_[slot + lane];
     const bool may = d >= definition_floor || r <= clarity_ceiling ||
-                     r <= bound_[std::size_t(search::step_of(d))] * search::clarity_margin || fault_seat_[slot + lane] >= 0;
+                     r <= bound_[std::size_t(search::step_of(d))] * acoustics::clarity_margin || fault_seat_[slot + lane] >= 0;
     matters |= std::uint32_t(may) << lane;
   }
   return matters;
@@ -296,16 +296,16 @@ void PlanScorer::score_lane(std::size_t slot, std::uint32_t f, double worst_rati
     scores_.definition = {worst_definition, f, true};
 
   const bool may_be_clearest =
-      !scores_.clarity.found || worst_ratio <= scores_.clarity_ratio * search::clarity_margin;
-  const bool may_join_front = worst_ratio <= bound_[std::size_t(search::step_of(worst_definition))] * search::clarity_margin;
+      !scores_.clarity.found || worst_ratio <= scores_.clarity_ratio * acoustics::clarity_margin;
+  const bool may_join_front = worst_ratio <= bound_[std::size_t(search::step_of(worst_definition))] * acoustics::clarity_margin;
   if (!may_be_clearest && !may_join_front) return;
 
   // The highest clarity is that of a seat whose ratio is near the highest.
   float worst_clarity = -std::numeric_limits<float>::infinity();
   for (std::size_t i = 0; i < seats; ++i) {
     const double r = ratio[i * stride];
-    if (r * search::clarity_margin < worst_ratio) continue;
-    const float clarity = search::clarity_of(r);
+    if (r * acoustics::clarity_margin < worst_ratio) continue;
+    const float clarity = acoustics::clarity_of(r);
     if (clarity > worst_clarity) worst_clarity = clarity;
   }
   if (search::clarity_better(worst_clarity, f, scores_.clarity)) {

@@ -20,7 +20,7 @@ std::string cat(const Parts&... parts) {
 std::string number(std::size_t n) { return std::to_string(n); }
 
 std::string codes_text(const Hall& hall, std::uint32_t k) {
-  treatsel::SurfaceTable surfaces;
+  hallfiles::SurfaceTable surfaces;
   codes_of_visit(hall, k, surfaces);
   std::string out;
   for (int p = 1; p <= hall.surface_count; ++p) {
@@ -153,7 +153,7 @@ std::string plan_csv(const Hall& hall, const std::vector<PlanRow>& rows, const s
     line.kind = row.kind;
     line.worst_definition = row.choice.worst_definition;
     line.worst_clarity = row.choice.worst_clarity;
-    treatsel::SurfaceTable surfaces;
+    hallfiles::SurfaceTable surfaces;
     codes_of_visit(hall, row.choice.visit, surfaces);
     for (int p = 1; p <= hall.surface_count; ++p) line.codes.push_back({surfaces(p).label, surfaces(p).treatment});
     for (const SeatScore& score : row.scores.seats) line.seats.push_back({score.scored, score.definition, score.clarity});

@@ -2,36 +2,36 @@
 
 #include <memory>
 
-#include "search/criteria.h"
-#include "search/visit.h"
+#include "acoustics/criteria.h"
+#include "acoustics/visit.h"
 
 namespace treatplan {
 
 VisitScores score_visit(const Hall& hall, const std::vector<const Seat*>& seats, std::uint32_t k) {
   VisitScores out;
-  treatsel::SurfaceReals coefficients;
+  hallfiles::SurfaceReals coefficients;
   coefficients_of_visit(hall, seats.front()->tables.material_table, k, coefficients);
-  auto work = std::make_unique<treatsel::ArrivalReals>();
-  bool first = true;
+  auto work = std::make_unique<hallfiles::ArrivalReals>();
+  acoustics::WorstSeat worst;
   for (const Seat* seat : seats) {
     const treatsel::Tables& t = seat->tables;
     SeatScore score;
     if (t.arrival_count > 0) {
       score.scored = true;
-      search::criteria(t.arrival_count, t.arrival_energy, t.index50, t.index80, coefficients, t.reflection_count,
-                         t.reflection_surface, score.definition, score.clarity, *work);
-      if (first || score.definition < out.worst_definition) out.worst_definition = score.definition;
-      if (first || score.clarity > out.worst_clarity) out.worst_clarity = score.clarity;
-      first = false;
+      acoustics::criteria(t.arrival_count, t.arrival_energy, t.index50, t.index80, coefficients, t.reflection_count,
+                          t.reflection_surface, score.definition, score.clarity, *work);
+      worst.take(score.definition, score.clarity);
     }
     out.seats.push_back(score);
   }
+  out.worst_definition = worst.definition;
+  out.worst_clarity = worst.clarity;
   return out;
 }
 
-float absorption_of_visit(const Hall& hall, const treatsel::SurfaceReals& coefficients,
-                          const treatsel::SurfaceReals& areas) {
-  return search::visit_absorption(hall.fixed_absorption, coefficients, areas, hall.surface_count);
+float absorption_of_visit(const Hall& hall, const hallfiles::SurfaceReals& coefficients,
+                          const hallfiles::SurfaceReals& areas) {
+  return acoustics::visit_absorption(hall.fixed_absorption, coefficients, areas, hall.surface_count);
 }
 
 }  // namespace treatplan

@@ -25,7 +25,7 @@ VisitScores score_visit(const Hall& hall, const std::vector<const Seat*>& seats,
 
 // The absorption of visit k, summed as the search sums it, from the last
 // position down to 5 on top of the fixed elements.
-float absorption_of_visit(const Hall& hall, const treatsel::SurfaceReals& coefficients,
-                          const treatsel::SurfaceReals& areas);
+float absorption_of_visit(const Hall& hall, const hallfiles::SurfaceReals& coefficients,
+                          const hallfiles::SurfaceReals& areas);
 
 }  // namespace treatplan

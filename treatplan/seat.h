@@ -6,7 +6,7 @@
 
 #include "hallfiles/paths.h"
 #include "record_io/record_io.h"
-#include "treatsel/driver.h"
+#include "treatsel_seats/seat_preparation.h"
 
 namespace treatplan {
 

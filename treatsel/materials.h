@@ -1,15 +1,12 @@
 // materials: fills the material absorption table.
 #pragma once
 
-#include "search/visit.h"
-#include "treatsel/tables.h"
+#include "treatsel/hall_tables.h"
 
 namespace treatsel {
 
 // Writes all 80 coefficients of `material_table`. Record c belongs to
 // TreatmentCode c; the search reads position 4 only.
 void materials(MaterialTable& material_table);
-
-using search::absorption_of;  // the coefficient the search uses for a code
 
 }  // namespace treatsel

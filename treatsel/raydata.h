@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "record_io/record_io.h"
-#include "treatsel/tables.h"
+#include "treatsel/hall_tables.h"
 
 namespace treatsel {
 

@@ -6,9 +6,11 @@
 #include "record_io/record_io.h"
 #include "treatsel/console.h"
 #include "treatsel/refusal.h"
-#include "treatsel/rounding.h"
+#include "acoustics/rounding.h"
 
 namespace treatsel {
+
+using acoustics::f32;
 
 using hallfiles::result_unit;
 

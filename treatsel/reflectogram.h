@@ -2,7 +2,7 @@
 // time, turns levels into energies and finds the 20, 50 and 80 ms indices.
 #pragma once
 
-#include "treatsel/tables.h"
+#include "treatsel/hall_tables.h"
 
 namespace treatsel {
 

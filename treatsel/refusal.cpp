@@ -5,7 +5,7 @@
 
 #include "hallfiles/paths.h"
 #include "record_io/record_io.h"
-#include "treatsel/tables.h"
+#include "treatsel/hall_tables.h"
 
 namespace treatsel {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "hallfiles/fixed_elements.h"
-#include "treatsel/tables.h"
+#include "treatsel/hall_tables.h"
 
 namespace treatsel {
 

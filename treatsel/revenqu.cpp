@@ -4,7 +4,7 @@
 #include "record_io/record_io.h"
 #include "treatsel/console.h"
 #include "treatsel/refusal.h"
-#include "treatsel/tables.h"
+#include "treatsel/hall_tables.h"
 
 namespace treatsel {
 

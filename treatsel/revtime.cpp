@@ -21,9 +21,8 @@
 #include <memory>
 
 #include "record_io/float_faults.h"
-#include "treatsel/criteria.h"
-#include "treatsel/materials.h"
-#include "treatsel/rounding.h"
+#include "acoustics/criteria.h"
+#include "acoustics/visit.h"
 #include "treatsel/search.h"
 #include "search/plan.h"
 #include "search/run.h"
@@ -57,7 +56,7 @@ void check_inputs(const SearchItems& s) {
     outside_the_search("a 50 or 80 ms index outside the arrivals");
   float largest = 0;
   for (int c = code::early_reflector; c <= code::digit1; ++c) {
-    const float a = absorption_of(s.material_table, c);
+    const float a = acoustics::absorption_of(s.material_table, c);
     if (!(a >= 0.0f && a <= 1.0f)) outside_the_search("an absorption coefficient outside 0 to 1");
     largest = std::fmax(largest, a);
   }
@@ -142,8 +141,8 @@ void revtime_with(const search::RunOptions& options, const SearchItems& s) {
   // The criteria of the last accepted visit, worked out again as they were.
   if (kept.last_accepted >= 0) {
     set_coefficients(surface_coeff, *plan, std::uint32_t(kept.last_accepted));
-    criteria(arrival_count, arrival_energy, index50, index80, surface_coeff, reflection_count,
-             reflection_surface, s.definition, s.clarity, s.attenuated_energy);
+    acoustics::criteria(arrival_count, arrival_energy, index50, index80, surface_coeff, reflection_count,
+                        reflection_surface, s.definition, s.clarity, s.attenuated_energy);
   }
 
   if (found.first_fault >= 0) {
@@ -152,10 +151,10 @@ void revtime_with(const search::RunOptions& options, const SearchItems& s) {
     assign(surfaces, SurfaceTable(surfaces), *plan, f);
     set_coefficients(surface_coeff, *plan, f);
     plan.reset();
-    const float absorption = search::visit_absorption(start.fixed_absorption, surface_coeff, areas, surface_count);
-    if (within_tolerance(start.required_absorption, absorption))
-      criteria(arrival_count, arrival_energy, index50, index80, surface_coeff, reflection_count,
-               reflection_surface, s.definition, s.clarity, s.attenuated_energy);
+    const float absorption = acoustics::visit_absorption(start.fixed_absorption, surface_coeff, areas, surface_count);
+    if (acoustics::within_tolerance(start.required_absorption, absorption))
+      acoustics::criteria(arrival_count, arrival_energy, index50, index80, surface_coeff, reflection_count,
+                          reflection_surface, s.definition, s.clarity, s.attenuated_energy);
     outside_the_search("a visit that trapped once and not again");
   }
 

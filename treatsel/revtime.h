@@ -10,7 +10,7 @@
 #pragma once
 
 #include "treatsel/search_items.h"
-#include "treatsel/tables.h"
+#include "treatsel/hall_tables.h"
 
 namespace treatsel {
 

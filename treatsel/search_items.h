@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "treatsel/tables.h"
+#include "treatsel/hall_tables.h"
 
 namespace treatsel {
 

@@ -1,19 +1,11 @@
 #include "treatsel/search_steps.h"
 
-#include <cmath>
-
+#include "acoustics/sabine.h"
+#include "acoustics/visit.h"
 #include "treatsel/console.h"
-#include "treatsel/materials.h"
 #include "treatsel/refusal.h"
-#include "treatsel/rounding.h"
 
 namespace treatsel {
-
-float required_absorption(float free_path, float target_time, float total_area) {
-  return f32(((double(free_path) * double(13.8f)) / (double(target_time) * double(340.0f))) *
-             double(total_area));
-}
-
 namespace {
 
 // A surface in position 5 or higher from which one of the arrivals up to the
@@ -38,12 +30,8 @@ void fix_fixed_elements(SurfaceTable& surfaces) {
 
 float fixed_element_absorption(const SurfaceTable& surfaces, const SurfaceReals& areas,
                                const MaterialTable& material_table, SurfaceReals& surface_coeff) {
-  float a_fix = 0.0f;
-  for (int j = 1; j <= 4; ++j) {
-    surface_coeff(j) = absorption_of(material_table, surfaces(j).treatment);
-    a_fix = f32(double(a_fix) + double(surface_coeff(j)) * double(areas(j)));
-  }
-  return a_fix;
+  for (int j = 1; j <= 4; ++j) surface_coeff(j) = acoustics::absorption_of(material_table, surfaces(j).treatment);
+  return acoustics::fixed_absorption(surface_coeff, areas);
 }
 
 }  // namespace
@@ -51,7 +39,7 @@ float fixed_element_absorption(const SurfaceTable& surfaces, const SurfaceReals&
 SearchStart begin_search(const SearchItems& s) {
   refuse_search_beyond_limit(s.surface_count);
   SearchStart start;
-  start.required_absorption = required_absorption(s.free_path, s.target_time, s.total_area);
+  start.required_absorption = acoustics::required_absorption(s.free_path, s.target_time, s.total_area);
   console::line("Required Absorption    ", start.required_absorption);
 
   mark_early_reflectors(s.index20, s.reflection_count, s.reflection_surface, s.surfaces);
@@ -62,8 +50,6 @@ SearchStart begin_search(const SearchItems& s) {
   console::line("Absorption of fixed elements  ", start.fixed_absorption);
   return start;
 }
-
-std::int32_t visit_count(std::int32_t surface_count) { return std::int32_t(search::visit_count(surface_count)); }
 
 void end_search() { console::line(std::int32_t{1}); }
 

@@ -6,32 +6,17 @@
 
 #include <cstdint>
 
-#include "search/visit.h"
 #include "treatsel/search_items.h"
-#include "treatsel/tables.h"
+#include "treatsel/hall_tables.h"
+#include "treatsel/seat_preparation.h"
 
 namespace treatsel {
-
-using search::absorption_tolerance;
-using search::within_tolerance;
-
-// A_req = ((l x 13.8) / (T x 340)) x S, Sabine's formula in its mean-free-path
-// form solved for the absorption.
-float required_absorption(float free_path, float target_time, float total_area);
-
-struct SearchStart {
-  float required_absorption = 0;  // A_req
-  float fixed_absorption = 0;     // A_fix
-};
 
 // Refuses more than 34 surfaces before anything is printed; then what the
 // search does before its visits: prints "Required Absorption", marks the early reflectors
 // (code 1), codes the fixed elements, prints "THIS FAR C", sets their
 // coefficients and prints "Absorption of fixed elements".
 SearchStart begin_search(const SearchItems& items);
-
-// 2^(surface_count - 4), or 0 when the power is negative.
-std::int32_t visit_count(std::int32_t surface_count);
 
 // The last console line of the search.
 void end_search();

@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "treatsel/console.h"
-#include "treatsel/rounding.h"
+#include "acoustics/rounding.h"
 
 namespace treatsel {
+
+using acoustics::f32;
 
 float distance(const NodeRecord& p, const NodeRecord& q) {
   const double dx = double(q.x) - double(p.x);

@@ -1,7 +1,7 @@
 // totarea: the area of every surface and the total area of the room.
 #pragma once
 
-#include "treatsel/tables.h"
+#include "treatsel/hall_tables.h"
 
 namespace treatsel {
 

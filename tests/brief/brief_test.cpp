@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "hallfiles/materials.h"
-#include "support/temp_folder.h"
+#include "program_runs/temp_folder.h"
 
 namespace {
 

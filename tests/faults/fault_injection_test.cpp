@@ -34,7 +34,7 @@
 #include "record_io/program.h"
 #include "record_io/record_io.h"
 #include "record_io/testing.h"
-#include "support/process.h"
+#include "program_runs/process.h"
 #include "treatplan/driver.h"
 #include "treatsel/driver.h"
 

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/process.h"
-#include "support/temp_folder.h"
+#include "program_runs/process.h"
+#include "program_runs/temp_folder.h"
 
 namespace hallmesh_test {
 

@@ -9,7 +9,7 @@
 #include <ostream>
 
 #include "ray_file.h"
-#include "support/process.h"
+#include "program_runs/process.h"
 
 namespace hall_test {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "support/process.h"
+#include "program_runs/process.h"
 #include "support/special_files.h"
 
 namespace hall_test {

@@ -52,7 +52,7 @@ for program in "${programs[@]}"; do
   grep -q "^NAME" "$scratch/$program.man" && grep -Eq "^ *$program +- " "$scratch/$program.man" ||
     fail "the manual page of $program names no $program: $(head -5 "$scratch/$program.man")"
 done
-for doc in README.md LICENSE NOTICES.txt docs/search.md; do
+for doc in README.md LICENSE NOTICES.txt docs/treatplan.md docs/design/search.md; do
   [ -s "$share/doc/$package/$doc" ] || fail "no /usr/share/doc/$package/$doc"
 done
 

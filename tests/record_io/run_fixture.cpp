@@ -12,7 +12,7 @@
 
 #include "record_io/record_io.h"
 #include "record_io/testing.h"
-#include "support/temp_folder.h"
+#include "program_runs/temp_folder.h"
 
 namespace rio_test {
 namespace {

@@ -17,10 +17,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "program_runs/temp_folder.h"
 #include "record_io/record_io.h"
 #include "record_io/testing.h"
-#include "support/temp_folder.h"
-#include "treatsel/revtime_reference.h"
+#include "reference/revtime_reference.h"
 #include "treatsel/search.h"
 
 namespace search_test {

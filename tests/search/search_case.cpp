@@ -8,9 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "acoustics/sabine.h"
 #include "treatsel/materials.h"
 
 namespace search_test {
+
+using namespace treatsel;
+
 namespace {
 
 class Rng {
@@ -29,7 +33,9 @@ class Rng {
   std::uint64_t x_;
 };
 
-constexpr double sabine = 13.8 / (1.6 * 340.0);  // A_req = l * sabine * S
+// A_req = l * sabine * S at treatsel's target time.
+constexpr double sabine =
+    acoustics::sabine_factor / (acoustics::target_reverberation_time * acoustics::speed_of_sound);
 
 // A required absorption that accepts about `share` of the assignments.
 double required_for_share(const std::vector<double>& a, double share) {
@@ -73,7 +79,7 @@ SearchState make_case(const CaseParams& p) {
   SearchState s;
   materials(s.material_table);
   if (p.swap_candidates)
-    for (int c = 1; c <= material_positions; ++c)
+    for (int c = 1; c <= hallfiles::material_positions; ++c)
       std::swap(s.material_table(code::digit0, c), s.material_table(code::digit1, c));
   const int n = p.surfaces;
   s.surface_count = n;

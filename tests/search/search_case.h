@@ -7,11 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "treatsel/tables.h"
+#include "hallfiles/fixed_tables.h"
 
 namespace search_test {
-
-using namespace treatsel;
 
 // Everything the search reads and writes, by value.
 struct SearchState {
@@ -19,12 +17,12 @@ struct SearchState {
   float free_path = 0, total_area = 0, definition = 0, clarity = 0, best_definition = 0.0f,
         best_clarity = 50.0f;
   float target_time = 1.6f;
-  ArrivalInts reflection_count;
-  ReflectionSurfaces reflection_surface;
-  SurfaceReals areas, surface_coeff;
-  MaterialTable material_table;
-  ArrivalReals arrival_energy, attenuated_energy;
-  SurfaceTable best_definition_surfaces, surfaces, best_clarity_surfaces;
+  hallfiles::ArrivalInts reflection_count;
+  hallfiles::ReflectionSurfaces reflection_surface;
+  hallfiles::SurfaceReals areas, surface_coeff;
+  hallfiles::MaterialTable material_table;
+  hallfiles::ArrivalReals arrival_energy, attenuated_energy;
+  hallfiles::SurfaceTable best_definition_surfaces, surfaces, best_clarity_surfaces;
 };
 
 // The energies of a case, for the faults of the criteria.

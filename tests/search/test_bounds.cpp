@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "acoustics/criteria.h"
 #include "harness.h"
 #include "search_case.h"
-#include "treatsel/criteria.h"
 #include "search/bounds.h"
 #include "treatsel/search_items.h"
 #include "search/plan.h"
@@ -19,6 +19,9 @@
 #include "search/tables.h"
 
 namespace search_test {
+
+using namespace treatsel;
+
 namespace {
 
 using search::BoundModel;
@@ -51,7 +54,7 @@ Literal literal_visit(SearchState& st, const Plan& plan, std::uint32_t f) {
   }
   Literal r;
   float clarity = 0;
-  criteria(st.arrival_count, st.arrival_energy, st.index50, st.index80, st.surface_coeff, st.reflection_count,
+  acoustics::criteria(st.arrival_count, st.arrival_energy, st.index50, st.index80, st.surface_coeff, st.reflection_count,
            st.reflection_surface, r.definition, clarity, st.attenuated_energy);
   const ArrivalReals& e = st.attenuated_energy;
   r.early50 = literal_sum(e, 1, st.index50);
@@ -231,10 +234,10 @@ TEST(Bounds, NoVisitIsPassedOverWhereTheModelsArgumentFails) {
       {"as made", [](SearchState&) {}},
       {"a negative energy", [](SearchState& st) { st.arrival_energy(7) = -st.arrival_energy(7); }},
       {"a candidate absorbing more than all", [](SearchState& st) {
-         for (int p = 1; p <= material_positions; ++p) st.material_table(code::digit1, p) = 1.5f;
+         for (int p = 1; p <= hallfiles::material_positions; ++p) st.material_table(code::digit1, p) = 1.5f;
        }},
       {"a candidate absorbing less than nothing", [](SearchState& st) {
-         for (int p = 1; p <= material_positions; ++p) st.material_table(code::digit0, p) = -0.25f;
+         for (int p = 1; p <= hallfiles::material_positions; ++p) st.material_table(code::digit0, p) = -0.25f;
        }},
       {"the 50 ms index after the 80 ms index", [](SearchState& st) { std::swap(st.index50, st.index80); }},
   };
@@ -267,7 +270,7 @@ SearchState one_way_hall(bool up, float coefficient0, float coefficient1) {
   constexpr int m = 300, free_surface = 5;
   SearchState st = make_case(with(free_surface, m, 4, 9));
   if (coefficient0 > 0)
-    for (int p = 1; p <= material_positions; ++p) {
+    for (int p = 1; p <= hallfiles::material_positions; ++p) {
       st.material_table(code::digit0, p) = coefficient0;
       st.material_table(code::digit1, p) = coefficient1;
     }

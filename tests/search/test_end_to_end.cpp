@@ -13,10 +13,10 @@
 #include "hallfiles/input_files.h"
 #include "hallfiles/paths.h"
 #include "harness.h"
+#include "program_runs/temp_folder.h"
 #include "raygen/raygen.h"
-#include "support/temp_folder.h"
+#include "reference/revtime_reference.h"
 #include "treatsel/driver.h"
-#include "treatsel/revtime_reference.h"
 
 namespace search_test {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/process.h"
+#include "program_runs/process.h"
 
 namespace companions_test {
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <regex>
 
+#include "acoustics/sabine.h"
 #include "hallfiles/paths.h"
 #include "hallfiles/result_file.h"
 #include "hallmodel/geometry.h"
@@ -30,7 +31,7 @@ hallfiles::TraceResult result_in(const fs::path& folder) {
   return result;
 }
 
-double time_ms(Vec3 image, Vec3 receiver) { return hall::distance(image, receiver) / 340.0 * 1000.0; }
+double time_ms(Vec3 image, Vec3 receiver) { return hall::distance(image, receiver) / acoustics::speed_of_sound * 1000.0; }
 
 // The 10 x 6 x 4 box of the fixture: floor 63, ceiling 62, walls y = 0 611,
 // y = 6 612, x = 0 label 1, x = 10 label 2.

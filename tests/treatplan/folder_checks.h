@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/process.h"
+#include "program_runs/process.h"
 
 namespace treatplan_test {
 

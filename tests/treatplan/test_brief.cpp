@@ -8,8 +8,8 @@
 
 #include "brief/brief.h"
 #include "folder_checks.h"
-#include "seat_case.h"
-#include "support/process.h"
+#include "hall_cases/seat_case.h"
+#include "program_runs/process.h"
 #include "treatplan/band_hall.h"
 
 namespace treatplan_test {

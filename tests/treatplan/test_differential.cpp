@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <ostream>
 
+#include "hall_cases/seat_case.h"
+#include "program_runs/process.h"
+#include "reference/plain_planner.h"
 #include "support/failing_threads.h"
-#include "support/process.h"
-#include "plain_planner.h"
-#include "seat_case.h"
 #include "treatplan/plan_run.h"
 
 namespace treatplan_test {
@@ -114,7 +114,7 @@ TEST(DifferentialCases, ShowWhatTheyAreFor) {
       // Seat 1 alone keeps out fewer surfaces than the hall does.
       int first_alone = 0;
       for (int o = 5; o <= loaded->hall.surface_count; ++o)
-        first_alone += loaded->seats[0]->tables.surfaces(o).treatment == treatsel::code::early_reflector;
+        first_alone += loaded->seats[0]->tables.surfaces(o).treatment == hallfiles::code::early_reflector;
       EXPECT_GT(int(loaded->hall.kept_out.size()), first_alone);
     } else {
       EXPECT_TRUE(result.definition);

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "plain_planner.h"
-#include "support/process.h"
-#include "seat_case.h"
+#include "hall_cases/seat_case.h"
+#include "program_runs/process.h"
+#include "reference/plain_planner.h"
 #include "treatplan/plan_run.h"
 #include "treatsel/console.h"
 #include "treatsel/revtime.h"

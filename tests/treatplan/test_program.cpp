@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <sstream>
 
-#include "plain_planner.h"
-#include "support/process.h"
 #include "folder_checks.h"
-#include "seat_case.h"
+#include "hall_cases/seat_case.h"
+#include "program_runs/process.h"
+#include "reference/plain_planner.h"
 #include "treatplan/seat_files.h"
 
 namespace treatplan_test {

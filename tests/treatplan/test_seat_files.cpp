@@ -7,8 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "program_runs/process.h"
 #include "record_io/testing.h"
-#include "support/process.h"
 #include "treatplan/seat_files.h"
 
 namespace treatplan_test {

@@ -13,7 +13,7 @@
 #include "hallfiles/paths.h"
 #include "record_io/record_io.h"
 #include "record_io/testing.h"
-#include "support/temp_folder.h"
+#include "program_runs/temp_folder.h"
 
 namespace treatsel::testing {
 

@@ -3,10 +3,13 @@
 
 #include <vector>
 
-#include "treatsel/criteria.h"
+#include "acoustics/criteria.h"
+#include "treatsel/hall_tables.h"
 
 namespace treatsel {
 namespace {
+
+using acoustics::criteria;
 
 // Four arrivals of energies 1, 1/2, 1/4, 1/8 (exact in binary). Arrival 1,
 // the direct sound, is listed as reflected from surface 7; arrival 2 from 5,

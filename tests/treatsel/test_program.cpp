@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support.h"
-#include "support/process.h"
+#include "program_runs/process.h"
 
 namespace treatsel {
 namespace {

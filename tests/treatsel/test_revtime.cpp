@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "acoustics/sabine.h"
+#include "acoustics/visit.h"
 #include "support.h"
 #include "treatsel/materials.h"
 #include "treatsel/revtime.h"
@@ -15,6 +17,8 @@
 namespace treatsel {
 namespace {
 
+using acoustics::required_absorption;
+using acoustics::within_tolerance;
 using testing::crlf_lines;
 using testing::run_captured;
 
@@ -271,8 +275,8 @@ MaterialTable filled() {
 // other coefficient of the table ruined, it leaves the same result.
 TEST(Materials, OnlyPositionFourOfTheCodesIsRead) {
   MaterialTable ruined = filled();
-  for (int c = 1; c <= material_records; ++c)
-    for (int p = 1; p <= material_positions; ++p)
+  for (int c = 1; c <= hallfiles::material_records; ++c)
+    for (int p = 1; p <= hallfiles::material_positions; ++p)
       if (p != 4 || c > code::digit1) ruined(c, p) = std::nanf("");
   EXPECT_EQ(search_small_hall(ruined), search_small_hall(filled()));
 }

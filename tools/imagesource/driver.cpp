@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "acoustics/sabine.h"
 #include "hallfiles/fixed_elements.h"
 #include "hallfiles/input_files.h"
 #include "hallfiles/mesh_file.h"
@@ -128,13 +129,14 @@ void run_imagesource(const Options& given) {
       refuse(cat(seats.size() == 1 ? std::string("the receiver") : cat("seat ", s + 1), " at ", point_text(seats[s]),
                  " lies outside the hall"));
 
-  const std::vector<Reflectogram> traces = trace_seats(shapes, source, seats, {options.max_order, 1000});
+  const std::vector<Reflectogram> traces = trace_seats(shapes, source, seats, {options.max_order, hallfiles::max_arrivals});
 
   RoomParameters parameters;
   parameters.volume = room.volume;
   parameters.total_area = room.total_area;
   parameters.mean_free_path = 4.0 * room.volume / room.total_area;
-  parameters.reverberation_time = 13.8 * parameters.mean_free_path / (speed_of_sound * options.absorption);
+  parameters.reverberation_time =
+      acoustics::sabine_factor * parameters.mean_free_path / (acoustics::speed_of_sound * options.absorption);
   const LevelRule rule{100.0, options.absorption};
 
   std::error_code ec;

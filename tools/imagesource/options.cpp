@@ -115,7 +115,7 @@ std::string read_options(const OptionTexts& texts, Options& options) {
   }
   if (texts.max_order) {
     const auto v = numbers<int>(*texts.max_order, 1);
-    if (!v || (*v)[0] < 0 || (*v)[0] > 10) return bad("--max-order", *texts.max_order, "want 0 to 10");
+    if (!v || (*v)[0] < 0 || (*v)[0] > hallfiles::max_reflections) return bad("--max-order", *texts.max_order, "want 0 to 10");
     options.max_order = (*v)[0];
   }
   return {};

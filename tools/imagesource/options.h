@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hallcli/command_line.h"
+#include "hallfiles/fixed_tables.h"
 #include "hallmodel/geometry.h"
 
 namespace imagesource {
@@ -19,7 +20,7 @@ struct Options {
   std::optional<std::array<std::int32_t, 4>> fixed_elements;  // for 63, 62, 611, 612
   double absorption = 0.1;     // of every surface, for the levels
   double split_area = 100.0;   // cut panels larger than this; 0 keeps them whole
-  int max_order = 10;
+  int max_order = hallfiles::max_reflections;
 };
 
 // What the options took, as typed, until read_options checks it.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "hallfiles/fixed_tables.h"
 #include "hallmodel/geometry.h"
 #include "room.h"
 
@@ -28,9 +29,10 @@ struct Arrival {
   std::vector<Reflection> reflections;  // in the order the sound meets them
 };
 
+// At most what the result file and treatsel's tables hold.
 struct TraceLimits {
-  int max_order = 10;       // reflections per arrival
-  int max_arrivals = 1000;  // in all, direct sound included
+  int max_order = hallfiles::max_reflections;  // reflections per arrival
+  int max_arrivals = hallfiles::max_arrivals;  // in all, direct sound included
 };
 
 struct Reflectogram {

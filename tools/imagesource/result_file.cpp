@@ -12,12 +12,13 @@
 
 #include <cmath>
 
+#include "acoustics/sabine.h"
 #include "record_io/record_io.h"
 #include "record_io/whole_file.h"
 
 namespace imagesource {
 
-double arrival_time_ms(const Arrival& a) { return a.path_length / speed_of_sound * 1000.0; }
+double arrival_time_ms(const Arrival& a) { return a.path_length / acoustics::speed_of_sound * 1000.0; }
 
 double reflection_loss_db(const Arrival& a, const LevelRule& rule) {
   return static_cast<double>(a.reflections.size()) * 10.0 * std::log10(1.0 - rule.absorption);

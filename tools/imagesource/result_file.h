@@ -23,8 +23,6 @@ struct LevelRule {
   double absorption = 0.1;     // of every surface
 };
 
-inline constexpr double speed_of_sound = 340.0;  // m/s
-
 double arrival_time_ms(const Arrival& a);
 double arrival_level_db(const Arrival& a, const LevelRule& rule);
 

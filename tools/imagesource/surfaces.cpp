@@ -27,7 +27,7 @@ Grid grid_for(const hallfiles::Panel& p, double split_area) {
   const auto& c = p.corners;
   const double first = 0.5 * (hall::distance(c[0], c[3]) + hall::distance(c[1], c[2]));
   const double second = 0.5 * (hall::distance(c[0], c[1]) + hall::distance(c[3], c[2]));
-  while (area / (g.along_first * g.along_second) > split_area && g.along_first * g.along_second < 4 * max_surfaces) {
+  while (area / (g.along_first * g.along_second) > split_area && g.along_first * g.along_second < 4 * hallfiles::max_surfaces) {
     if (first / g.along_first >= second / g.along_second)
       ++g.along_first;
     else
@@ -135,10 +135,10 @@ SurfaceModel build_surfaces(const std::vector<hallfiles::Panel>& panels,
         model.surfaces.push_back(s);
       }
   }
-  if (model.surfaces.size() > static_cast<std::size_t>(max_surfaces) ||
-      model.nodes.size() > static_cast<std::size_t>(max_nodes))
+  if (model.surfaces.size() > static_cast<std::size_t>(hallfiles::max_surfaces) ||
+      model.nodes.size() > static_cast<std::size_t>(hallfiles::max_nodes))
     throw InputError(hall::cat(model.surfaces.size(), " surfaces and ", model.nodes.size(),
-                               " nodes exceed the ", max_surfaces, " surfaces and ", max_nodes,
+                               " nodes exceed the ", hallfiles::max_surfaces, " surfaces and ", hallfiles::max_nodes,
                                " nodes of a result file: raise --split"));
   return model;
 }

@@ -12,6 +12,7 @@
 
 #include "hallfiles/fixed_elements.h"
 #include "hallfiles/mesh_file.h"
+#include "hallfiles/fixed_tables.h"
 #include "hallmodel/geometry.h"
 
 namespace imagesource {
@@ -27,10 +28,6 @@ struct InputError : std::runtime_error {
 // order the search takes them: the main seating tier, the stage floor and
 // the two seating side walls.
 using hallfiles::fixed_labels;
-
-// The result file holds at most this many surfaces and nodes.
-inline constexpr int max_surfaces = 50;
-inline constexpr int max_nodes = 50;
 
 struct Surface {
   std::int32_t label = 0;

@@ -7,16 +7,20 @@
 #include <cstdio>
 #include <vector>
 
+#include "acoustics/sabine.h"
 #include "hallfiles/fixed_elements.h"
 #include "hallfiles/materials.h"
+#include "hallfiles/fixed_tables.h"
 
 namespace raygen {
 namespace {
 
-constexpr int max_nodes = 50;
-constexpr int max_search_free = 30;
-constexpr int max_arrivals = 1000;
-constexpr int max_reflections = 10;
+// The limits of treatsel's tables; the search takes the surfaces from
+// position 5 on as its free ones.
+using hallfiles::max_arrivals;
+using hallfiles::max_nodes;
+using hallfiles::max_reflections;
+constexpr int max_search_free = hallfiles::max_search_surfaces - 4;
 using hallfiles::fixed_labels;
 // The absorption coefficients the search uses: the fixed elements in
 // positions 1 to 4, an early reflector, and the two candidate treatments.
@@ -353,14 +357,15 @@ std::string generate(const Params& p, Summary* summary) {
   for (int i = 0; i < m; ++i)
     arrivals[i].level = p.level_offset_db - 0.05 * arrivals[i].time + (i ? arrival_rng.uniform(-3, 3) : 0);
 
-  // Mean free path from the required absorption, Sabine's formula solved for
-  // the path: A = l * 13.8 / (1.6 * 340) * S.
+  // Mean free path from the required absorption, Sabine's formula at
+  // treatsel's target time solved for the path: A = l * factor / (T * c) * S.
   double share = first_share;
   double free_path = hall.free_path;
   if (free_path < 0) {
     const std::vector<double> a = absorptions(surfaces, rng);
     const double required = choose_required(a, p.share, &share);
-    free_path = required * 1.6 * 340 / (13.8 * total_area);
+    free_path = required * acoustics::target_reverberation_time * acoustics::speed_of_sound /
+                (acoustics::sabine_factor * total_area);
   }
 
   Writer out(p.crlf);

@@ -1,0 +1,25 @@
+#include "acoustics/sabine.h"
+
+#include "acoustics/rounding.h"
+
+namespace acoustics {
+namespace {
+
+// Both constants as the single-precision rules hold them.
+constexpr double factor = double(float(sabine_factor));
+constexpr double speed = double(float(speed_of_sound));
+
+}  // namespace
+
+float required_absorption(float free_path, float target_time, float total_area) {
+  return f32(((double(free_path) * factor) / (double(target_time) * speed)) * double(total_area));
+}
+
+float reverberation_time(float free_path, float total_area, float absorption) {
+  const float path = f32(double(free_path) * factor);
+  const float numerator = f32(double(path) * double(total_area));
+  const float denominator = f32(speed * double(absorption));
+  return f32(double(numerator) / double(denominator));
+}
+
+}  // namespace acoustics

@@ -1,0 +1,74 @@
+// Running a built program in a folder of its own, as the end-to-end tests and
+// the benchmarks do, and the scratch folders and files of such runs.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace hall_test {
+
+struct RunOptions {
+  std::vector<std::string> arguments = {};
+  // Run as an unprivileged user (nobody) when the tests run as root, so that
+  // file permissions bind as they do for a user.
+  bool unprivileged = false;
+  // RLIMIT_FSIZE in bytes; negative: no limit.
+  long long file_size_limit = -1;
+};
+
+// Why `options` cannot be honoured on this host, or nullptr; a test skips
+// with the reason rather than run.
+const char* cannot_run_here(const RunOptions& options);
+
+struct RunResult {
+  int exit_status = -1;  // -1 when the program did not exit normally
+  int signal = 0;        // the signal that ended it, if any (on Windows: the exception code)
+  std::string out;       // standard output
+  std::string err;       // standard error
+};
+
+// Which program run_program starts when asked for `program`.
+using ProgramChoice = std::filesystem::path (*)(const std::filesystem::path& program);
+
+// From now on run_program starts `choice(program)` when asked for `program`
+// (a test program that runs twins of the programs sets it); without a
+// choice, `program` itself.
+void set_program_choice(ProgramChoice choice);
+
+// The program run_program starts when asked for `program`.
+std::filesystem::path program_chosen_for(const std::filesystem::path& program);
+
+// Runs `program` with `folder` as its working directory and no standard input.
+// On Windows the folder stands for drive C:'s root while the program runs
+// (the runs take turns), and the program's working directory is C:\.
+RunResult run_program(const std::filesystem::path& program, const std::filesystem::path& folder,
+                      const RunOptions& options = {});
+
+// A fresh empty folder, removed again when the object goes.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const std::string& content);
+
+// The pieces of `text` between the `at` characters (a last empty one dropped).
+std::vector<std::string> split(const std::string& text, char at);
+
+// The names of what `folder` holds, sorted.
+std::vector<std::string> names_in(const std::filesystem::path& folder);
+
+// The uid and gid of the unprivileged user the tests switch to.
+inline constexpr unsigned nobody_id = 65534;
+
+}  // namespace hall_test

@@ -1,0 +1,372 @@
+// The band search against the plain band planner on generated halls with
+// catalogues of 2 to 8 materials, 1 to 8 bands and 1 to 6 seats; and the
+// plain band planner with treatsel's two materials at 500 Hz against
+// treatplan's plain planner.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <random>
+
+#include "hall_cases/band_case.h"
+#include "program_runs/process.h"
+#include "record_io/float_faults.h"
+#include "reference/plain_band_planner.h"
+#include "reference/plain_planner.h"
+#include "search/band_bounds.h"
+#include "search/band_plan.h"
+#include "support/failing_threads.h"
+
+namespace treatplan_test {
+namespace {
+
+using search::BandHall;
+using search::BandResult;
+
+// The seats of a hall, one of them (odd_seat, 1-based) with its levels
+// shifted by odd_offset_db.
+std::unique_ptr<LoadedHall> load(const std::filesystem::path& folder, const raygen::Params& params, int seats,
+                                 int odd_seat = 0, double odd_offset_db = 0) {
+  return load_hall(write_seats(folder, params, seats, odd_seat, odd_offset_db));
+}
+
+// ---- With two materials and one band it is treatplan's search.
+
+class OneBand : public ::testing::TestWithParam<SeatsCase> {};
+
+TEST_P(OneBand, EqualsTreatplansPlainPlanner) {
+  const SeatsCase& c = GetParam();
+  hall_test::ScratchFolder folder;
+  const auto loaded = load_hall(write_case(folder.path(), c));
+  const treatplan::PlanResult today = plan_plainly(loaded->hall, loaded->seats);
+  const BandHall bands = band_hall_of(*loaded, one_band_setup(*loaded));
+  EXPECT_EQ(bands.fixed_absorption[0], loaded->hall.fixed_absorption);
+  EXPECT_EQ(bands.required[0], loaded->hall.required_absorption);
+  const BandResult plain = plan_bands_plainly(bands);
+  EXPECT_EQ(as_plan_result(loaded->hall, plain), today);
+  EXPECT_EQ(plain.fault.band, 0);
+  EXPECT_EQ(search::band_search(bands, {}), plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Halls, OneBand, ::testing::ValuesIn(plan_fixtures()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Catalogues and bands.
+
+enum class Target {
+  reachable,         // every band's requirement near one assignment's absorption
+  nothing_accepted,  // every band asks for far more than any assignment gives
+  one_band_rejects,  // one band asks for far more, the others are reachable
+};
+
+struct BandCase {
+  const char* name;
+  raygen::Params params;
+  int seats;
+  int materials;
+  int bands;
+  std::uint32_t seed;
+  Target target = Target::reachable;
+  int twins = 0;           // materials 1.. that repeat material 0's coefficients
+  int odd_seat = 0;        // a seat with its levels shifted
+  double odd_offset_db = 0;
+  float near_one = 0;      // material 0's coefficient in the last band, if set
+};
+void PrintTo(const BandCase& c, std::ostream* os) { *os << c.name; }
+
+// The bands (ascending table positions), scored ones, coefficients and
+// tolerances of a case, and times whose requirements it aims at.
+BandHall make_band_hall(const LoadedHall& loaded, const BandCase& c) {
+  std::mt19937 random(c.seed);
+  std::uniform_real_distribution<double> uniform(0.0, 1.0);
+  BandSetup setup;
+  std::vector<int> positions = {1, 2, 3, 4, 5, 6, 7, 8};
+  std::shuffle(positions.begin(), positions.end(), random);
+  positions.resize(std::size_t(c.bands));
+  std::sort(positions.begin(), positions.end());
+  setup.positions = positions;
+  for (int b = 0; b < c.bands; ++b) {
+    setup.scored.push_back(uniform(random) < 0.5);
+    setup.tolerance.push_back(float(0.04 + 0.2 * uniform(random)));
+    setup.time.push_back(1.0f);
+  }
+  setup.scored[std::size_t(random() % std::uint32_t(c.bands))] = true;
+  for (int m = 0; m < c.materials; ++m) {
+    std::vector<float> alpha;
+    for (int b = 0; b < c.bands; ++b) alpha.push_back(float(0.02 + 0.9 * uniform(random)));
+    setup.alpha.push_back(m > 0 && m <= c.twins ? setup.alpha[0] : alpha);
+  }
+  if (c.near_one != 0) {  // the last band scored, and material 0 all but opaque in it
+    setup.alpha[0].back() = c.near_one;
+    setup.scored.back() = true;
+  }
+  BandHall hall = band_hall_of(loaded, setup);
+  // The requirements: near one assignment's absorption (within half the
+  // tolerance), or far beyond every absorption.
+  search::Digits aim{};
+  for (auto& d : aim) d = std::uint8_t(random() % std::uint32_t(c.materials));
+  if (c.near_one != 0) std::fill(aim.begin(), aim.end(), 0);
+  for (int b = 0; b < c.bands; ++b) {
+    const double a = search::band_absorption(hall, aim, b);
+    const double spread = (2 * uniform(random) - 1) * 0.5 * setup.tolerance[std::size_t(b)];
+    const bool far = c.target == Target::nothing_accepted || (c.target == Target::one_band_rejects && b == 0);
+    setup.time[std::size_t(b)] = time_for(hall, far ? 50 * a + 1000 : a * (1 + spread));
+  }
+  return band_hall_of(loaded, setup);
+}
+
+const BandCase band_cases[] = {
+    {"TwoMaterialsOneBand", raygen::sized(21, 10, 1, 60, 5, 0.5), 2, 2, 1, 1},
+    {"ThreeMaterialsSixBands", raygen::sized(22, 8, 0, 80, 6, 0.5), 3, 3, 6, 2},
+    {"FourMaterialsEightBands", raygen::sized(23, 7, 1, 70, 8, 0.5), 4, 4, 8, 3},
+    {"FiveMaterialsTwoBands", raygen::sized(24, 6, 0, 50, 6, 0.5), 1, 5, 2, 4},
+    {"SixMaterialsFourBands", raygen::sized(25, 5, 1, 60, 10, 0.5), 6, 6, 4, 5},
+    {"EightMaterialsThreeBands", raygen::sized(26, 5, 0, 40, 4, 0.5), 2, 8, 3, 6},
+    {"SevenMaterialsFiveBands", raygen::sized(27, 4, 2, 90, 10, 0.5), 5, 7, 5, 7},
+    {"TwinMaterials", raygen::sized(28, 7, 0, 50, 5, 0.5), 3, 4, 3, 8, Target::reachable, 2},
+    {"TwinsEqualAreas", with(raygen::sized(29, 7, 1, 50, 5, 0.6), [](auto& p) { p.equal_areas = true, p.unreflected = 2; }),
+     3, 3, 2, 9, Target::reachable, 1},
+    {"NothingAccepted", raygen::sized(30, 7, 0, 40, 4, 0.5), 2, 4, 3, 10, Target::nothing_accepted},
+    {"OneBandRejectsAll", raygen::sized(31, 7, 0, 40, 4, 0.5), 2, 4, 4, 11, Target::one_band_rejects},
+    {"FrontOfOne", with(raygen::sized(32, 6, 0, 40, 4, 0.7), [](auto& p) { p.unreflected = 6; }), 3, 3, 2, 12},
+    {"NoFreeSurface", raygen::sized(33, 0, 2, 30, 4, 1.0), 2, 3, 3, 13},
+    {"ManySeatsManyBands", raygen::sized(34, 6, 1, 100, 10, 0.5), 6, 3, 8, 14},
+    {"FaultInOneBand", raygen::sized(36, 6, 0, 40, 10, 0.5), 2, 3, 3, 15, Target::reachable, 0, 1, -390, 0.9999999f},
+    {"EnergiesVanishAtASeat", raygen::sized(36, 6, 0, 30, 3, 0.5), 3, 3, 2, 16, Target::reachable, 0, 3, -470},
+    {"SumsOverflowAtASeat", raygen::sized(37, 6, 0, 30, 3, 0.5), 2, 4, 2, 17, Target::reachable, 0, 1, 383},
+};
+
+struct Variant {
+  const char* name;
+  search::BandOptions options;
+};
+
+std::vector<Variant> variants() {
+  std::vector<Variant> v;
+  for (const int threads : {1, 3, 0})
+    for (const bool pass_over : {true, false}) {
+      search::BandOptions o;
+      o.threads = threads;
+      o.pass_over = pass_over;
+      v.push_back({pass_over ? "passing over" : "every window's assignment scored", o});
+    }
+  search::BandOptions o;
+  o.start = test_support::start_no_thread;
+  v.push_back({"no worker can be started", o});
+  o.start = test_support::start_failing_one_in<2>;
+  v.push_back({"one start in two fails", o});
+  return v;
+}
+
+// A case's seats written and read, and its band hall over them (which
+// points into the seats, so the two live together).
+struct LoadedCase {
+  hall_test::ScratchFolder folder;
+  std::unique_ptr<LoadedHall> loaded;
+  BandHall hall;
+};
+std::unique_ptr<LoadedCase> load_case(const BandCase& c) {
+  auto out = std::make_unique<LoadedCase>();
+  out->loaded = load(out->folder.path(), c.params, c.seats, c.odd_seat, c.odd_offset_db);
+  out->hall = make_band_hall(*out->loaded, c);
+  return out;
+}
+
+class Bands : public ::testing::TestWithParam<BandCase> {};
+
+TEST_P(Bands, FastEqualsPlain) {
+  const BandCase& c = GetParam();
+  const auto loaded_case = load_case(c);
+  const BandHall& hall = loaded_case->hall;
+  const BandResult plain = plan_bands_plainly(hall);
+  for (const Variant& variant : variants()) {
+    SCOPED_TRACE(testing::Message() << variant.options.threads << " threads, " << variant.name);
+    EXPECT_EQ(search::band_search(hall, variant.options), plain);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Halls, Bands, ::testing::ValuesIn(band_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The cases are what their names say.
+TEST(BandCases, ShowWhatTheyAreFor) {
+  for (const BandCase& c : band_cases) {
+    SCOPED_TRACE(c.name);
+    const auto loaded_case = load_case(c);
+    const BandHall& hall = loaded_case->hall;
+    const BandResult result = plan_bands_plainly(hall);
+    const std::string name = c.name;
+    if (c.odd_seat != 0) {
+      ASSERT_TRUE(result.fault.found);
+      EXPECT_EQ(result.fault.seat, c.odd_seat - 1);
+      if (c.near_one != 0) {
+        EXPECT_EQ(result.fault.band, c.bands - 1);
+      }
+    } else if (c.target != Target::reachable) {
+      EXPECT_FALSE(result.definition);
+      EXPECT_FALSE(result.clarity);
+      EXPECT_TRUE(result.front.empty());
+    } else if (name == "FrontOfOne") {
+      ASSERT_EQ(result.front.size(), 1u);
+      ASSERT_TRUE(result.definition);
+      EXPECT_EQ(result.front[0].digits, result.definition->digits);
+    } else {
+      EXPECT_TRUE(result.definition);
+      EXPECT_FALSE(result.front.empty());
+    }
+  }
+}
+
+// A front beyond its capacity is an overflow for both, and one that fits
+// exactly is not.
+TEST(Bands, AFrontBeyondItsCapacityOverflows) {
+  hall_test::ScratchFolder folder;
+  const auto loaded = load(folder.path(), raygen::sized(41, 8, 0, 80, 6, 0.6), 3);
+  const BandHall h = make_band_hall(*loaded, {"", {}, 3, 3, 2, 41});
+  const auto size = int(plan_bands_plainly(h).front.size());
+  ASSERT_GE(size, 3);
+  EXPECT_FALSE(plan_bands_plainly(h, size).front_overflow);
+  EXPECT_TRUE(plan_bands_plainly(h, size - 1).front_overflow);
+  for (const int threads : {1, 4})
+    for (const int capacity : {size, size - 1, 1}) {
+      search::BandOptions options;
+      options.threads = threads;
+      options.front_capacity = capacity;
+      EXPECT_EQ(search::band_search(h, options), plan_bands_plainly(h, capacity))
+          << threads << " threads, capacity " << capacity;
+    }
+}
+
+// ---- The bounds of the criteria over a subtree.
+
+const BandCase& band_case(const std::string& name) {
+  for (const BandCase& c : band_cases)
+    if (name == c.name) return c;
+  throw std::runtime_error("no band case " + name);
+}
+
+// Every assignment's worst values, literally, by its digits in walk order.
+struct Leaf {
+  search::Digits digits{};
+  float definition = 0, clarity = 0;
+};
+std::vector<Leaf> every_leaf(const BandHall& hall, int free_count) {
+  std::vector<Leaf> leaves;
+  search::Digits digits{};
+  for (;;) {
+    Leaf leaf{digits, INFINITY, -INFINITY};
+    for (std::size_t s = 0; s < hall.seats.size(); ++s) {
+      if (hall.seats[s].arrival_count < 1) continue;
+      float d = 0, c = 0;
+      search::seat_means(hall, int(s), digits, d, c);
+      leaf.definition = std::min(leaf.definition, d), leaf.clarity = std::max(leaf.clarity, c);
+    }
+    leaves.push_back(leaf);
+    int j = 0;
+    while (j < free_count && ++digits[std::size_t(j)] == hall.material_count) digits[std::size_t(j++)] = 0;
+    if (j == free_count) return leaves;
+  }
+}
+
+// Along random paths of the walk, the ends of every subtree, of its
+// children and of the leaves below its last two digits hold every
+// assignment below them, and opening the digits again gives the ends as
+// they were, bit for bit.
+TEST(BandBounds, HoldEveryAssignmentOfTheirSubtree) {
+  for (const char* name : {"ThreeMaterialsSixBands", "FourMaterialsEightBands", "TwinMaterials", "ManySeatsManyBands",
+                           "TwinsEqualAreas"}) {
+    SCOPED_TRACE(name);
+    const BandCase& c = band_case(name);
+    const auto loaded_case = load_case(c);
+    const BandHall& hall = loaded_case->hall;
+    const rio::MaskedFaults masked;
+    search::BandPlan plan;
+    search::make_band_plan(plan, hall);
+    search::BandBoundModel model;
+    search::make_band_bound_model(model, hall, plan);
+    ASSERT_TRUE(model.usable);
+    const std::vector<Leaf> leaves = every_leaf(hall, plan.free_count);
+    std::mt19937 random(7);
+    search::BandBounds bounds(model, plan);
+    float root_d = 0, root_c = 0;
+    bounds.ends(hall, root_d, root_c);
+    for (int path = 0; path < 6; ++path) {
+      int fixed_digits[search::max_free], material[search::max_free];
+      for (int level = 0; level <= plan.free_count; ++level) {
+        auto below = [&](const Leaf& leaf, int levels) {
+          for (int t = 0; t < levels; ++t)
+            if (leaf.digits[std::size_t(fixed_digits[t])] != material[t]) return false;
+          return true;
+        };
+        float d = 0, cl = 0;
+        bounds.ends(hall, d, cl);
+        for (const Leaf& leaf : leaves)
+          if (below(leaf, level)) {
+            EXPECT_LE(leaf.definition, d);
+            EXPECT_GE(leaf.clarity, cl);
+          }
+        if (level == plan.free_count) break;
+        const int j = plan.order[level];
+        float child_d[search::max_materials], child_c[search::max_materials];
+        bounds.child_ends(hall, j, child_d, child_c);
+        fixed_digits[level] = j;
+        for (int m = 0; m < hall.material_count; ++m) {
+          material[level] = m;
+          for (const Leaf& leaf : leaves)
+            if (below(leaf, level + 1)) {
+              EXPECT_LE(leaf.definition, child_d[m]);
+              EXPECT_GE(leaf.clarity, child_c[m]);
+            }
+        }
+        if (level + 2 == plan.free_count) {
+          // The leaves below the last two digits: their own values, within
+          // the slack of the roundings.
+          const int k = plan.order[level + 1], K = hall.material_count;
+          float leaf_d[search::max_materials * search::max_materials], leaf_c[search::max_materials * search::max_materials];
+          bounds.leaf_ends(hall, j, k, leaf_d, leaf_c);
+          fixed_digits[level + 1] = k;
+          for (int m = 0; m < K * K; ++m) {
+            material[level] = m / K, material[level + 1] = m % K;
+            for (const Leaf& leaf : leaves)
+              if (below(leaf, level + 2)) {
+                EXPECT_LE(leaf.definition, leaf_d[m]);
+                EXPECT_GE(leaf.clarity, leaf_c[m]);
+                EXPECT_LT(leaf_d[m] - leaf.definition, 0.01f);
+                EXPECT_LT(leaf.clarity - leaf_c[m], 0.01f);
+              }
+          }
+        }
+        material[level] = int(random() % std::uint32_t(hall.material_count));
+        bounds.push(j, material[level]);
+      }
+      for (int level = 0; level < plan.free_count; ++level) bounds.pop();
+      float d = 0, cl = 0;
+      bounds.ends(hall, d, cl);
+      EXPECT_EQ(d, root_d);
+      EXPECT_EQ(cl, root_c);
+    }
+  }
+}
+
+// The bounds pass over subtrees where no criteria can fault, and are not
+// used where some can.
+TEST(BandBounds, PassOverUnlessACriterionCanFault) {
+  for (const BandCase& c : band_cases) {
+    SCOPED_TRACE(c.name);
+    const auto loaded_case = load_case(c);
+    const BandHall& hall = loaded_case->hall;
+    search::BandCounts counts;
+    search::BandOptions options;
+    options.threads = 1;
+    search::band_search(hall, options, &counts);
+    EXPECT_EQ(counts.bounds_usable, c.odd_seat == 0);
+    const std::string name = c.name;
+    if (name == "ManySeatsManyBands" || name == "FourMaterialsEightBands" || name == "TwinMaterials") {
+      EXPECT_GT(counts.beaten, 0u);
+      EXPECT_GT(counts.scored, 0u);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace treatplan_test
