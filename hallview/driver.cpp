@@ -249,8 +249,13 @@ void run_hallview() {
   TraceResult first_seat;
   PlanScene scene;
   if (have_plan) {
+    // treatplan puts a plan and its brief in place under the folder's lock:
+    // read under it, the two are of one run.
+    rio::FolderLock lock;
+    lock.take_to_read(plan_path);
     plan = hallfiles::read_plan_file(plan_unit, plan_path);
     if (plan.has_bands()) brief = plan_brief(plan);
+    lock.release();
     scene = plan_scene(plan, first_seat, have_result ? &result : nullptr);
     if (plan.has_bands()) scene.brief = &brief;
   }
@@ -302,8 +307,13 @@ void run_hallview() {
 
   // A picture that could not take its place (a FIFO of its name) stops the
   // run before any is written; the console says what is written once it is.
+  // Another run in the folder waits until every picture of this one is in
+  // place.
   for (const Picture& picture : pictures) rio::check_replaceable(picture_unit, picture.path);
+  rio::FolderLock lock;
+  lock.take_for(hall_picture_path);
   for (const Picture& picture : pictures) write_picture(picture);
+  lock.release();
   for (const std::string& line : lines) say(line);
 }
 

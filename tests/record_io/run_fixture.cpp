@@ -64,10 +64,13 @@ int close_noting_full(Handle handle) {
   return host.close_file(handle);
 }
 
-const rio::platform::Calls full_disk_calls{open_noting_full, host.read_some,   write_unless_full,
-                                           host.truncate_at, host.seek_to,     close_noting_full,
-                                           host.kind_of,     host.list_folder, host.rename_file,
-                                           host.remove_file};
+const rio::platform::Calls full_disk_calls = [] {
+  rio::platform::Calls c = host;
+  c.open_file = open_noting_full;
+  c.write_some = write_unless_full;
+  c.close_file = close_noting_full;
+  return c;
+}();
 
 }  // namespace
 

@@ -110,14 +110,15 @@ TEST_P(SpecialFiles, NoReplacementTakesTheirPlace) {
   EXPECT_EQ(rio::replaceable(s.host), s.error);
   if (!s.in_folder) return;  // a device of the host's is never tried as an output
   const auto kind_before = std::filesystem::status(s.host).type();
-  EXPECT_EQ(rio::replace_host_file(s.host, "new\r\n"), s.error);
-  EXPECT_EQ(rio::replace_host_files({{"brief.toml", "new brief"}, {s.host, "new plan"}}), s.error);
+  EXPECT_EQ(rio::replace_host_file(s.host, "new\r\n").error, s.error);
+  EXPECT_EQ(rio::replace_host_files({{"brief.toml", "new brief"}, {s.host, "new plan"}}).error, s.error);
   EXPECT_FALSE(exists("brief.toml")) << "the first of the pair is taken back";
   EXPECT_EQ(rio::platform::calls().rename_file("brief.toml", s.host.c_str()), s.error);
   EXPECT_EQ(fatal_status([&s] { rio::open_replacement(10, s.path); }), 1);
   EXPECT_EQ(errors(), "\r\nrun-time error F6401: OPEN(" + s.path + ")\r\n- cannot open the file: " + s.reason + "\r\n");
   EXPECT_EQ(std::filesystem::status(s.host).type(), kind_before);
-  EXPECT_FALSE(exists(s.host + ".part"));
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    EXPECT_FALSE(entry.path().string().ends_with(".part")) << entry.path() << " is left";
 }
 
 INSTANTIATE_TEST_SUITE_P(Host, SpecialFiles, ::testing::ValuesIn(specials),
@@ -139,9 +140,9 @@ rio::platform::Kind size_untold(rio::platform::Handle handle) {
 // read whole.
 TEST_F(WholeFileSize, AFileBeyondTheLimitIsRefused) {
   write_file("brief.toml", std::string(20000, '#'));
-  const rio::platform::Calls size_unknown{host.open_file, host.read_some,   host.write_some,  host.truncate_at,
-                                          host.seek_to,   host.close_file,  size_untold,      host.list_folder,
-                                          host.rename_file, host.remove_file};
+  rio::platform::Calls unknown = host;
+  unknown.kind_of = size_untold;
+  const rio::platform::Calls& size_unknown = unknown;
   for (const rio::platform::Calls* calls : {&host, &size_unknown}) {
     rio::set_system_calls(calls);
     const rio::FileText beyond = rio::read_host_file("brief.toml", 19999);

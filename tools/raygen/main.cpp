@@ -63,9 +63,11 @@ bool replaceable(const std::string& path) {
 // bytes as they are, CR LF included, on every host.
 bool write_file(const char* path, const std::string& text) {
   if (path != nullptr) {
-    const int error = rio::replace_host_file(path, text);
-    if (error != 0) std::fprintf(stderr, "raygen: cannot write %s: %s\n", path, std::string(rio::error_reason(error)).c_str());
-    return error == 0;
+    const rio::Replaced done = rio::replace_host_file(path, text);
+    if (done.error != 0)
+      std::fprintf(stderr, "raygen: cannot write %s: %s: %s\n", path, done.step.c_str(),
+                   std::string(rio::error_reason(done.error)).c_str());
+    return done.error == 0;
   }
 #ifdef _WIN32
   _setmode(_fileno(stdout), _O_BINARY);
@@ -107,6 +109,7 @@ int main(int argc, char** argv) {
   if (const std::string why = raygen::check(p); !why.empty()) return hallcli::usage_error(app, why);
   if (seats == 0) {
     if (p.seat_early > 0) return hallcli::usage_error(app, "--seat-early needs --seats");
+    if (out_path != nullptr && !replaceable(out_path)) return 1;
     raygen::Summary summary;
     const std::string text = raygen::generate(p, &summary);
     if (!write_file(out_path, text)) return 1;
