@@ -41,10 +41,10 @@ int refusal_of(mode_t mode) {
 // O_NONBLOCK keeps that open of a FIFO from waiting for the other end (and a
 // FIFO that nobody reads answers a write-only open with ENXIO); it is
 // cleared again, so that a regular file reads and writes as ever.
-Opened posix_open(const char* host_path, OpenMode mode) {
+Opened open_file_or_folder(const char* host_path, int flags) {
   struct stat st;
   if (::stat(host_path, &st) == 0 && !is_file_or_folder(st.st_mode)) return {no_handle, refusal_of(st.st_mode)};
-  const int fd = ::open(host_path, flags_of(mode) | O_NONBLOCK, 0666);
+  const int fd = ::open(host_path, flags | O_NONBLOCK, 0666);
   if (fd < 0) {
     const int error = errno;
     if (error == ENXIO && ::stat(host_path, &st) == 0 && !is_file_or_folder(st.st_mode))
@@ -56,12 +56,14 @@ Opened posix_open(const char* host_path, OpenMode mode) {
     error = errno;
   else if (!is_file_or_folder(st.st_mode))
     error = refusal_of(st.st_mode);
-  else if (const int flags = ::fcntl(fd, F_GETFL); flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+  else if (const int status = ::fcntl(fd, F_GETFL); status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
     error = errno;
   if (error == 0) return {fd, 0};
   ::close(fd);
   return {no_handle, error};
 }
+
+Opened posix_open(const char* host_path, OpenMode mode) { return open_file_or_folder(host_path, flags_of(mode)); }
 
 Transferred posix_read(Handle handle, char* data, std::int64_t size) {
   for (;;) {
@@ -142,8 +144,9 @@ FileId posix_identity(Handle handle) {
 // flock, not fcntl: its lock belongs to the open file, so that a process
 // that forks does not share it with its child, and it needs no write access.
 Opened posix_lock(const char* host_path, bool wait) {
-  const int fd = ::open(host_path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) return {no_handle, errno};
+  const Opened opened = open_file_or_folder(host_path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY);
+  if (opened.error != 0) return opened;
+  const int fd = opened.handle;
   for (;;) {
     if (::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) == 0) return {fd, 0};
     if (errno == EINTR) continue;

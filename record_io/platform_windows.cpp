@@ -237,6 +237,10 @@ Opened windows_lock(const char* host_path, bool wait) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {no_handle, errno_of(GetLastError())};
+  if (const int refused = refusal_of(GetFileType(file))) {
+    CloseHandle(file);
+    return {no_handle, refused};
+  }
   OVERLAPPED at{};
   const DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
   if (!LockFileEx(file, flags, 0, 1, 0, &at)) {

@@ -155,6 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"hallview_brief_beyond_1_mb", HALLVIEW_PROGRAM, {}, "bands", "",
                 "brief.toml: cannot read the brief: it is larger than 1048576 bytes",
                 [](const fs::path& in) { write_file(in / "brief.toml", std::string((1 << 20) + 1, '#')); }},
+        Refusal{"hallview_folder_lock", HALLVIEW_PROGRAM, {}, "", "runs.lock",
+                "F6401: OPEN(c:\\runs.lock)\r\n- cannot lock the folder of c:\\plan.csv: " + pipe},
         Refusal{"hallview_first_picture", HALLVIEW_PROGRAM, {}, "", "hall.svg", open_report("c:\\hall.svg")},
         Refusal{"hallview_last_picture", HALLVIEW_PROGRAM, {}, "bands", "bands.svg", open_report("c:\\bands.svg")},
         Refusal{"raygen_file", RAYGEN_PROGRAM, {"-o", "ray.txt"}, "", "ray.txt", "raygen: cannot write ray.txt: " + pipe},

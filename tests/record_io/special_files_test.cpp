@@ -121,6 +121,19 @@ TEST_P(SpecialFiles, NoReplacementTakesTheirPlace) {
     EXPECT_FALSE(entry.path().string().ends_with(".part")) << entry.path() << " is left";
 }
 
+// Nor is a folder's lock taken on one: a FIFO of the lock's name is refused
+// at once, as every open refuses it.
+TEST_P(SpecialFiles, NoFolderLockIsTakenOnThem) {
+  const Special& s = GetParam();
+  if (!s.in_folder) GTEST_SKIP() << "the lock's file is in the folder";
+  const std::string lock_file(rio::folder_lock_name);
+  const auto kind = std::filesystem::status(s.host).type();
+  std::filesystem::rename(s.host, lock_file);
+  rio::FolderLock lock;
+  EXPECT_EQ(lock.take(""), s.error);
+  EXPECT_EQ(std::filesystem::status(lock_file).type(), kind);
+}
+
 INSTANTIATE_TEST_SUITE_P(Host, SpecialFiles, ::testing::ValuesIn(specials),
                          [](const auto& info) { return std::string(info.param.name); });
 
