@@ -11,8 +11,12 @@ constexpr double speed = double(float(speed_of_sound));
 
 }  // namespace
 
+double unrounded_required_absorption(float free_path, float target_time, float total_area) {
+  return ((double(free_path) * factor) / (double(target_time) * speed)) * double(total_area);
+}
+
 float required_absorption(float free_path, float target_time, float total_area) {
-  return f32(((double(free_path) * factor) / (double(target_time) * speed)) * double(total_area));
+  return f32(unrounded_required_absorption(free_path, target_time, total_area));
 }
 
 float reverberation_time(float free_path, float total_area, float absorption) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "acoustics/rounding.h"
+#include "hallfiles/criteria_range.h"
 #include "hallfiles/fixed_tables.h"
 
 namespace acoustics {
@@ -81,7 +82,9 @@ inline bool criteria_fault(float total, float late, float early80) {
 inline constexpr double clarity_margin = 1.001;
 
 // The winners start from these, and are replaced only on strict improvement.
-inline constexpr float starting_definition = 0.0f;
-inline constexpr float starting_clarity = 50.0f;
+// They live with the files' ranges, below these rules, because the plan's
+// reader needs them too: a plan has a winner only where one beat them.
+using hallfiles::starting_clarity;
+using hallfiles::starting_definition;
 
 }  // namespace acoustics

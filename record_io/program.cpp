@@ -1,14 +1,50 @@
 #include "record_io/program.h"
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <thread>
 
 #include "record_io/units.h"
 #include "record_io/record_io.h"
 
 namespace rio {
 namespace {
+
+// Memory held back from the start of the process and given back when the
+// system first refuses an allocation, so that the std::bad_alloc that carries
+// the failure to the report can itself be made: the run-time library keeps
+// a reserve of its own for it, but allocates it at start-up, and a process
+// started short of memory has none, and ends in std::terminate.
+constexpr std::size_t held_back_size = 64 * 1024;
+std::atomic<void*> held_back{nullptr};
+bool held_back_at_start = false;
+std::thread::id starting_thread;
+
+// The new-handler. A refused allocation fails as it would without one, but
+// first gives the memory back, for the exception (not for another try of an
+// allocation that the system has just refused, which would use it up). A
+// process that could not even hold the memory back at its start has no room
+// for an exception either: on the thread that started it, where no worker
+// can have been started with so little, the report ends the run at once.
+void on_refused_allocation() {
+  if (void* memory = held_back.exchange(nullptr)) {
+    std::free(memory);
+  } else if (!held_back_at_start && std::this_thread::get_id() == starting_thread) {
+    fatal_out_of_memory();
+  }
+  throw std::bad_alloc();
+}
+
+[[maybe_unused]] const bool memory_held_back = [] {
+  held_back = std::malloc(held_back_size);
+  held_back_at_start = held_back != nullptr;
+  starting_thread = std::this_thread::get_id();
+  std::set_new_handler(on_refused_allocation);
+  return true;
+}();
 
 void print(int fd, std::string_view text) {
   detail::write_all(fd, text.data(), static_cast<std::int64_t>(text.size()));

@@ -21,6 +21,12 @@ int run_program(int argc, char** argv, const ProgramInfo& info, void (*body)());
 // Runs `body` and returns what it returns; an allocation that fails in it
 // ends the run with the framed report (fatal_out_of_memory), every record
 // written before it whole, instead of tearing the files down half-written.
+// A worker thread's failure reaches it when the worker's starter throws it
+// again on the calling thread (search/worker_tree.h). A process that links
+// this keeps a little memory back from its start, given back at the first
+// refused allocation, so that the failure can be thrown even when the system
+// has nothing left; one that could not keep it back reports a refusal on its
+// first thread at once.
 int with_memory_report(const std::function<int()>& body);
 
 }  // namespace rio

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "record_io/record_io.h"
-#include "record_io/whole_file.h"
 #include "treatplan/band_run.h"
 #include "treatplan/fault.h"
 #include "treatplan/hall.h"
@@ -54,6 +53,7 @@ std::vector<SeatFile> seat_files(const Options& options) {
   // The record library would create a missing file empty.
   for (const SeatFile& file : files) {
     if (const std::string why = seat_file_problem(file); !why.empty()) stop(why);
+    if (is_empty_seat_file(file)) stop(empty_seat_file_cause(file));
     if (!hallfiles::can_name_in_plan(file.path))
       stop("the seat file name " + file.path + " holds a line end, which plan.csv cannot name");
   }
@@ -67,12 +67,6 @@ void read_seats(const std::vector<SeatFile>& files, std::vector<std::unique_ptr<
     Seat& seat = *seats.back();
     seat.path = file.path;
     seat.path_kind = file.kind;
-    // A treatsel run where the seat's file is missing creates it empty (its
-    // record rules), and the reader would say no more than that it ended.
-    if (is_empty_file(file))
-      rio::fatal_for_file(rio::Statement::read, file.path, rio::err::end_of_file,
-                          "the seat's result file is empty: it holds nothing the ray tracer exported (a treatsel "
-                          "run where it was missing leaves it so); export the seat's results into it");
     read_seat(seat);
     if (seats.size() == 1) continue;
     // The message in a fixed buffer: the report does not return. As large
@@ -105,7 +99,7 @@ SeatsOfHall read_seats_of_hall(const Options& options) {
 }
 
 void stop_front_overflow() {
-  stop("the front holds more than " + std::to_string(front_capacity) +
+  stop("the front holds more than " + std::to_string(search::front_capacity) +
        " assignments that no other beats; nothing is written");
 }
 
@@ -122,14 +116,14 @@ int run_treatplan(const Options& options) {
   const PlanPlace& plan = read.plan;
   say(hall_report(hall, seats));
 
-  const PlanResult result = plan_treatments(hall, seats, options.run);
+  const search::VisitResult result = search::search_seats(hall.search, options.run);
   if (result.fault.found()) {
     meet_fault(hall, seats, result.fault);
     fault_not_met_again("a visit");
   }
   if (result.front_overflow) stop_front_overflow();
 
-  const std::vector<PlanRow> rows = plan_rows(hall, seats, result);
+  const std::vector<PlanRow> rows = plan_rows(hall, result);
   say(plan_report(hall, rows, seats.size()));
   if (const std::string why = write_plan_file(plan, plan_csv(hall, rows, seats)); !why.empty()) stop(why);
   say({"wrote " + plan.shown});

@@ -52,8 +52,12 @@ SeatListing default_seat_files();
 // naming it ("no seat file x.txt: no such file or folder").
 std::string seat_file_problem(const SeatFile& file);
 
-// Whether `file` is there and holds nothing.
-bool is_empty_file(const SeatFile& file);
+
+// Whether the seat's file (there, as a file) holds nothing at all, and the
+// likely cause: no ray tracer exports an empty file, but treatsel, run where
+// its result file is missing, creates it empty.
+bool is_empty_seat_file(const SeatFile& file);
+std::string empty_seat_file_cause(const SeatFile& file);
 
 // Where plan.csv goes: c:\plan.csv, or DIR/plan.csv for the folder typed after -o.
 struct PlanPlace {

@@ -1,5 +1,5 @@
 // Building the per-arrival energy tables.
-#include "search/tables.h"
+#include "search/energy_tables.h"
 
 #include <algorithm>
 #include <bit>
