@@ -1,8 +1,10 @@
-// The main of a program of this system: no arguments run it; --help and
-// --version answer and touch no file.
+// The main of a program of this system: no arguments run it (in the folder
+// -C names, if any); --help and --version answer and touch no file.
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace rio {
 
@@ -15,8 +17,13 @@ struct ProgramInfo {
 // With no arguments: start_run(), body(), finish_run(), and 0 is returned.
 // "--help" prints info.help and "--version" "<name> <version>" on standard
 // output and return 0; anything else prints a usage line on standard error
-// and returns 2.
+// and returns 2. Any of these may follow "-C DIR" (or "-CDIR"), given once
+// or more: the program then runs in DIR (run_in_folder); a DIR it cannot
+// run in is named on standard error before the usage line, and 2 returned.
 int run_program(int argc, char** argv, const ProgramInfo& info, void (*body)());
+// The same for the arguments after the program's name, as UTF-8 (argv on
+// POSIX hosts, the wide command line on Windows).
+int run_program(const std::vector<std::string>& arguments, const ProgramInfo& info, void (*body)());
 
 // Runs `body` and returns what it returns; an allocation that fails in it
 // ends the run with the framed report (fatal_out_of_memory), every record

@@ -46,7 +46,7 @@ search::VisitResult plan_plainly(const Hall& hall, const std::vector<const Seat*
         surface.treatment = d == 0 ? code::digit0 : code::digit1;
         coeff(o) = absorption_of(materials, surface.treatment);
       }
-      a = f32(double(a) + double(coeff(o)) * double(first.areas(o)));
+      a = rio::f32(double(a) + double(coeff(o)) * double(first.areas(o)));
     }
     bool accepted = false;
     if (faults([&] { accepted = within_tolerance(hall.required_absorption, a); })) {

@@ -147,4 +147,22 @@ float scored_mean(const BandHall& hall, const float* per_band);
 // rt_b: acoustics::reverberation_time of the hall at A_b.
 float band_time(const BandHall& hall, float absorption);
 
+// A band's accepted window and the catalogue's reach in it, in s, as the band
+// search's windows judge them.
+struct BandReach {
+  int hz = 0;
+  float window_shortest = 0, window_longest = 0;
+  float reach_shortest = 0, reach_longest = 0;  // every free surface its most (least) absorbing material
+  bool in_reach = false;
+};
+
+// Why no assignment may meet a hall's bands: each band's window and reach,
+// and the first two bands (in the order of the bands) whose pair window no
+// assignment's absorptions reach at once, or none.
+struct BandReaches {
+  std::vector<BandReach> bands;
+  std::optional<std::array<int, 2>> conflicting_pair;
+};
+BandReaches band_reaches(const BandHall& hall);
+
 }  // namespace search

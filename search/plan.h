@@ -19,7 +19,7 @@
 
 #include "acoustics/visit.h"
 #include "hallfiles/fixed_tables.h"
-#include "search/hall_tables.h"
+#include "search/fixed_table_names.h"
 
 namespace search {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "search/hall_tables.h"
+#include "search/fixed_table_names.h"
 
 namespace search {
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "hallfiles/materials.h"
-#include "acoustics/rounding.h"
+#include "record_io/float_faults.h"
 #include "acoustics/sabine.h"
 #include "treatsel_seats/seat_preparation.h"
 
@@ -21,7 +21,7 @@ namespace {
 // The material table's coefficient of `record` at a band, stored as the
 // search stores coefficients.
 float table_coefficient(std::int32_t record, int position) {
-  return acoustics::f32(hallfiles::band_coefficient(record, position));
+  return rio::f32(hallfiles::band_coefficient(record, position));
 }
 
 }  // namespace
