@@ -22,6 +22,7 @@ struct PlanScene {
   std::optional<Vec3> source;
   std::vector<std::optional<Vec3>> seats;  // per seat of the plan; nullopt where its file does not tell
   std::string plan_path, result_path;      // as the captions name them
+  std::string study;                       // the study's name, for the title
   const brief::Brief* brief = nullptr;     // with bands: the brief of the plan, of its bands and materials
 };
 

@@ -168,6 +168,16 @@ struct Outcome {
   std::string kinds;  // of the calls made, as call_kinds() gives them
 };
 
+// The folder of a run: every run's of one last name, which hallview's
+// pictures carry in their titles.
+struct StudyFolder {
+  hall_test::ScratchFolder scratch;
+  fs::path folder = scratch.path() / "study";
+  StudyFolder() { fs::create_directory(folder); }
+  const fs::path& path() const { return folder; }
+  fs::path operator/(const std::string& name) const { return folder / name; }
+};
+
 // Where a child leaves what the parent needs after it has gone.
 struct Capture {
   hall_test::ScratchFolder folder;
@@ -186,7 +196,7 @@ struct RunEnd {
 [[noreturn]] void throw_run_end(int status) { throw RunEnd{status}; }
 
 Outcome run(const Program& program, const Files& start, const Injection& injection, std::int64_t allocation = 0) {
-  hall_test::ScratchFolder work;
+  const StudyFolder work;
   for (const auto& [path, content] : start) hall_test::write_file(work / path, content);
   Capture capture;
   hall_test::write_file(capture.path("out"), "");
@@ -246,7 +256,7 @@ void leave_count_and_exit(int status) {
 // One run in a child process of its own, so that nothing of it (the traps,
 // the library's state, the working folder) outlives it.
 Outcome run(const Program& program, const Files& start, const Injection& injection, std::int64_t allocation = 0) {
-  hall_test::ScratchFolder work;
+  const StudyFolder work;
   for (const auto& [path, content] : start) hall_test::write_file(work / path, content);
   Capture capture;
   child_capture = &capture;
@@ -302,7 +312,7 @@ Program hallview_program() {
   Files inputs = traced;
   inputs["ampmod"] = "0.0 1.0\r\n1.5 0.5\r\n4.0 0.25\r\n";
   inputs["plan.csv"] = hall_test::read_file(SHOEBOX_PLAN);
-  return {"hallview", hallview_body, inputs, {"hall.svg", "echogram.svg", "plan.svg", "front.svg"}, true};
+  return {"hallview", hallview_body, inputs, {"hall.svg", "echogram.svg", "plan.svg", "front.svg", "report.html"}, true};
 }
 
 // The same with a plan designed band by band and its brief beside it.
