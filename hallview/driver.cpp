@@ -94,12 +94,17 @@ std::string picture_heading(std::string_view path) {
   return cat("The reverberation time per band (", path, ")");
 }
 
-HallRow mesh_row(const MeshModel& mesh) {
+// The mesh's panels by what they are. With the result file on the sheet
+// its surfaces carry the one numbering, the labels that treatsel reports
+// and the plan names; the panels then go without theirs.
+HallRow mesh_row(const MeshModel& mesh, bool with_result) {
   std::vector<std::vector<Vec3>> outlines;
   for (const Panel& p : mesh.panels) outlines.push_back({p.corners.begin(), p.corners.end()});
   const auto kinds = panel_kinds(outlines);
   HallRow row;
-  row.caption = cat("The panels of ", mesh_path, ", by their numbers");
+  row.caption = with_result ? cat("The panels of ", mesh_path, ", by what they are (their surfaces are numbered below)")
+                            : cat("The panels of ", mesh_path, ", by their numbers");
+  row.numbered = !with_result;
   for (std::size_t i = 0; i < mesh.panels.size(); ++i)
     row.panels.push_back({cat(mesh.panels[i].label), outlines[i], style_of(kinds[i])});
   row.legend = kind_legend();
@@ -246,9 +251,9 @@ PlanScene plan_scene(const hallfiles::Plan& plan, TraceResult& first_seat, const
 void run_hallview() {
   const Study study = this_study();
   const MeshModel mesh = hallfiles::read_mesh_file(mesh_unit, mesh_path);
-  std::vector<HallRow> rows{mesh_row(mesh)};
-
   const bool have_result = file_exists(result_path);
+  std::vector<HallRow> rows{mesh_row(mesh, have_result)};
+
   TraceResult result;
   if (have_result) {
     result = hallfiles::read_trace_result(result_unit, result_path);
@@ -287,7 +292,12 @@ void run_hallview() {
     std::vector<int> orders;
     if (have_result && result.arrivals.size() == arrivals.size())
       for (const TraceArrival& a : result.arrivals) orders.push_back(static_cast<int>(a.surfaces.size()));
-    pictures.push_back({echogram_path, echogram_svg(cat("Echogram of ", study.name, " at seat 1 (", result_path, "): ", arrivals.size(), " arrivals"),
+    // treatsel lists the arrivals of seat 1, the seat of its result file.
+    std::string seat = cat("seat 1 (", result_path, ")");
+    if (have_result)
+      if (const auto at = traced_positions(result).receiver) seat += cat(" at ", point_text(*at));
+    pictures.push_back({echogram_path, echogram_svg(cat("Echogram of ", study.name, ", ", seat, ": ", arrivals.size(),
+                                                        " arrivals"),
                                                     arrivals, orders.empty() ? nullptr : &orders)});
     lines.push_back(cat("wrote ", echogram_path, ": ", arrivals.size(), " arrivals"));
   }

@@ -88,12 +88,6 @@ std::vector<Style> plan_legend(const PlanScene& scene) {
   return legend;
 }
 
-std::string point_text(Vec3 p) {
-  char text[96];
-  std::snprintf(text, sizeof text, "(%.1f, %.1f, %.1f)", p.x, p.y, p.z);
-  return text;
-}
-
 std::vector<std::vector<std::string>> seat_table(const PlanScene& scene) {
   const hallfiles::PlanRow* winners[] = {scene.plan->definition_winner(), scene.plan->clarity_winner()};
   std::vector<std::vector<std::string>> table{{"seat", "where (x, y, z)", "definition winner", "clarity winner"}};
@@ -111,6 +105,12 @@ std::vector<std::vector<std::string>> seat_table(const PlanScene& scene) {
 }
 
 }  // namespace
+
+std::string point_text(Vec3 p) {
+  char text[96];
+  std::snprintf(text, sizeof text, "(%.1f, %.1f, %.1f)", p.x, p.y, p.z);
+  return text;
+}
 
 std::string score_text(float definition, float clarity) {
   char text[64];

@@ -36,6 +36,9 @@ std::vector<WinnerMark> winner_marks(const hallfiles::Plan& plan);
 
 std::string plan_svg(const PlanScene& scene);
 
+// "(5.0, -4.0, 2.7)": a point of the hall as the pictures give it.
+std::string point_text(Vec3 p);
+
 // "D 52.1 %, C -0.4 dB"
 std::string score_text(float definition, float clarity);
 

@@ -97,7 +97,6 @@ std::vector<Winner> winners_of(const hallfiles::Plan& plan) {
   return winners;
 }
 
-std::string point_text(Vec3 p) { return cat("(", fixed(p.x, 2), ", ", fixed(p.y, 2), ", ", fixed(p.z, 2), ")"); }
 
 std::string d_text(const hallfiles::SeatScore& s) { return s.scored ? cat("#", fixed(s.definition, 1)) : "not scored"; }
 std::string c_text(const hallfiles::SeatScore& s) { return s.scored ? cat("#", fixed(s.clarity, 1)) : ""; }
