@@ -326,6 +326,7 @@ void run_hallview() {
 
   if (have_plan) {
     // The report carries every picture of the study but its own.
+    const std::size_t drawn = pictures.size();
     Report report{study, &scene, {}, std::nullopt};
     for (const Picture& picture : pictures) {
       const ReportPicture shown{picture_heading(picture.path), picture.text};
@@ -336,7 +337,7 @@ void run_hallview() {
     }
     pictures.push_back({report_path, report_html(report)});
     lines.push_back(cat("wrote ", report_path, ": the study, ", scene.surfaces->surfaces.size(), " surfaces, ",
-                        plan.seat_count, plan.seat_count == 1 ? " seat" : " seats", " and ", pictures.size(),
+                        plan.seat_count, plan.seat_count == 1 ? " seat" : " seats", " and ", drawn,
                         " pictures"));
   }
 
