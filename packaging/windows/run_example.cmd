@@ -18,7 +18,7 @@ echo.
 
 rem What an earlier run left in C:\ is listed, and replaced only when the
 rem user says so.
-set "outputs=rec.txt model4.cmd model.fre ampmod plan.csv hall.svg echogram.svg plan.svg front.svg hallmesh.log imagesource.log treatsel.log treatplan.log hallview.log"
+set "outputs=rec.txt model4.cmd model.fre ampmod plan.csv hall.svg echogram.svg plan.svg front.svg report.html hallmesh.log imagesource.log treatsel.log treatplan.log hallview.log"
 set "found="
 for %%f in (%outputs%) do if exist "C:\%%f" set "found=1"
 if exist "C:\sonwi\sonw1*.txt" set "found=1"
@@ -66,7 +66,8 @@ echo.
 echo treatplan on all %seats% seats:
 type "C:\treatplan.log"
 echo.
-echo The pictures are C:\hall.svg, C:\echogram.svg, C:\plan.svg and C:\front.svg:
+echo The pictures are C:\hall.svg, C:\echogram.svg, C:\plan.svg and C:\front.svg,
+echo and the report to print C:\report.html:
 echo open them in a web browser.
 set "status=0"
 goto :finish

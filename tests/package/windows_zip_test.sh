@@ -71,15 +71,18 @@ status=0
 grep -q 'C:\\hall.svg' "$scratch/cmd.log" || { cat "$scratch/cmd.log"; fail "run_example.cmd does not say where the pictures are"; }
 
 echo "the same chain with the Linux programs"
-mkdir "$scratch/linux"
-cp "$source/examples/hall/rec.txt" "$scratch/linux/"
-run_example_chain "$host" "$scratch/linux" >/dev/null || fail "the chain with the Linux programs"
+# In a folder named "c:": the Windows chain's study is drive C: itself, and
+# hallview names the study by its folder's last name.
+linux_drive="$scratch/linux/c:"
+mkdir -p "$linux_drive"
+cp "$source/examples/hall/rec.txt" "$linux_drive/"
+run_example_chain "$host" "$linux_drive" >/dev/null || fail "the chain with the Linux programs"
 # The consoles of hallmesh and treatsel are the same bytes on every platform;
 # the others name paths as their platform shows them.
-files=$(cd "$scratch/linux" && find . -type f ! -name '*.log' | sort)
+files=$(cd "$linux_drive" && find . -type f ! -name '*.log' | sort)
 [ -n "$files" ] || fail "the Linux chain wrote nothing"
 for file in $files hallmesh.log treatsel.log; do
-  cmp "$scratch/linux/$file" "$drive_c/$file" || fail "C:\\${file#./} is not what Linux writes"
+  cmp "$linux_drive/$file" "$drive_c/$file" || fail "C:\\${file#./} is not what Linux writes"
 done
 for log in imagesource.log treatplan.log hallview.log; do
   [ -s "$drive_c/$log" ] || fail "no C:\\$log"
