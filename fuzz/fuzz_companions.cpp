@@ -68,7 +68,7 @@ void read_plan_twice() {
   const std::string host = hallfiles::host_path_of(hallfiles::plan_path);
   const hallfiles::Plan plan = hallfiles::read_plan_file(unit, hallfiles::plan_path);
   rio::close_unit(unit);
-  if (rio::replace_host_file(host, hallfiles::plan_text(plan)) != 0) std::abort();
+  if (rio::replace_host_file(host, hallfiles::plan_text(plan)).error != 0) std::abort();
   const hallfiles::Plan again = hallfiles::read_plan_file(unit, hallfiles::plan_path);
   if (!same_plan(plan, again)) std::abort();  // the writer wrote what the reader reads otherwise
 }

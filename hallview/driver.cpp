@@ -268,8 +268,13 @@ void run_hallview() {
   TraceResult first_seat;
   PlanScene scene;
   if (have_plan) {
+    // treatplan puts a plan and its brief in place under the folder's lock:
+    // read under it, the two are of one run.
+    rio::FolderLock lock;
+    lock.take_to_read(plan_path);
     plan = hallfiles::read_plan_file(plan_unit, plan_path);
     if (plan.has_bands()) brief = plan_brief(plan);
+    lock.release();
     scene = plan_scene(plan, first_seat, have_result ? &result : nullptr, study.name);
     if (plan.has_bands()) scene.brief = &brief;
   }
@@ -341,8 +346,12 @@ void run_hallview() {
                         " pictures"));
   }
 
-  // The console says what is written once it is.
+  // The console says what is written once it is. Another run in the folder
+  // waits until every picture of this one is in place.
+  rio::FolderLock lock;
+  lock.take_for(hall_picture_path);
   for (const Picture& picture : pictures) write_picture(picture);
+  lock.release();
   for (const std::string& line : lines) say(line);
 }
 

@@ -2,6 +2,7 @@
 // the benchmarks do, and the scratch folders and files of such runs.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -44,6 +45,31 @@ std::filesystem::path program_chosen_for(const std::filesystem::path& program);
 // (the runs take turns), and the program's working directory is C:\.
 RunResult run_program(const std::filesystem::path& program, const std::filesystem::path& folder,
                       const RunOptions& options = {});
+
+// A program started and left to run, with `folder` as its working directory
+// and this process's standard error; what it writes to standard output comes
+// back through a pipe, byte by byte, so that a test hears from it how far it
+// has come. Its paths of the system are taken as on POSIX hosts on Windows
+// too: for test programs only, which map the drives to their working folder
+// (windows_test_setup.cpp). The object waits for its end when it goes.
+class StartedProgram {
+ public:
+  StartedProgram(const std::filesystem::path& program, const std::filesystem::path& folder,
+                 const std::vector<std::string>& arguments);
+  ~StartedProgram();
+  StartedProgram(const StartedProgram&) = delete;
+  StartedProgram& operator=(const StartedProgram&) = delete;
+  // The next byte it writes; -1 once its standard output is closed.
+  int next_byte();
+  // Waits for its end: its exit status, -1 when it did not exit normally.
+  int wait();
+
+ private:
+  std::intptr_t process_ = -1;
+  std::intptr_t output_ = -1;
+  int status_ = -1;
+  bool ended_ = false;
+};
 
 // A fresh empty folder, removed again when the object goes.
 class ScratchFolder {

@@ -144,4 +144,43 @@ RunResult run_program(const fs::path& program_asked, const fs::path& folder, con
   return result;
 }
 
+StartedProgram::StartedProgram(const fs::path& program, const fs::path& folder,
+                               const std::vector<std::string>& arguments) {
+  int out_pipe[2];
+  if (::pipe2(out_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) become_child(program, folder, {arguments}, out_pipe[1], 2);
+  ::close(out_pipe[1]);
+  process_ = pid;
+  output_ = out_pipe[0];
+}
+
+StartedProgram::~StartedProgram() { wait(); }
+
+int StartedProgram::next_byte() {
+  if (output_ < 0) return -1;
+  char byte = 0;
+  for (;;) {
+    const ssize_t n = ::read(static_cast<int>(output_), &byte, 1);
+    if (n == 1) return static_cast<unsigned char>(byte);
+    if (n < 0 && errno == EINTR) continue;
+    ::close(static_cast<int>(output_));
+    output_ = -1;
+    return -1;
+  }
+}
+
+int StartedProgram::wait() {
+  if (ended_) return status_;
+  while (next_byte() >= 0) {
+  }
+  int status = 0;
+  while (::waitpid(static_cast<pid_t>(process_), &status, 0) < 0 && errno == EINTR) {
+  }
+  ended_ = true;
+  status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return status_;
+}
+
 }  // namespace hall_test

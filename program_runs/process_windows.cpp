@@ -121,6 +121,33 @@ void drain(HANDLE from, std::string& into) {
   while (ReadFile(from, buffer, sizeof buffer, &n, nullptr) && n > 0) into.append(buffer, n);
 }
 
+// The command line of `executable` with its arguments, which are UTF-8 as
+// the programs take them.
+std::wstring command_line(const fs::path& executable, const std::vector<std::string>& arguments) {
+  std::wstring command = quoted(executable.wstring());
+  for (const std::string& argument : arguments)
+    command += L" " + quoted(fs::path(std::u8string(argument.begin(), argument.end())).wstring());
+  return command;
+}
+
+// A child's standard handles: no input (NUL), output and error as given.
+struct Startup {
+  HANDLE nothing;
+  STARTUPINFOW info{};
+  Startup(HANDLE out, HANDLE err) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    nothing = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+    info.cb = sizeof info;
+    info.dwFlags = STARTF_USESTDHANDLES;
+    info.hStdInput = nothing;
+    info.hStdOutput = out;
+    info.hStdError = err;
+  }
+  ~Startup() { CloseHandle(nothing); }
+  Startup(const Startup&) = delete;
+  Startup& operator=(const Startup&) = delete;
+};
+
 // NTSTATUS values of a process that died of an exception (0xC...).
 bool is_exception_code(DWORD code) { return (code & 0xF0000000u) == 0xC0000000u; }
 
@@ -135,29 +162,18 @@ const char* cannot_run_here(const RunOptions& options) {
 RunResult run_program(const fs::path& program, const fs::path& folder, const RunOptions& options) {
   if (const char* why = cannot_run_here(options)) throw std::runtime_error(why);
   const fs::path executable = fs::absolute(program_chosen_for(program));
-  std::wstring command = quoted(executable.wstring());
-  // The arguments are UTF-8, as the programs take them.
-  for (const std::string& argument : options.arguments)
-    command += L" " + quoted(fs::path(std::u8string(argument.begin(), argument.end())).wstring());
-
+  std::wstring command = command_line(executable, options.arguments);
   Pipe out, err;
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE nothing = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
-                               nullptr);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = nothing;
-  startup.hStdOutput = out.write;
-  startup.hStdError = err.write;
   PROCESS_INFORMATION process{};
-
   RunResult result;
   DriveLock lock;
   FilesOnDrive files(folder);
-  const BOOL started = CreateProcessW(executable.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                                      nullptr, drive_root.c_str(), &startup, &process);
-  CloseHandle(nothing);
+  BOOL started = FALSE;
+  {
+    Startup startup(out.write, err.write);
+    started = CreateProcessW(executable.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                             drive_root.c_str(), &startup.info, &process);
+  }
   out.close_write();
   err.close_write();
   if (!started) throw system_error("CreateProcess of " + executable.string());
@@ -175,6 +191,54 @@ RunResult run_program(const fs::path& program, const fs::path& folder, const Run
     result.exit_status = static_cast<int>(code);
   }
   return result;
+}
+
+StartedProgram::StartedProgram(const fs::path& program, const fs::path& folder,
+                               const std::vector<std::string>& arguments) {
+  const fs::path executable = fs::absolute(program);
+  std::wstring command = command_line(executable, arguments);
+  Pipe out;
+  PROCESS_INFORMATION process{};
+  const std::wstring where = fs::absolute(folder).wstring();
+  BOOL started = FALSE;
+  {
+    Startup startup(out.write, GetStdHandle(STD_ERROR_HANDLE));
+    started = CreateProcessW(executable.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                             where.c_str(), &startup.info, &process);
+  }
+  out.close_write();
+  if (!started) throw system_error("CreateProcess of " + executable.string());
+  CloseHandle(process.hThread);
+  process_ = reinterpret_cast<std::intptr_t>(process.hProcess);
+  output_ = reinterpret_cast<std::intptr_t>(out.read);
+  out.read = nullptr;
+}
+
+StartedProgram::~StartedProgram() { wait(); }
+
+int StartedProgram::next_byte() {
+  if (output_ == -1) return -1;
+  char byte = 0;
+  DWORD n = 0;
+  HANDLE pipe = reinterpret_cast<HANDLE>(output_);
+  if (ReadFile(pipe, &byte, 1, &n, nullptr) && n == 1) return static_cast<unsigned char>(byte);
+  CloseHandle(pipe);
+  output_ = -1;
+  return -1;
+}
+
+int StartedProgram::wait() {
+  if (ended_) return status_;
+  while (next_byte() >= 0) {
+  }
+  HANDLE process = reinterpret_cast<HANDLE>(process_);
+  WaitForSingleObject(process, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process, &code);
+  CloseHandle(process);
+  ended_ = true;
+  status_ = is_exception_code(code) ? -1 : static_cast<int>(code);
+  return status_;
 }
 
 }  // namespace hall_test

@@ -1,6 +1,7 @@
 // The system calls under the unit table: opening, reading, writing, cutting,
-// positioning and closing a file, and what kind of file a handle is; and the
-// listing of a folder, for the companions that look for files.
+// positioning and closing a file, and what kind of file a handle is; the
+// listing of a folder, for the companions that look for files; and what runs
+// in one folder share: which file a handle is, and a lock of the folder.
 //
 // The library makes every such call through calls(), a table of functions:
 // native_calls() of the host (platform_posix.cpp; another host gets an
@@ -43,6 +44,15 @@ struct Kind {
   int error = 0;
 };
 
+// Which file a handle is: the same for every name of one file (a rename
+// keeps it), another for each file of the host at once.
+struct FileId {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  int error = 0;
+  bool operator==(const FileId&) const = default;
+};
+
 struct Calls {
   Opened (*open_file)(const char* host_path, OpenMode mode);
   // Both go on from the handle's position; an interrupted call is retried
@@ -66,6 +76,14 @@ struct Calls {
   int (*rename_file)(const char* from_host_path, const char* to_host_path);
   // Removes the file. 0 or an errno (ENOENT when there is none).
   int (*remove_file)(const char* host_path);
+  FileId (*identity_of)(Handle handle);
+  // Takes the advisory lock of the file at host_path, which is created empty
+  // where there is none and stays: with `wait` when another process holds
+  // it, until it lets it go; without, EWOULDBLOCK at once. The handle holds
+  // the lock until unlock_file; a process that ends lets its locks go.
+  Opened (*lock_file)(const char* host_path, bool wait);
+  // Lets the lock go and closes the handle. 0 or an errno.
+  int (*unlock_file)(Handle handle);
 };
 
 // The host's own calls.
@@ -76,6 +94,15 @@ const Calls& native_calls();
 // hold lost), elsewhere argv as it is.
 std::vector<std::string> utf8_arguments(int argc, char** argv);
 
+// This process's id, and whether a process of that id runs on this host
+// (one of another user's too); false only where there surely is none.
+std::int64_t process_id();
+bool process_alive(std::int64_t id);
+
+// This host's name, as letters, digits and '-' (any other character becomes
+// '-'), at most 63 of them; "host" where the system gives none.
+std::string host_name();
+
 // Whether the handle is a terminal someone watches (a console on Windows),
 // for a progress line; never replaced by a test's calls.
 bool is_terminal(Handle handle);
@@ -85,5 +112,10 @@ const Calls& calls();
 
 // Puts `replacement` in the place of the host's calls; nullptr restores them.
 void replace_calls(const Calls* replacement);
+
+namespace detail {
+// The name the host gives itself, as it is (empty when it gives none).
+std::string raw_host_name();
+}  // namespace detail
 
 }  // namespace rio::platform

@@ -1,6 +1,8 @@
 // The system calls of a POSIX host.
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,8 +95,35 @@ int posix_rename(const char* from, const char* to) { return std::rename(from, to
 
 int posix_remove(const char* path) { return ::unlink(path) == 0 ? 0 : errno; }
 
-constexpr Calls posix_calls{posix_open, posix_read, posix_write, posix_truncate, posix_seek,
-                            posix_close, posix_kind, posix_list, posix_rename, posix_remove};
+FileId posix_identity(Handle handle) {
+  struct stat st;
+  if (::fstat(handle, &st) != 0) return {0, 0, errno};
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), 0};
+}
+
+// flock, not fcntl: its lock belongs to the open file, so that a process
+// that forks does not share it with its child, and it needs no write access.
+Opened posix_lock(const char* host_path, bool wait) {
+  const int fd = ::open(host_path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return {no_handle, errno};
+  for (;;) {
+    if (::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) == 0) return {fd, 0};
+    if (errno == EINTR) continue;
+    const int error = errno == EAGAIN ? EWOULDBLOCK : errno;
+    ::close(fd);
+    return {no_handle, error};
+  }
+}
+
+int posix_unlock(Handle handle) {
+  const int error = ::flock(handle, LOCK_UN) == 0 ? 0 : errno;
+  const int closed = posix_close(handle);
+  return error != 0 ? error : closed;
+}
+
+constexpr Calls posix_calls{posix_open,  posix_read,   posix_write,    posix_truncate, posix_seek,
+                            posix_close, posix_kind,   posix_list,     posix_rename,   posix_remove,
+                            posix_identity, posix_lock, posix_unlock};
 
 }  // namespace
 
@@ -105,5 +134,23 @@ std::vector<std::string> utf8_arguments(int argc, char** argv) {
 }
 
 bool is_terminal(Handle handle) { return ::isatty(handle) == 1; }
+
+std::int64_t process_id() { return ::getpid(); }
+
+// Signal 0 is sent to no one: it asks only whether the process is there.
+bool process_alive(std::int64_t id) {
+  if (id <= 0 || id != static_cast<pid_t>(id)) return false;
+  return ::kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH;
+}
+
+namespace detail {
+
+std::string raw_host_name() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) return {};
+  return name;
+}
+
+}  // namespace detail
 
 }  // namespace rio::platform

@@ -208,8 +208,44 @@ int windows_remove(const char* path) {
   return DeleteFileW(name.c_str()) ? 0 : errno_of(GetLastError());
 }
 
-constexpr Calls windows_calls{windows_open,  windows_read, windows_write, windows_truncate, windows_seek,
-                              windows_close, windows_kind, windows_list,  windows_rename,   windows_remove};
+FileId windows_identity(Handle handle) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle_of(handle), &info)) return {0, 0, errno_of(GetLastError())};
+  return {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow, 0};
+}
+
+// The lock is of the file's first byte, which need not exist.
+Opened windows_lock(const char* host_path, bool wait) {
+  const std::wstring path = wide_path(host_path);
+  if (path.empty()) return {no_handle, *host_path == '\0' ? ENOENT : EINVAL};
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {no_handle, errno_of(GetLastError())};
+  OVERLAPPED at{};
+  const DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
+  if (!LockFileEx(file, flags, 0, 1, 0, &at)) {
+    const DWORD error = GetLastError();
+    CloseHandle(file);
+    return {no_handle, error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? EWOULDBLOCK : errno_of(error)};
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY | _O_RDWR);
+  if (fd < 0) {
+    CloseHandle(file);
+    return {no_handle, EMFILE};
+  }
+  return {fd, 0};
+}
+
+int windows_unlock(Handle handle) {
+  OVERLAPPED at{};
+  const int error = UnlockFileEx(handle_of(handle), 0, 1, 0, &at) ? 0 : errno_of(GetLastError());
+  const int closed = windows_close(handle);
+  return error != 0 ? error : closed;
+}
+
+constexpr Calls windows_calls{windows_open,     windows_read,  windows_write,  windows_truncate, windows_seek,
+                              windows_close,    windows_kind,  windows_list,   windows_rename,   windows_remove,
+                              windows_identity, windows_lock,  windows_unlock};
 
 }  // namespace
 
@@ -223,6 +259,30 @@ std::vector<std::string> utf8_arguments(int, char**) {
   LocalFree(wide);
   return words;
 }
+
+std::int64_t process_id() { return static_cast<std::int64_t>(GetCurrentProcessId()); }
+
+// A process that cannot be opened for want of the right to is there all the
+// same; an id that names none is refused as a bad parameter.
+bool process_alive(std::int64_t id) {
+  if (id <= 0 || id > 0xFFFFFFFF) return false;
+  HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+  if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
+  const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  CloseHandle(process);
+  return running;
+}
+
+namespace detail {
+
+std::string raw_host_name() {
+  wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+  if (!GetComputerNameW(name, &size)) return {};
+  return utf8_name(name);
+}
+
+}  // namespace detail
 
 // A console answers GetConsoleMode; a pipe, a file or NUL does not (the C
 // runtime's _isatty takes NUL for a terminal).

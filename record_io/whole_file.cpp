@@ -15,15 +15,21 @@ namespace {
 constexpr std::string_view part_suffix = ".part";
 
 // The parts of the replacements under way, by host path, for the report to
-// take away: fixed slots, since the report allocates nothing.
+// take away: fixed slots, since the report allocates nothing. A slot names
+// the process that made it, so that a forked child never removes its
+// parent's part.
 struct OpenPart {
   bool used = false;
   std::int32_t unit = 0;
+  std::int64_t process = 0;
   char host[detail::max_path_length + 1] = {};
 };
 OpenPart open_parts[4];
 
-std::string part_of(std::string_view path) { return std::string(path).append(part_suffix); }
+const std::string& this_host() {
+  static const std::string name = platform::host_name();
+  return name;
+}
 
 std::string host_of(std::int32_t unit, std::string_view path) {
   char host[detail::max_path_length + 1];
@@ -32,19 +38,92 @@ std::string host_of(std::int32_t unit, std::string_view path) {
   return std::string(host, static_cast<std::size_t>(n));
 }
 
-int write_part(const std::string& part, std::string_view text) {
-  const platform::Calls& sys = platform::calls();
-  const platform::Opened opened = sys.open_file(part.c_str(), platform::OpenMode::create_exclusive);
-  if (opened.error != 0) return opened.error;
-  int error = detail::write_all(opened.handle, text.data(), static_cast<std::int64_t>(text.size()));
-  const int closed = sys.close_file(opened.handle);
-  return error != 0 ? error : closed;
+#ifdef _WIN32
+constexpr std::string_view separators = "\\/";
+#else
+constexpr std::string_view separators = "/";
+#endif
+
+// The host path's folder ("." for a bare name) and its name in it.
+struct Place {
+  std::string folder;
+  std::string name;
+};
+Place place_of(std::string_view host_path) {
+  const std::size_t at = host_path.find_last_of(separators);
+  if (at == std::string_view::npos) return {".", std::string(host_path)};
+  return {std::string(host_path.substr(0, at == 0 ? 1 : at)), std::string(host_path.substr(at + 1))};
 }
 
-// A part left by a run that ended before its rename goes first.
-int clear_part(const std::string& part) {
-  const int error = platform::calls().remove_file(part.c_str());
-  return error == ENOENT ? 0 : error;
+std::string name_of(std::string_view host_path) { return place_of(host_path).name; }
+
+// The entry `name` of the place's folder, as a host path.
+std::string beside(const Place& place, std::string_view name) {
+  std::string path = place.folder;
+  if (separators.find(path.back()) == std::string_view::npos) path += separators.back();
+  return path.append(name);
+}
+
+// The id of the process whose part `entry` is of the file `name` on this
+// host; 0 when it is not such a part.
+std::int64_t part_process(std::string_view entry, std::string_view name) {
+  const std::string head = std::string(name) + "." + this_host() + ".";
+  if (!entry.starts_with(head) || !entry.ends_with(part_suffix)) return 0;
+  const std::string_view digits = entry.substr(head.size(), entry.size() - head.size() - part_suffix.size());
+  if (digits.empty() || digits.size() > 18) return 0;
+  std::int64_t id = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return 0;
+    id = id * 10 + (c - '0');
+  }
+  return id;
+}
+
+// Creates the part, new and empty, and gives its handle. A part of this
+// name is of an earlier process with this id, which is gone: it goes.
+platform::Opened create_part(const std::string& part) {
+  const platform::Calls& sys = platform::calls();
+  platform::Opened opened = sys.open_file(part.c_str(), platform::OpenMode::create_exclusive);
+  if (opened.error == EEXIST && sys.remove_file(part.c_str()) == 0)
+    opened = sys.open_file(part.c_str(), platform::OpenMode::create_exclusive);
+  return opened;
+}
+
+std::string step_text(std::string_view what, std::string_view part, std::string_view tail = {}) {
+  return std::string("cannot ").append(what).append(" ").append(name_of(part)).append(tail);
+}
+
+// Writes the part whole; `made` tells whether it was created (then it is
+// this run's, to be removed on a failure), `id` which file it is.
+Replaced write_part(const std::string& part, std::string_view text, bool& made, platform::FileId* id = nullptr) {
+  const platform::Calls& sys = platform::calls();
+  made = false;
+  const platform::Opened opened = create_part(part);
+  if (opened.error != 0) return {opened.error, step_text("create", part)};
+  made = true;
+  if (const int error = detail::write_all(opened.handle, text.data(), static_cast<std::int64_t>(text.size()))) {
+    sys.close_file(opened.handle);
+    return {error, step_text("write", part)};
+  }
+  if (id != nullptr) {
+    *id = sys.identity_of(opened.handle);
+    if (id->error != 0) {
+      sys.close_file(opened.handle);
+      return {id->error, step_text("tell which file is", part)};
+    }
+  }
+  if (const int error = sys.close_file(opened.handle)) return {error, step_text("write", part)};
+  return {};
+}
+
+Replaced rename_part(const std::string& part, const std::string& target) {
+  if (const int error = platform::calls().rename_file(part.c_str(), target.c_str()))
+    return {error, step_text("rename", part, " to " + name_of(target))};
+  return {};
+}
+
+void remove_own_part(const std::string& part, bool made) {
+  if (made) platform::calls().remove_file(part.c_str());
 }
 
 }  // namespace
@@ -102,82 +181,158 @@ FileText read_host_file(std::string_view host_path) {
   return file;
 }
 
-int replace_host_file(std::string_view host_path, std::string_view text) {
-  const std::string part = part_of(host_path);
+std::string part_path_of(std::string_view path) {
+  return std::string(path).append(".").append(this_host()).append(".").append(std::to_string(platform::process_id())).append(part_suffix);
+}
+
+void remove_stale_parts(std::string_view host_path) {
+  const Place place = place_of(host_path);
+  std::vector<std::string> entries;
+  auto take = [](void* context, const char* entry) { static_cast<std::vector<std::string>*>(context)->push_back(entry); };
+  // A folder that cannot be listed leaves its stale parts, in no one's way.
+  platform::calls().list_folder(place.folder.c_str(), take, &entries);
+  const std::int64_t own = platform::process_id();
+  for (const std::string& entry : entries) {
+    const std::int64_t id = part_process(entry, place.name);
+    if (id == 0 || id == own || platform::process_alive(id)) continue;
+    const std::string stale = beside(place, entry);
+    platform::calls().remove_file(stale.c_str());
+  }
+}
+
+Replaced replace_host_file(std::string_view host_path, std::string_view text) {
   const std::string target(host_path);
-  int error = clear_part(part);
-  if (error == 0) error = write_part(part, text);
-  if (error == 0) error = platform::calls().rename_file(part.c_str(), target.c_str());
-  if (error != 0) clear_part(part);
-  return error;
+  const std::string part = part_path_of(target);
+  remove_stale_parts(target);
+  bool made = false;
+  Replaced done = write_part(part, text, made);
+  if (done.error == 0) done = rename_part(part, target);
+  if (done.error != 0) remove_own_part(part, made);
+  return done;
 }
 
 namespace {
 
-void clear_parts(const std::vector<std::string>& parts, std::size_t from) {
-  for (std::size_t i = from; i < parts.size(); ++i) clear_part(parts[i]);
-}
-
-// The files before `end` as they were before their renames: `old` by file,
-// none where there was none.
-void put_back(const std::vector<std::string>& targets, std::size_t end, const std::vector<FileText>& old) {
-  for (std::size_t i = 0; i < end; ++i) {
-    if (old[i].error == ENOENT)
-      platform::calls().remove_file(targets[i].c_str());
-    else
-      replace_host_file(targets[i], old[i].text);
-  }
+// The file renamed into place as it was before, while it is still the file
+// `id` this run put there: `old` where it held something, none where it
+// held nothing. Another's file is left as it is.
+void put_back(const std::string& target, const FileText& old, const platform::FileId& id) {
+  const platform::Calls& sys = platform::calls();
+  const platform::Opened now = sys.open_file(target.c_str(), platform::OpenMode::read_only);
+  if (now.error != 0) return;
+  const platform::FileId there = sys.identity_of(now.handle);
+  sys.close_file(now.handle);
+  if (there.error != 0 || !(there == id)) return;
+  if (old.error == ENOENT)
+    sys.remove_file(target.c_str());
+  else
+    replace_host_file(target, old.text);
 }
 
 }  // namespace
 
-int replace_host_files(const std::vector<HostFile>& files) {
+Replaced replace_host_files(const std::vector<HostFile>& files) {
   // Every name, and what each file but the last holds now, first: once a
   // part is written, nothing is allocated that could fail and leave it.
   std::vector<std::string> parts, targets;
   for (const HostFile& file : files) {
-    parts.push_back(part_of(file.host_path));
     targets.emplace_back(file.host_path);
+    parts.push_back(part_path_of(targets.back()));
+    remove_stale_parts(targets.back());
   }
   std::vector<FileText> old(files.size());
   for (std::size_t i = 0; i + 1 < files.size(); ++i) {
     old[i] = read_host_file(targets[i]);
-    if (old[i].error != 0 && old[i].error != ENOENT) return old[i].error;
+    if (old[i].error != 0 && old[i].error != ENOENT)
+      return {old[i].error, "cannot read " + name_of(targets[i]) + " as it is now"};
   }
-  int error = 0;
-  for (std::size_t i = 0; i < files.size() && error == 0; ++i) {
-    error = clear_part(parts[i]);
-    if (error == 0) error = write_part(parts[i], files[i].text);
-  }
-  if (error != 0) {
-    clear_parts(parts, 0);
-    return error;
+  std::vector<platform::FileId> ids(files.size());
+  std::vector<char> made(files.size(), 0);
+  auto remove_parts_from = [&](std::size_t from) {
+    for (std::size_t i = from; i < parts.size(); ++i) remove_own_part(parts[i], made[i] != 0);
+  };
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    bool created = false;
+    const Replaced written = write_part(parts[i], files[i].text, created, &ids[i]);
+    made[i] = created ? 1 : 0;
+    if (written.error != 0) {
+      remove_parts_from(0);
+      return written;
+    }
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (const int failed = platform::calls().rename_file(parts[i].c_str(), targets[i].c_str())) {
-      clear_parts(parts, i);
-      put_back(targets, i, old);
+    if (Replaced failed = rename_part(parts[i], targets[i]); failed.error != 0) {
+      remove_parts_from(i);
+      for (std::size_t j = 0; j < i; ++j) put_back(targets[j], old[j], ids[j]);
       return failed;
     }
   }
+  return {};
+}
+
+int FolderLock::take(std::string_view host_folder) {
+  return lock_at(beside({host_folder.empty() ? std::string(".") : std::string(host_folder), {}}, folder_lock_name));
+}
+
+int FolderLock::lock_at(const std::string& host_lock_path) {
+  release();
+  const platform::Opened held = platform::calls().lock_file(host_lock_path.c_str(), true);
+  if (held.error != 0) return held.error;
+  handle_ = held.handle;
   return 0;
 }
 
+namespace {
+
+std::string lock_beside(std::string_view path) {
+  const std::size_t at = path.find_last_of("\\/");
+  return std::string(path.substr(0, at == std::string_view::npos ? 0 : at + 1)).append(folder_lock_name);
+}
+
+[[noreturn]] void fail_lock(std::string_view path, const std::string& lock, int error) {
+  detail::Message m;
+  m.add("cannot lock the folder of ").add(path).add(": ").add(detail::reason(error));
+  detail::fatal_at(Statement::open, lock, err::cannot_open, m.view());
+}
+
+}  // namespace
+
+void FolderLock::take_for(std::string_view path) {
+  const std::string lock = lock_beside(path);
+  if (const int error = lock_at(host_of(0, lock))) fail_lock(path, lock, error);
+}
+
+void FolderLock::take_to_read(std::string_view path) {
+  const std::string lock = lock_beside(path);
+  const int error = lock_at(host_of(0, lock));
+  if (error != 0 && error != EROFS && error != EACCES && error != EPERM) fail_lock(path, lock, error);
+}
+
+void FolderLock::release() {
+  if (handle_ == platform::no_handle) return;
+  platform::calls().unlock_file(handle_);
+  handle_ = platform::no_handle;
+}
+
 void open_replacement(std::int32_t unit, std::string_view path) {
-  const std::string part = part_of(path);
+  const std::string part = part_path_of(path);
   const std::string host = host_of(unit, part);
   OpenPart* slot = nullptr;
   for (OpenPart& p : open_parts)
     if (!p.used) slot = &p;
   if (slot == nullptr || host.size() > detail::max_path_length)
     detail::fatal_at(Statement::open, part, err::too_many_units, "too many files written at once");
-  if (const int error = clear_part(host)) {
+  remove_stale_parts(host_of(unit, path));
+  const platform::Opened made = create_part(host);
+  if (made.error != 0) {
     detail::Message m;
-    m.add("cannot remove the part left by an earlier run: ").add(detail::reason(error));
+    m.add("cannot create the part of ").add(path).add(": ").add(detail::reason(made.error));
     detail::fatal_at(Statement::open, part, err::cannot_open, m.view());
   }
+  platform::calls().close_file(made.handle);
   std::memcpy(slot->host, host.c_str(), host.size() + 1);
   slot->unit = unit;
+  slot->process = platform::process_id();
   slot->used = true;
   open_unit(unit, part);
 }
@@ -191,7 +346,7 @@ void commit_replacement(std::int32_t unit, std::string_view path) {
   const std::string target = host_of(unit, path);
   if (const int error = platform::calls().rename_file(slot->host, target.c_str())) {
     detail::Message m;
-    m.add("cannot put the file in its place: ").add(detail::reason(error));
+    m.add("cannot rename its part ").add(name_of(slot->host)).add(" to it: ").add(detail::reason(error));
     detail::fatal_at(Statement::close, path, err::cannot_write, m.view());
   }
   slot->used = false;
@@ -204,9 +359,10 @@ void fatal_for_file(Statement statement, std::string_view path, int number, std:
 namespace detail {
 
 void remove_open_replacements() {
+  const std::int64_t own = platform::process_id();
   for (OpenPart& p : open_parts) {
     if (!p.used) continue;
-    platform::calls().remove_file(p.host);
+    if (p.process == own) platform::calls().remove_file(p.host);
     p.used = false;
   }
 }

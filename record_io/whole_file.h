@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "record_io/platform.h"
 #include "record_io/record_io.h"
 
 namespace rio {
@@ -30,30 +31,79 @@ struct FileText {
 // The whole file at `host_path`.
 FileText read_host_file(std::string_view host_path);
 
-// Makes `text` the whole content of the file at `host_path`: it is written
-// into "<host_path>.part" beside it, which is then renamed into its place,
-// so that the file holds either its old content or all of the new. Returns 0,
-// or the errno of the failure (then the part is gone and the file as it was).
-int replace_host_file(std::string_view host_path, std::string_view text);
+// Runs in one folder at once: every output is written into a part of the
+// run's own beside it, "<file>.<host>.<pid>.part" (host_name, process_id),
+// created exclusively, then renamed into its place. A run removes no part
+// but its own and those that runs of this host which are no longer alive
+// left (remove_stale_parts); a part of a live run or another host stays.
+std::string part_path_of(std::string_view path);
 
-// Files that belong together, replaced as one: every part is written first,
-// then the parts are renamed in the order given. A failure before the last
-// rename gives the files renamed so far their old content back (or removes
-// them where there was none), so that the files hold either all their old
-// contents or all the new. Returns 0, or the errno of the first failure
-// (then no part is left). Nothing guards against the process ending
-// between two renames: the file renamed last is the one that tells a
-// reader the others are there.
+// Removes the parts of the file at `host_path` that runs of this host left
+// when they ended before their rename. One that cannot be removed is left
+// without a word: its name is its run's, in no one's way.
+void remove_stale_parts(std::string_view host_path);
+
+// What a replacement gives back: 0, or the errno of the first failure and
+// the step that failed, naming its file ("cannot rename plan.csv.h.7.part
+// to plan.csv").
+struct Replaced {
+  int error = 0;
+  std::string step;
+};
+
+// Makes `text` the whole content of the file at `host_path`: it is written
+// into a part of the run's own beside it, which is then renamed into its
+// place, so that the file holds either its old content or all of the new.
+// On a failure the part is gone and the file as it was.
+Replaced replace_host_file(std::string_view host_path, std::string_view text);
+
+// Files that belong together, replaced as one: what each file but the last
+// holds now is read, every part is written, then the parts are renamed in
+// the order given. A failure before the last rename gives each file renamed
+// so far its old content back (or removes it where there was none), while it
+// is still the file this run put there, so that the files hold either all
+// their old contents or all the new; no part of the run's is left. Nothing
+// guards against the process ending between two renames: the file renamed
+// last is the one that tells a reader the others are there. The caller
+// holds the folder's lock, so that another run's files cannot come between.
 struct HostFile {
   std::string_view host_path;
   std::string_view text;
 };
-int replace_host_files(const std::vector<HostFile>& files);
+Replaced replace_host_files(const std::vector<HostFile>& files);
 
-// The same for a unit's records: connects `unit` to "<path>.part" (path of
-// the system, see host_path), an empty file. The fatal error report removes
-// the part. commit_replacement closes the unit and renames the part into
-// the place of `path`; a failure ends the run with the report.
+// The advisory lock that runs take in a folder while they put a set of files
+// in place: the file folder_lock_name in it, created empty where there is
+// none and left there. A second run waits until the first lets it go.
+inline constexpr std::string_view folder_lock_name = "runs.lock";
+class FolderLock {
+ public:
+  FolderLock() = default;
+  ~FolderLock() { release(); }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  // Takes the lock of the host's folder `host_folder` ("" or "." for the
+  // working folder), waiting while another run holds it. 0 or an errno.
+  int take(std::string_view host_folder);
+  // Takes the lock of the folder of `path` (a path of the system); a failure
+  // ends the run with the report of the open of the lock's file.
+  void take_for(std::string_view path);
+  // The same for a run that only reads there: in a folder that takes no
+  // new file (read-only, or not this user's to write) no run can be
+  // putting files in place, and the lock is not needed.
+  void take_to_read(std::string_view path);
+  void release();
+
+ private:
+  int lock_at(const std::string& host_lock_path);
+  platform::Handle handle_ = platform::no_handle;
+};
+
+// The same for a unit's records: connects `unit` to a part of the run's own
+// beside `path` (path of the system, see host_path), a new empty file. The
+// fatal error report removes the part. commit_replacement closes the unit
+// and renames the part into the place of `path`; a failure ends the run with
+// the report.
 void open_replacement(std::int32_t unit, std::string_view path);
 void commit_replacement(std::int32_t unit, std::string_view path);
 

@@ -17,7 +17,6 @@ namespace {
 constexpr std::string_view seat_prefix = "sonw";
 constexpr std::string_view seat_suffix = ".txt";
 constexpr std::string_view plan_name = "plan.csv";
-constexpr std::string_view part_name = "plan.csv.part";
 // The brief beside the plan, as hallview looks for it beside c:\plan.csv.
 constexpr std::string_view brief_name = "brief.toml";
 static_assert(hallfiles::plan_path.ends_with(plan_name) && hallfiles::brief_path.ends_with(brief_name));
@@ -71,6 +70,11 @@ std::string entry_problem(const fs::path& folder, const std::string& name, const
   if (fs::is_regular_file(status)) return {};
   if (fs::is_directory(status)) return shown + " is a folder, not a seat's result file";
   return shown + " is not a file";
+}
+
+// The plan's folder, as messages name it.
+std::string folder_named(const PlanPlace& place) {
+  return place.typed_folder.empty() ? "the folder of " + place.shown : "the output folder " + place.typed_folder;
 }
 
 }  // namespace
@@ -150,28 +154,44 @@ PlanPlace plan_place(const std::optional<std::string>& dir) {
 }
 
 std::string check_output_folder(const PlanPlace& place) {
-  const std::string named = place.typed_folder.empty() ? "the folder of " + place.shown : "the output folder " + place.typed_folder;
+  const std::string named = folder_named(place);
   std::error_code error;
   const fs::file_status status = fs::status(host_path(place.folder), error);
   if (status.type() == fs::file_type::not_found) return named + " does not exist";
   if (error) return "cannot reach " + named + ": " + error.message();
   if (!fs::is_directory(status)) return named + " is not a folder";
-  // A file made and removed again, through the record library's calls: the
-  // folder takes new files.
-  const std::string probe = text_of(host_path(place.folder) / part_name);
+  // A part of the run's own made and removed again, through the record
+  // library's calls: the folder takes new files.
+  const std::string probe = rio::part_path_of(text_of(host_path(place.folder) / plan_name));
   const rio::platform::Calls& sys = rio::platform::calls();
   const rio::platform::Opened made = sys.open_file(probe.c_str(), rio::platform::OpenMode::create_exclusive);
+  // One of this name is of an earlier process with this id, which is gone.
   if (made.error != 0 && made.error != EEXIST)
-    return "cannot write in " + named + ": " + std::string(rio::error_reason(made.error));
+    return "cannot write in " + named + ": cannot create " + text_of(host_path(probe).filename()) + ": " +
+           std::string(rio::error_reason(made.error));
   if (made.error == 0) sys.close_file(made.handle);
   sys.remove_file(probe.c_str());
   return {};
 }
 
+namespace {
+
+// The lock of the plan's folder, which every run that puts a plan there
+// holds while it does (waiting while another holds it); empty when taken.
+std::string lock_plan_folder(const PlanPlace& place, rio::FolderLock& lock) {
+  if (const int error = lock.take(place.folder))
+    return "cannot lock " + folder_named(place) + " with its " + std::string(rio::folder_lock_name) + ": " + std::string(rio::error_reason(error));
+  return {};
+}
+
+}  // namespace
+
 std::string write_plan_file(const PlanPlace& place, const std::string& text) {
   const fs::path target = host_path(place.folder) / plan_name;
-  if (const int error = rio::replace_host_file(text_of(target), text))
-    return "cannot write " + place.shown + ": " + std::string(rio::error_reason(error));
+  rio::FolderLock lock;
+  if (std::string why = lock_plan_folder(place, lock); !why.empty()) return why;
+  if (const rio::Replaced done = rio::replace_host_file(text_of(target), text); done.error != 0)
+    return "cannot write " + place.shown + ": " + done.step + ": " + std::string(rio::error_reason(done.error));
   return {};
 }
 
@@ -182,9 +202,11 @@ std::string brief_shown(const PlanPlace& place) {
 std::string write_plan_and_brief(const PlanPlace& place, const std::string& plan, const std::string& brief) {
   const std::string plan_host = text_of(host_path(place.folder) / plan_name);
   const std::string brief_host = text_of(host_path(place.folder) / brief_name);
-  if (const int error = rio::replace_host_files({{brief_host, brief}, {plan_host, plan}}))
-    return "cannot write " + place.shown + " and " + brief_shown(place) + ": " +
-           std::string(rio::error_reason(error));
+  rio::FolderLock lock;
+  if (std::string why = lock_plan_folder(place, lock); !why.empty()) return why;
+  if (const rio::Replaced done = rio::replace_host_files({{brief_host, brief}, {plan_host, plan}}); done.error != 0)
+    return "cannot write " + place.shown + " and " + brief_shown(place) + ": " + done.step + ": " +
+           std::string(rio::error_reason(done.error));
   return {};
 }
 

@@ -403,6 +403,7 @@ const char* fault_name(Fault f) {
     case Fault::disk_full: return "ENOSPC";
     case Fault::short_write: return "short write";
     case Fault::short_then_full: return "short write, then a full disk";
+    case Fault::read_only: return "a read-only file system";
   }
   return "?";
 }
@@ -469,6 +470,25 @@ TEST_P(FaultInjection, AFailedAllocationEndsCleanOrWithTheReport) {
     ADD_FAILURE() << program.name << ", allocation " << n << " of " << clean.allocations << ": " << wrong;
     if (++failures == 8) return;
   }
+}
+
+// On a read-only file system a companion ends with the report (treatplan:
+// its one-line error) of the step
+// that failed first, naming a file that is there or the one it was to
+// create; nothing is said of a file that was never there (a seat past the
+// last, a part of an earlier run).
+TEST_P(FaultInjection, AReadOnlyFileSystemIsReportedAtTheStepThatFailed) {
+  const Program program = GetParam().program();
+  if (!program.replaces_outputs) GTEST_SKIP() << "writes its files in place, as its record rules say";
+  const Outcome got = run(program, program.inputs, {Fault::read_only, 0, -1});
+  EXPECT_EQ(got.status, 1) << got.err;
+  EXPECT_TRUE(is_framed_report(got.err) || is_one_line_error(got.err, program.one_line_prefix)) << got.err;
+  EXPECT_TRUE(got.err.find("cannot lock the folder of ") != std::string::npos ||
+              got.err.find("cannot create ") != std::string::npos)
+      << got.err;
+  EXPECT_NE(got.err.find("the file system is read-only"), std::string::npos) << got.err;
+  EXPECT_EQ(got.err.find("earlier run"), std::string::npos) << got.err;
+  EXPECT_EQ(got.files, program.inputs);
 }
 
 INSTANTIATE_TEST_SUITE_P(

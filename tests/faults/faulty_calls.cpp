@@ -23,6 +23,14 @@ std::int64_t count = 0;
 bool hit = false;
 std::string kinds;
 Handle full_file = no_handle;  // the file whose disk is full after a short write
+StepHook step_hook = nullptr;
+void (*lock_wait_hook)() = nullptr;
+std::int64_t steps = 0;
+
+void step(char kind, const char* path) {
+  ++steps;
+  if (step_hook != nullptr) step_hook({steps, kind, path});
+}
 
 int error_of(Fault f) { return f == Fault::disk_full ? ENOSPC : EIO; }
 
@@ -36,7 +44,11 @@ bool fails_now(char kind = '.') {
   return now;
 }
 
+bool read_only() { return injected.fault == Fault::read_only; }
+
 Opened open_file(const char* path, OpenMode mode) {
+  if (mode == OpenMode::create_exclusive) step('c', path);
+  if (read_only() && mode != OpenMode::read_only) return {no_handle, EROFS};
   if (fails_now()) return {no_handle, error_of(injected.fault)};
   return native_calls().open_file(path, mode);
 }
@@ -88,17 +100,45 @@ int list_folder(const char* path, void (*take)(void* context, const char* name),
 
 
 int rename_file(const char* from, const char* to) {
+  step('r', to);
+  if (read_only()) return EROFS;
   if (fails_now()) return error_of(injected.fault);
   return native_calls().rename_file(from, to);
 }
 
 int remove_file(const char* path) {
+  step('x', path);
+  if (read_only()) return EROFS;
   if (fails_now()) return error_of(injected.fault);
   return native_calls().remove_file(path);
 }
 
-constexpr Calls table{open_file, read_some, write_some,  truncate_at, seek_to,
-                      close_file, kind_of,   list_folder, rename_file, remove_file};
+rio::platform::FileId identity_of(Handle h) {
+  if (fails_now()) return {0, 0, error_of(injected.fault)};
+  return native_calls().identity_of(h);
+}
+
+// A lock held by another process is waited for after the hook has heard so.
+Opened lock_file(const char* path, bool wait) {
+  step('l', path);
+  if (read_only()) return {no_handle, EROFS};
+  if (fails_now()) return {no_handle, error_of(injected.fault)};
+  const Opened now = native_calls().lock_file(path, false);
+  if (now.error != EWOULDBLOCK || !wait) return now;
+  if (lock_wait_hook != nullptr) lock_wait_hook();
+  return native_calls().lock_file(path, true);
+}
+
+int unlock_file(Handle h) {
+  if (fails_now()) {
+    native_calls().unlock_file(h);
+    return error_of(injected.fault);
+  }
+  return native_calls().unlock_file(h);
+}
+
+constexpr Calls table{open_file,  read_some, write_some,  truncate_at, seek_to,     close_file, kind_of,
+                      list_folder, rename_file, remove_file, identity_of, lock_file, unlock_file};
 
 }  // namespace
 
@@ -107,11 +147,22 @@ const Calls& faulty_calls(const Injection& injection) {
   count = 0;
   hit = false;
   kinds.clear();
+  // Room for every call of a run, so that counting a call never allocates:
+  // an allocation of the counter's own would be failed in the program's
+  // place, between two of its steps.
+  kinds.reserve(1 << 20);
   full_file = no_handle;
+  steps = 0;
   return table;
 }
 
 std::int64_t calls_made() { return count; }
+
+void set_step_hook(StepHook hook) { step_hook = hook; }
+
+std::int64_t steps_made() { return steps; }
+
+void set_lock_wait_hook(void (*hook)()) { lock_wait_hook = hook; }
 
 namespace {
 

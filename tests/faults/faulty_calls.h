@@ -16,6 +16,7 @@ enum class Fault {
   disk_full,        // call n fails with ENOSPC
   short_write,      // write n takes half its bytes; the rest goes on retry
   short_then_full,  // write n takes half its bytes; later writes to that file fail with ENOSPC
+  read_only,        // a read-only file system: every call that would change a file fails with EROFS
 };
 
 struct Injection {
@@ -35,6 +36,23 @@ bool fault_hit();
 
 // One letter per call made, in order: 'w' for a write, '.' for the others.
 const std::string& call_kinds();
+
+// The steps of a run that another run in the same folder may come between:
+// an exclusive creation, a rename, a removal, the taking of a lock. A test
+// runs the second run from the hook, before the step is made (and before
+// the injection's fault, if it falls on the step).
+struct Step {
+  std::int64_t number;  // from 1, counted from faulty_calls()
+  char kind;            // 'c' create, 'r' rename, 'x' remove, 'l' lock
+  const char* path;
+};
+using StepHook = void (*)(const Step& step);
+void set_step_hook(StepHook hook);
+std::int64_t steps_made();
+
+// Called when the run finds its lock held by another process, before it
+// waits for it: a test learns that the second run waits, without a clock.
+void set_lock_wait_hook(void (*hook)());
 
 // Allocations on the thread that arms them: counted from arm_allocations()
 // on, the n-th (from 1) fails with std::bad_alloc; n = 0 fails none.

@@ -70,15 +70,17 @@ for program in "${programs[@]}"; do
 done
 
 echo "the example chain with the installed programs and with the built ones"
-mkdir "$scratch/installed" "$scratch/built"
-cp -R "$share/$package/examples/hall/." "$scratch/installed/"
-cp -R "$source/examples/hall/." "$scratch/built/"
-diff -r "$scratch/installed" "$scratch/built" || fail "the installed example hall is not the bundled one"
-run_example_chain "$root/usr/bin" "$scratch/installed" || fail "the chain with the installed programs"
-run_example_chain "$build" "$scratch/built" || fail "the chain with the built programs"
-[ -s "$scratch/installed/sonwi/sonw1$example_seats.txt" ] && [ -s "$scratch/installed/front.svg" ] ||
+# Both in a folder named hall: hallview names the study by its folder's last name.
+installed="$scratch/installed/hall" built="$scratch/built/hall"
+mkdir -p "$installed" "$built"
+cp -R "$share/$package/examples/hall/." "$installed/"
+cp -R "$source/examples/hall/." "$built/"
+diff -r "$installed" "$built" || fail "the installed example hall is not the bundled one"
+run_example_chain "$root/usr/bin" "$installed" || fail "the chain with the installed programs"
+run_example_chain "$build" "$built" || fail "the chain with the built programs"
+[ -s "$installed/sonwi/sonw1$example_seats.txt" ] && [ -s "$installed/front.svg" ] && [ -s "$installed/report.html" ] ||
   fail "the chain left out files"
-diff -r "$scratch/installed" "$scratch/built" || fail "the installed programs wrote other files"
+diff -r "$installed" "$built" || fail "the installed programs wrote other files"
 
 echo "removing it"
 dpkg_here --purge "$package" >>"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log"; fail "dpkg --purge"; }

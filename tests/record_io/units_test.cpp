@@ -357,9 +357,11 @@ class FailingCalls : public Units {
 // to fall back to read-only, and the first write then blamed the access.
 TEST_F(FailingCalls, OpenFaultIsReportedAsItselfNotAsReadOnlyAccess) {
   write_file("ampmod", "old record\r\n");
-  static const Calls calls{open_fails, host.read_some, host.write_some, host.truncate_at,
-                           host.seek_to, host.close_file, host.kind_of, host.list_folder, host.rename_file,
-                           host.remove_file};
+  static const Calls calls = [] {
+    Calls c = host;
+    c.open_file = open_fails;
+    return c;
+  }();
   rio::set_system_calls(&calls);
   EXPECT_EQ(fatal_status([] { rio::open_unit(11, "c:\\ampmod"); }), 1);
   EXPECT_EQ(errors(), "\r\nrun-time error F6401: OPEN(c:\\ampmod)\r\n"
@@ -373,9 +375,11 @@ TEST_F(FailingCalls, OpenFaultIsReportedAsItselfNotAsReadOnlyAccess) {
 TEST_F(FailingCalls, FileThatCannotBeCutIsNotWritten) {
   write_file("ampmod", records(50, "old record "));
   rio::open_unit(11, "c:\\ampmod");
-  static const Calls calls{host.open_file, host.read_some, host.write_some, host.truncate_at,
-                           host.seek_to, host.close_file, kind_fails, host.list_folder, host.rename_file,
-                           host.remove_file};
+  static const Calls calls = [] {
+    Calls c = host;
+    c.kind_of = kind_fails;
+    return c;
+  }();
   rio::set_system_calls(&calls);
   EXPECT_EQ(fatal_status([] { write_integers(11, 3); }), 1);
   EXPECT_EQ(errors(), "\r\nrun-time error F6501: WRITE(c:\\ampmod)\r\n"

@@ -4,6 +4,7 @@
 // run with the report and every record whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <new>
@@ -69,32 +70,101 @@ const Calls& host = rio::platform::native_calls();
 rio::platform::Transferred write_fails(rio::platform::Handle, const char*, std::int64_t) { return {0, ENOSPC}; }
 int rename_fails(const char*, const char*) { return EACCES; }
 
+// The host's calls with one of them replaced.
+template <typename Member, typename Call>
+Calls with(Member member, Call call) {
+  Calls calls = host;
+  calls.*member = call;
+  return calls;
+}
+
 struct Refusal {
   const char* name;
   Calls calls;
 };
 
 const Refusal refusals[] = {
-    {"write", {host.open_file, host.read_some, write_fails, host.truncate_at, host.seek_to, host.close_file,
-               host.kind_of, host.list_folder, host.rename_file, host.remove_file}},
-    {"rename", {host.open_file, host.read_some, host.write_some, host.truncate_at, host.seek_to, host.close_file,
-                host.kind_of, host.list_folder, rename_fails, host.remove_file}},
+    {"write", with(&Calls::write_some, write_fails)},
+    {"rename", with(&Calls::rename_file, rename_fails)},
 };
+
+// The name a run of process `id` on host `host` gives the part of `file`.
+std::string part_of_run(const std::string& file, std::int64_t id, const std::string& host = rio::platform::host_name()) {
+  return file + "." + host + "." + std::to_string(id) + ".part";
+}
+
+// An id no process of any host has: above every POSIX host's pids, and not
+// a multiple of 4 as Windows gives them.
+constexpr std::int64_t gone_run = 2147483647;
+
+// The parts in the working folder, by name.
+std::vector<std::string> parts_here() {
+  std::vector<std::string> parts;
+  for (const std::string& name : rio::list_folder(".", rio::PathKind::typed).names)
+    if (name.ends_with(".part")) parts.push_back(name);
+  std::sort(parts.begin(), parts.end());
+  return parts;
+}
+
+TEST(PartNames, AreTheRunsOwn) {
+  const std::string host = rio::platform::host_name();
+  EXPECT_FALSE(host.empty());
+  EXPECT_EQ(host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-"), std::string::npos)
+      << host;
+  EXPECT_EQ(rio::part_path_of("out/plan.csv"), "out/" + part_of_run("plan.csv", rio::platform::process_id()));
+  EXPECT_TRUE(rio::platform::process_alive(rio::platform::process_id()));
+  EXPECT_FALSE(rio::platform::process_alive(gone_run));
+}
 
 TEST_F(WholeFile, AReplacementIsWholeOrTheOldFileStays) {
   write_file("hall.svg", "old");
-  EXPECT_EQ(rio::replace_host_file("hall.svg", "new\r\n"), 0);
+  EXPECT_EQ(rio::replace_host_file("hall.svg", "new\r\n").error, 0);
   EXPECT_EQ(read_file("hall.svg"), "new\r\n");
-  EXPECT_FALSE(exists("hall.svg.part"));
-  write_file("hall.svg.part", "left by a run that ended early");
+  EXPECT_EQ(parts_here(), std::vector<std::string>{});
   for (const Refusal& r : refusals) {
     rio::set_system_calls(&r.calls);
-    const int error = rio::replace_host_file("hall.svg", "newer\r\n");
+    const rio::Replaced done = rio::replace_host_file("hall.svg", "newer\r\n");
     rio::set_system_calls(nullptr);
-    EXPECT_NE(error, 0) << r.name;
+    EXPECT_NE(done.error, 0) << r.name;
     EXPECT_EQ(read_file("hall.svg"), "new\r\n") << r.name;
-    EXPECT_FALSE(exists("hall.svg.part")) << r.name;
+    EXPECT_EQ(parts_here(), std::vector<std::string>{}) << r.name;
   }
+  const std::string own = part_of_run("hall.svg", rio::platform::process_id());
+  rio::set_system_calls(&refusals[1].calls);
+  EXPECT_EQ(rio::replace_host_file("hall.svg", "newer\r\n").step, "cannot rename " + own + " to hall.svg");
+  rio::set_system_calls(&refusals[0].calls);
+  EXPECT_EQ(rio::replace_host_file("hall.svg", "newer\r\n").step, "cannot write " + own);
+  rio::set_system_calls(nullptr);
+}
+
+// A run takes away the parts of the file that runs of this host which are
+// gone left, and no other: not another file's, not a live run's, not
+// another host's, not one of another name.
+TEST_F(WholeFile, ARunRemovesOnlyTheStalePartsOfRunsThatAreGone) {
+  const std::string gone = part_of_run("plan.csv", gone_run);
+  const std::vector<std::string> kept = {part_of_run("brief.toml", gone_run), part_of_run("plan.csv", gone_run, "elsewhere"),
+                                         "plan.csv.part", "plan.csv." + rio::platform::host_name() + ".12x.part"};
+  for (const std::string& name : kept) write_file(name, "another's");
+  write_file(gone, "left by a run that ended early");
+  EXPECT_EQ(rio::replace_host_file("plan.csv", "new\r\n").error, 0);
+  EXPECT_FALSE(exists(gone));
+  for (const std::string& name : kept) EXPECT_EQ(read_file(name), "another's") << name;
+  EXPECT_EQ(read_file("plan.csv"), "new\r\n");
+}
+
+// A second handle of the lock's file, as another run would open it, finds
+// it held until the first lets it go; the lock's file stays, empty.
+TEST_F(WholeFile, AFolderLockIsHeldUntilItIsLetGo) {
+  rio::FolderLock lock;
+  ASSERT_EQ(lock.take(""), 0);
+  const rio::platform::Opened other = host.lock_file("runs.lock", false);
+  EXPECT_EQ(other.error, EWOULDBLOCK);
+  if (other.error == 0) host.unlock_file(other.handle);
+  lock.release();
+  const rio::platform::Opened after = host.lock_file("runs.lock", false);
+  ASSERT_EQ(after.error, 0);
+  EXPECT_EQ(host.unlock_file(after.handle), 0);
+  EXPECT_EQ(read_file("runs.lock"), "");
 }
 
 // Two files as one: every failure on the way, the second rename's too, leaves
@@ -104,15 +174,14 @@ int renames_made = 0;
 int second_fails(const char* from, const char* to) { return ++renames_made == 2 ? EACCES : host.rename_file(from, to); }
 
 TEST_F(WholeFile, FilesReplacedAsOneAreAllOldOrAllNew) {
-  const Calls second_rename_fails{host.open_file, host.read_some, host.write_some, host.truncate_at, host.seek_to,
-                                  host.close_file, host.kind_of, host.list_folder, second_fails, host.remove_file};
+  const Calls second_rename_fails = with(&Calls::rename_file, second_fails);
   const std::vector<rio::HostFile> pair = {{"brief.toml", "new brief"}, {"plan.csv", "new plan"}};
   for (const bool first_there : {true, false}) {
     if (first_there) write_file("brief.toml", "old brief");
     write_file("plan.csv", "old plan");
     for (const Refusal& r : refusals) {
       rio::set_system_calls(&r.calls);
-      EXPECT_NE(rio::replace_host_files(pair), 0) << r.name;
+      EXPECT_NE(rio::replace_host_files(pair).error, 0) << r.name;
       rio::set_system_calls(nullptr);
       EXPECT_EQ(exists("brief.toml"), first_there) << r.name;
       if (first_there) {
@@ -122,20 +191,48 @@ TEST_F(WholeFile, FilesReplacedAsOneAreAllOldOrAllNew) {
     }
     renames_made = 0;
     rio::set_system_calls(&second_rename_fails);
-    EXPECT_EQ(rio::replace_host_files(pair), EACCES);
+    const rio::Replaced failed = rio::replace_host_files(pair);
     rio::set_system_calls(nullptr);
+    EXPECT_EQ(failed.error, EACCES);
+    EXPECT_EQ(failed.step, "cannot rename " + part_of_run("plan.csv", rio::platform::process_id()) + " to plan.csv");
     EXPECT_EQ(exists("brief.toml"), first_there);
     if (first_there) {
       EXPECT_EQ(read_file("brief.toml"), "old brief");
     }
     EXPECT_EQ(read_file("plan.csv"), "old plan");
-    EXPECT_FALSE(exists("brief.toml.part") || exists("plan.csv.part"));
+    EXPECT_EQ(parts_here(), std::vector<std::string>{});
     if (first_there) std::remove("brief.toml");
   }
-  EXPECT_EQ(rio::replace_host_files(pair), 0);
+  EXPECT_EQ(rio::replace_host_files(pair).error, 0);
   EXPECT_EQ(read_file("brief.toml"), "new brief");
   EXPECT_EQ(read_file("plan.csv"), "new plan");
-  EXPECT_FALSE(exists("brief.toml.part") || exists("plan.csv.part"));
+  EXPECT_EQ(parts_here(), std::vector<std::string>{});
+}
+
+// The second rename fails after another writer has put a brief of its own
+// in place of the one this run renamed there: that brief is not this run's
+// to take back, and stays.
+int another_brief_then_fail(const char* from, const char* to) {
+  if (++renames_made == 1) return host.rename_file(from, to);
+  const std::string brief = std::string(to).substr(0, std::string(to).size() - 8) + "brief.toml";
+  std::FILE* another = std::fopen("another.toml", "wb");
+  std::fputs("another's brief", another);
+  std::fclose(another);
+  host.rename_file("another.toml", brief.c_str());
+  return EACCES;
+}
+
+TEST_F(WholeFile, ARollbackLeavesAFileThatIsNoLongerItsOwn) {
+  write_file("brief.toml", "old brief");
+  write_file("plan.csv", "old plan");
+  const Calls calls = with(&Calls::rename_file, another_brief_then_fail);
+  renames_made = 0;
+  rio::set_system_calls(&calls);
+  EXPECT_EQ(rio::replace_host_files({{"brief.toml", "new brief"}, {"plan.csv", "new plan"}}).error, EACCES);
+  rio::set_system_calls(nullptr);
+  EXPECT_EQ(read_file("brief.toml"), "another's brief");
+  EXPECT_EQ(read_file("plan.csv"), "old plan");
+  EXPECT_EQ(parts_here(), std::vector<std::string>{});
 }
 
 // Records through a unit: a failure on the way leaves the old file and no part.
@@ -150,7 +247,7 @@ TEST_F(WholeFile, AUnitsReplacementIsWholeOrTheOldFileStays) {
     EXPECT_EQ(fatal_status([] { rio::commit_replacement(10, "c:\\sonw12.txt"); }), 1) << r.name;
     rio::set_system_calls(nullptr);
     EXPECT_EQ(read_file("sonw12.txt"), "old\r\n") << r.name;
-    EXPECT_FALSE(exists("sonw12.txt.part")) << r.name;
+    EXPECT_EQ(parts_here(), std::vector<std::string>{}) << r.name;
     rio::reset_for_testing();
   }
   rio::open_replacement(10, "c:\\sonw12.txt");
@@ -159,7 +256,26 @@ TEST_F(WholeFile, AUnitsReplacementIsWholeOrTheOldFileStays) {
   rio::end_write();
   rio::commit_replacement(10, "c:\\sonw12.txt");
   EXPECT_EQ(read_file("sonw12.txt"), "           7\r\n");
-  EXPECT_FALSE(exists("sonw12.txt.part"));
+  EXPECT_EQ(parts_here(), std::vector<std::string>{});
+}
+
+// A part that cannot be created is named in the report, with the file it
+// was for and the reason; nothing else is said of parts that were never
+// there.
+rio::platform::Opened read_only_system(const char* path, rio::platform::OpenMode mode) {
+  if (mode == rio::platform::OpenMode::create_exclusive) return {rio::platform::no_handle, EROFS};
+  return host.open_file(path, mode);
+}
+int remove_read_only(const char*) { return EROFS; }
+
+TEST_F(WholeFile, APartThatCannotBeCreatedIsNamedWithItsFile) {
+  Calls calls = with(&Calls::open_file, read_only_system);
+  calls.remove_file = remove_read_only;
+  rio::set_system_calls(&calls);
+  EXPECT_EQ(fatal_status([] { rio::open_replacement(10, "c:\\hall.svg"); }), 1);
+  rio::set_system_calls(nullptr);
+  EXPECT_EQ(errors(), "\r\nrun-time error F6401: OPEN(c:\\" + part_of_run("hall.svg", rio::platform::process_id()) +
+                          ")\r\n- cannot create the part of c:\\hall.svg: the file system is read-only\r\n");
 }
 
 // CR LF, the error line closed by ")", "- " and the reason, CR LF: at most

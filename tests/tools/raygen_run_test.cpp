@@ -23,7 +23,7 @@ TEST(RaygenRun, StandardOutputHoldsTheBytesOfTheFile) {
   EXPECT_EQ(to_out.out, slurp(folder / "seat.txt"));
   EXPECT_NE(to_out.out.find("\r\n"), std::string::npos);
   EXPECT_EQ(to_out.out.find("\r\r\n"), std::string::npos);
-  EXPECT_FALSE(fs::exists(folder / "seat.txt.part"));
+  EXPECT_EQ(hall_test::names_in(folder.path()), std::vector<std::string>{"seat.txt"});
 }
 
 TEST(RaygenRun, EverySeatOfOneHallHasTheShareOfSeatOne) {
@@ -48,10 +48,10 @@ TEST(RaygenRun, AFileItCannotWriteWholeKeepsItsOldContent) {
   spit(folder / "seat.txt", "an earlier seat\r\n");
   const hall_test::RunResult r = hall_test::run_program(program, folder.path(), limited);
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_NE(r.err.find("raygen: cannot write seat.txt: the file has grown beyond the size allowed"), std::string::npos)
-      << r.err;
+  EXPECT_TRUE(r.err.starts_with("raygen: cannot write seat.txt: cannot write seat.txt.")) << r.err;
+  EXPECT_TRUE(r.err.ends_with(".part: the file has grown beyond the size allowed\n")) << r.err;
   EXPECT_EQ(slurp(folder / "seat.txt"), "an earlier seat\r\n");
-  EXPECT_FALSE(fs::exists(folder / "seat.txt.part"));
+  EXPECT_EQ(hall_test::names_in(folder.path()), std::vector<std::string>{"seat.txt"});
 }
 #endif
 

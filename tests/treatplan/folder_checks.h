@@ -9,8 +9,12 @@
 #include <vector>
 
 #include "program_runs/process.h"
+#include "record_io/whole_file.h"
 
 namespace treatplan_test {
+
+// The folder's lock, which a run that wrote a plan leaves there.
+inline const std::string lock_file(rio::folder_lock_name);
 
 // The folder holds exactly `names`, nothing written besides.
 inline void expect_only(const std::filesystem::path& folder, std::vector<std::string> names) {

@@ -58,7 +58,7 @@ void expect_todays_plan(const fs::path& folder, const std::vector<std::string>& 
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(results_of(run.out), results_of(today.out));
   EXPECT_NE(run.out.find("\r\nassignments "), std::string::npos) << run.out;
-  expect_only(folder / "bands", {"plan.csv", "brief.toml"});
+  expect_only(folder / "bands", {"plan.csv", "brief.toml", lock_file});
   EXPECT_EQ(read_file(folder / "bands" / "brief.toml"), one_band_brief);
 
   const auto today_rows = split(read_file(folder / "today" / "plan.csv"), '\n');
@@ -169,7 +169,7 @@ TEST(Brief, TheBriefIsCopiedBesideThePlanByteForByte) {
   const RunResult run = run_program(TREATPLAN_BINARY, folder.path(), {{"--brief", "brief.toml", "-o", "out"}});
   ASSERT_EQ(run.exit_status, 0) << run.err;
   EXPECT_EQ(read_file(folder / "out" / "brief.toml"), text);
-  expect_only(folder / "out", {"plan.csv", "brief.toml"});
+  expect_only(folder / "out", {"plan.csv", "brief.toml", lock_file});
   const auto header = split(split(read_file(folder / "out" / "plan.csv"), '\n').at(0), ',');
   ASSERT_GE(header.size(), 12u);
   EXPECT_EQ(header[8], "rt_500");

@@ -101,7 +101,7 @@ TEST(Program, NamedFilesAndAnOutputFolder) {
   EXPECT_NE(run.out.find("seat 1: in/sonw12.txt"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("seat 2: in/sonw11.txt"), std::string::npos);
   EXPECT_NE(run.out.find("wrote out" + separator + "plan.csv"), std::string::npos);
-  expect_only(folder / "out", {"plan.csv"});
+  expect_only(folder / "out", {"plan.csv", lock_file});
   expect_only(folder.path(), {"in", "out"});
 }
 
@@ -125,7 +125,7 @@ TEST(Program, PathsAreOpenedAndShownAsTyped) {
   EXPECT_NE(run.out.find("seat 1: " + absolute + ", "), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("seat 2: ./\u00e9 dir/sonw11.txt, "), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("wrote " + absolute_out + "plan.csv\r\n"), std::string::npos) << run.out;
-  expect_only(folder.path() / utf8_path("\u00e9 out"), {"plan.csv"});
+  expect_only(folder.path() / utf8_path("\u00e9 out"), {"plan.csv", lock_file});
 }
 
 // Without a file named, treatplan takes the seats that treatsel would read:

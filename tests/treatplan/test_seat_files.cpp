@@ -111,14 +111,15 @@ TEST_F(SeatFolder, AFolderByASeatsNameIsAnError) {
 // with two seats of three.
 const rio::platform::Calls& listing_that_fails() {
   static const rio::platform::Calls& host = rio::platform::native_calls();
-  static const rio::platform::Calls calls{
-      host.open_file, host.read_some, host.write_some, host.truncate_at, host.seek_to, host.close_file, host.kind_of,
-      [](const char*, void (*take)(void*, const char*), void* context) {
-        take(context, "sonw11.txt");
-        take(context, "sonw12.txt");
-        return EIO;
-      },
-      host.rename_file, host.remove_file};
+  static const rio::platform::Calls calls = [] {
+    rio::platform::Calls c = host;
+    c.list_folder = [](const char*, void (*take)(void*, const char*), void* context) {
+      take(context, "sonw11.txt");
+      take(context, "sonw12.txt");
+      return EIO;
+    };
+    return c;
+  }();
   return calls;
 }
 

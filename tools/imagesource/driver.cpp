@@ -72,16 +72,26 @@ std::vector<hall::Vec3> tier_seats(const hallfiles::MeshModel& mesh, const Surfa
   return spread_seats(tiers, options.seats);
 }
 
+// Whether there is a file or folder at the host path: a removal that fails
+// says nothing of that on a file system that is read-only.
+bool is_there(const std::string& host) {
+  const rio::platform::Calls& sys = rio::platform::calls();
+  const rio::platform::Opened opened = sys.open_file(host.c_str(), rio::platform::OpenMode::read_only);
+  if (opened.error == 0) sys.close_file(opened.handle);
+  return opened.error != ENOENT;
+}
+
 // The files of seats past the last one, left by an earlier run with more
 // seats: treatplan would take them for seats of this hall.
 std::vector<std::string> remove_seats_after(std::size_t last) {
   std::vector<std::string> removed;
   for (std::size_t s = last + 1; s <= static_cast<std::size_t>(max_seats); ++s) {
     const std::string path = seat_result_path(s);
-    const int error = rio::platform::calls().remove_file(hallfiles::host_path_of(path).c_str());
+    const std::string host = hallfiles::host_path_of(path);
+    const int error = rio::platform::calls().remove_file(host.c_str());
     if (error == 0) removed.push_back(path);
     // Left in place, the file would be taken for a seat of this hall.
-    if (error != 0 && error != ENOENT)
+    if (error != 0 && error != ENOENT && is_there(host))
       rio::fatal_for_file(rio::Statement::close, path, rio::err::cannot_write,
                           cat("cannot remove the seat of an earlier run: ", rio::error_reason(error)));
   }
@@ -135,9 +145,14 @@ void run_imagesource(const Options& given) {
 
   std::error_code ec;
   std::filesystem::create_directories(hallfiles::host_path_of(result_folder), ec);
+  // The seats' files of one run are one hall: another run in the folder
+  // waits until they are all in place.
+  rio::FolderLock lock;
+  lock.take_for(seat_result_path(1));
   const std::vector<std::string> removed = remove_seats_after(seats.size());
   for (std::size_t s = 0; s < seats.size(); ++s)
     write_result_file(result_unit, seat_result_path(s + 1), model, areas, parameters, traces[s], rule);
+  lock.release();
 
   say(cat("imagesource: stand-in for the ray tracer (specular image sources only)"));
   say(cat("surfaces ", model.surfaces.size(), " from ", mesh.panels.size(), " panels, nodes ", model.nodes.size()));

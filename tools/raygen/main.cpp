@@ -55,9 +55,11 @@ void add_options(CLI::App& app, raygen::Params& p, std::optional<std::string>& o
 // bytes as they are, CR LF included, on every host.
 bool write_file(const char* path, const std::string& text) {
   if (path != nullptr) {
-    const int error = rio::replace_host_file(path, text);
-    if (error != 0) std::fprintf(stderr, "raygen: cannot write %s: %s\n", path, std::string(rio::error_reason(error)).c_str());
-    return error == 0;
+    const rio::Replaced done = rio::replace_host_file(path, text);
+    if (done.error != 0)
+      std::fprintf(stderr, "raygen: cannot write %s: %s: %s\n", path, done.step.c_str(),
+                   std::string(rio::error_reason(done.error)).c_str());
+    return done.error == 0;
   }
 #ifdef _WIN32
   _setmode(_fileno(stdout), _O_BINARY);
