@@ -24,7 +24,7 @@ Study this_study() {
   if (error) mesh = hallfiles::host_path_of(hallfiles::mesh_path);
   const std::filesystem::path folder = mesh.lexically_normal().parent_path();
   std::string name = utf8(folder.filename());
-  if (name.empty()) name = "c:";
+  if (name.empty()) name = "drive C";
   return {name};
 }
 

@@ -8,7 +8,7 @@
 namespace hall {
 
 struct Study {
-  std::string name;  // "lecture-hall", or "c:" where the study is the drive's root
+  std::string name;  // "lecture-hall", or "drive C" where the study is the drive's root
 };
 
 Study this_study();

@@ -62,9 +62,9 @@ program_path() {
 
 # run_linux "PROGRAM [ARGUMENT...]" FOLDER: runs the Linux program on the
 # files of FOLDER, where the working directory stands for C:\. It runs in a
-# folder named "c:", as the Windows program's study is drive C: itself:
+# folder named "drive C", as the Windows program's study is drive C: itself:
 # hallview names the study by its folder's last name.
-linux_drive="$work/linux-drive/c:"
+linux_drive="$work/linux-drive/drive C"
 run_linux() {
   local -a command=($1)
   local folder=$2 entry

@@ -21,6 +21,11 @@ namespace {
 using namespace companions_test;
 
 const std::string program = HALLVIEW_PROGRAM;
+#ifdef _WIN32
+const std::string study_name = "drive C";  // the Windows programs' files are on C:\ itself
+#else
+const std::string study_name = "aula-magna";
+#endif
 
 std::string title_of(const std::string& svg) {
   const auto start = svg.find("<title>") + 7;
@@ -71,7 +76,7 @@ TEST(PictureRules, TheExampleKeepsThem) {
   expect_one_numbering(study.folder);
   for (const char* picture : {"hall.svg", "echogram.svg", "plan.svg", "front.svg"}) {
     const std::string title = title_of(slurp(study / picture));
-    EXPECT_NE(title.find(" aula-magna"), std::string::npos) << picture << ": " << title;
+    EXPECT_NE(title.find(" " + study_name), std::string::npos) << picture << ": " << title;
     EXPECT_EQ(title.find("c:\\model.fre"), std::string::npos) << picture << ": " << title;
     EXPECT_EQ(title.find("c:\\plan.csv"), std::string::npos) << picture << ": " << title;
     EXPECT_EQ(title.find("c:\\ampmod"), std::string::npos) << picture << ": " << title;

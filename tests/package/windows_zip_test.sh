@@ -71,9 +71,9 @@ status=0
 grep -q 'C:\\hall.svg' "$scratch/cmd.log" || { cat "$scratch/cmd.log"; fail "run_example.cmd does not say where the pictures are"; }
 
 echo "the same chain with the Linux programs"
-# In a folder named "c:": the Windows chain's study is drive C: itself, and
+# In a folder named "drive C": the Windows chain's study is drive C: itself, and
 # hallview names the study by its folder's last name.
-linux_drive="$scratch/linux/c:"
+linux_drive="$scratch/linux/drive C"
 mkdir -p "$linux_drive"
 cp "$source/examples/hall/rec.txt" "$linux_drive/"
 run_example_chain "$host" "$linux_drive" >/dev/null || fail "the chain with the Linux programs"
