@@ -23,7 +23,7 @@ void attenuate(std::int32_t m, const ArrivalReals& arrival_energy,
     const std::int32_t reflections = reflection_count(i);
     for (int j = 1; j <= reflections; ++j) {
       const std::int32_t h = reflection_surface(i, j);
-      e(i) = f32((1.0 - double(surface_coeff(h))) * double(e(i)));
+      e(i) = rio::f32((1.0 - double(surface_coeff(h))) * double(e(i)));
     }
   }
 }
@@ -31,7 +31,7 @@ void attenuate(std::int32_t m, const ArrivalReals& arrival_energy,
 // e(first) + ... + e(last), summed from zero in ascending order.
 float energy_sum(const ArrivalReals& e, std::int32_t first, std::int32_t last) {
   float s = 0.0f;
-  for (int i = first; i <= last; ++i) s = f32(double(s) + double(e(i)));
+  for (int i = first; i <= last; ++i) s = rio::f32(double(s) + double(e(i)));
   return s;
 }
 

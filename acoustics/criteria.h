@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "acoustics/rounding.h"
+#include "record_io/float_faults.h"
 #include "hallfiles/fixed_tables.h"
 
 namespace acoustics {
@@ -28,8 +28,8 @@ inline float scored_band_mean(const float* per_band, const bool* scored, int ban
   float sum = 0.0f;
   int count = 0;
   for (int b = 0; b < band_count; ++b)
-    if (scored[b]) sum = f32(double(sum) + double(per_band[b])), ++count;
-  return f32(double(sum) / double(count));
+    if (scored[b]) sum = rio::f32(double(sum) + double(per_band[b])), ++count;
+  return rio::f32(double(sum) / double(count));
 }
 
 // The worst of the scored seats: the lowest definition and the highest

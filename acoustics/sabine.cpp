@@ -1,6 +1,6 @@
 #include "acoustics/sabine.h"
 
-#include "acoustics/rounding.h"
+#include "record_io/float_faults.h"
 
 namespace acoustics {
 namespace {
@@ -11,15 +11,19 @@ constexpr double speed = double(float(speed_of_sound));
 
 }  // namespace
 
+double unrounded_required_absorption(float free_path, float target_time, float total_area) {
+  return ((double(free_path) * factor) / (double(target_time) * speed)) * double(total_area);
+}
+
 float required_absorption(float free_path, float target_time, float total_area) {
-  return f32(((double(free_path) * factor) / (double(target_time) * speed)) * double(total_area));
+  return rio::f32(unrounded_required_absorption(free_path, target_time, total_area));
 }
 
 float reverberation_time(float free_path, float total_area, float absorption) {
-  const float path = f32(double(free_path) * factor);
-  const float numerator = f32(double(path) * double(total_area));
-  const float denominator = f32(speed * double(absorption));
-  return f32(double(numerator) / double(denominator));
+  const float path = rio::f32(double(free_path) * factor);
+  const float numerator = rio::f32(double(path) * double(total_area));
+  const float denominator = rio::f32(speed * double(absorption));
+  return rio::f32(double(numerator) / double(denominator));
 }
 
 }  // namespace acoustics

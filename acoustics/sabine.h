@@ -18,6 +18,9 @@ inline constexpr double target_reverberation_time = 1.6;
 // A_req = ((l x 13.8) / (T x 340)) x S, evaluated in double and stored: the
 // formula solved for the absorption that gives the time T.
 float required_absorption(float free_path, float target_time, float total_area);
+// The same before it is stored, which overflows for a value beyond single
+// precision.
+double unrounded_required_absorption(float free_path, float target_time, float total_area);
 
 // T = ((l x 13.8) x S) / (340 x A), four single-precision steps.
 float reverberation_time(float free_path, float total_area, float absorption);

@@ -8,7 +8,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "acoustics/rounding.h"
+#include "record_io/float_faults.h"
+#include "hallfiles/criteria_range.h"
 #include "hallfiles/fixed_tables.h"
 
 namespace acoustics {
@@ -24,7 +25,7 @@ constexpr std::int32_t code_of_digit(std::uint32_t digit) {
 }
 
 // The absorption summed position by position: a + coefficient x area.
-inline float add_absorption(float absorption, double term) { return f32(double(absorption) + term); }
+inline float add_absorption(float absorption, double term) { return rio::f32(double(absorption) + term); }
 
 // The fixed elements' absorption: 0.0 + coefficient x area of positions 1 to
 // 4, each addition stored.
@@ -55,7 +56,7 @@ inline constexpr float absorption_tolerance = 0.1f;
 // precision before the comparison. A requirement of zero accepts nothing.
 inline bool within_tolerance(float required, float absorption, float tolerance) {
   if (required == 0.0f) return false;
-  const float deviation = f32((double(required) - double(absorption)) / double(required));
+  const float deviation = rio::f32((double(required) - double(absorption)) / double(required));
   return std::fabs(deviation) < tolerance;
 }
 inline bool within_tolerance(float required, float absorption) {
@@ -63,10 +64,10 @@ inline bool within_tolerance(float required, float absorption) {
 }
 
 // definition = s50 / sT x 100.
-inline float definition_of(float early50, float total) { return f32(double(early50) / double(total) * 100.0); }
+inline float definition_of(float early50, float total) { return rio::f32(double(early50) / double(total) * 100.0); }
 // The ratio s80 / sL of the clarity, and the clarity from it.
 inline double clarity_ratio_of(float early80, float late) { return double(early80) / double(late); }
-inline float clarity_of(double ratio) { return f32(10.0 * std::log10(ratio)); }
+inline float clarity_of(double ratio) { return rio::f32(10.0 * std::log10(ratio)); }
 
 // The criteria fault on these sums: an overflowing sum, 0/0 or x/0, or the
 // logarithm of zero.
@@ -81,7 +82,9 @@ inline bool criteria_fault(float total, float late, float early80) {
 inline constexpr double clarity_margin = 1.001;
 
 // The winners start from these, and are replaced only on strict improvement.
-inline constexpr float starting_definition = 0.0f;
-inline constexpr float starting_clarity = 50.0f;
+// They live with the files' ranges, below these rules, because the plan's
+// reader needs them too: a plan has a winner only where one beat them.
+using hallfiles::starting_clarity;
+using hallfiles::starting_definition;
 
 }  // namespace acoustics

@@ -1,8 +1,10 @@
-// The kernel the search used before the pairs kernels, kept as the
-// benchmark's baseline: four groups at a time, each entry found with PEXT
+// A kernel that finds every entry with PEXT, the benchmark's baseline
+// beside the pairs kernels: four groups at a time, each entry found with PEXT
 // from the arrival's lookup word (AVX2 and BMI2; PEXT is microcoded, some
 // hundred cycles, on AMD processors before Zen 3).
 #include "pext_kernel.h"
+
+#include "search/targets.h"
 
 #if defined(__x86_64__)
 
@@ -86,8 +88,8 @@ __attribute__((target("avx2,bmi2"))) void sums_pext_four(const KernelInput& in, 
 }  // namespace
 
 bool pext_runs_here() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
+  const search::ProcessorFeatures& f = search::processor_features();
+  return f.avx2 && f.bmi2;
 }
 
 void sums_pext(const KernelInput& in, const Batch& batch, Stretch stretch, GroupSums* sums) {

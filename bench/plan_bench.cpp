@@ -22,7 +22,6 @@
 #include "hall_cases/seat_case.h"
 #include "program_runs/process.h"
 #include "record_io/record_io.h"
-#include "treatplan/plan_run.h"
 #include "treatsel/console.h"
 #include "treatsel/search.h"
 
@@ -56,10 +55,10 @@ const treatplan_test::LoadedHall& hall_of(int free, int seats) {
 }
 
 std::uint64_t plan_once(const treatplan_test::LoadedHall& loaded) {
-  treatplan::RunOptions options;
+  search::SearchOptions options;
   options.progress = false;
   feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);  // as in a run
-  const treatplan::PlanResult result = treatplan::plan_treatments(loaded.hall, loaded.seats, options);
+  const search::VisitResult result = search::search_seats(loaded.hall.search, options);
   fedisableexcept(FE_ALL_EXCEPT);
   return result.front.size();
 }
@@ -67,7 +66,7 @@ std::uint64_t plan_once(const treatplan_test::LoadedHall& loaded) {
 // treatsel's search on the hall's first seat, as treatsel runs it.
 float treatsel_once(const treatplan_test::LoadedHall& loaded) {
   static treatsel::Tables t;
-  search::RunOptions options;
+  search::SearchOptions options;
   options.progress = false;
   t = loaded.seats[0]->tables;
   const treatsel::console::Quiet quiet;

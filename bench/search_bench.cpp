@@ -28,6 +28,7 @@
 #include "record_io/testing.h"
 #include "reference/revtime_reference.h"
 #include "treatsel/driver.h"
+#include "search/targets.h"
 #include "treatsel/search.h"
 
 namespace {
@@ -108,7 +109,7 @@ void search_once(const treatsel::Tables& input, Search search) {
 
 void run_search(benchmark::State& state, int threads, bool plain) {
   const treatsel::Tables& input = inputs_for(int(state.range(0)), int(state.range(1)));
-  search::RunOptions options;
+  search::SearchOptions options;
   options.threads = threads;
   options.progress = false;
   for (auto _ : state) {
@@ -120,22 +121,20 @@ void run_search(benchmark::State& state, int threads, bool plain) {
   state.counters["visits"] = double(std::uint64_t(1) << (input.surface_count - 4));
 }
 
-// The search with one kernel of this processor's (kernels_here, or the PEXT
-// baseline of pext_kernel.h), on
-// `threads` threads (0: all): the kernel before beside the new ones.
+// The search with the energy sums of one target this processor runs
+// (targets_here, by name) or of the PEXT kernel of pext_kernel.h, on
+// `threads` threads (0: all).
 void run_with_kernel(benchmark::State& state, const char* kernel, int threads, bool pass_over) {
-  search::NamedKernel kernels[4];
-  const int n = search::kernels_here(kernels);
-  search::RunOptions options;
+  search::SearchOptions options;
   options.threads = threads;
   options.progress = false;
   options.pass_over = pass_over;
-  for (int k = 0; k < n; ++k)
-    if (std::string(kernels[k].name) == kernel) options.kernel = kernels[k].kernel;
+  for (const search::Target* target : search::targets_here())
+    if (std::string(target->name) == kernel) options.sum_kernel = target->sums;
 #if defined(__x86_64__)
-  if (std::string(kernel) == "pext" && search_bench::pext_runs_here()) options.kernel = search_bench::sums_pext;
+  if (std::string(kernel) == "pext" && search_bench::pext_runs_here()) options.sum_kernel = search_bench::sums_pext;
 #endif
-  if (options.kernel == nullptr) {
+  if (options.sum_kernel == nullptr) {
     state.SkipWithError("this processor does not run that kernel");
     return;
   }
@@ -208,7 +207,7 @@ KERNEL_BENCHMARK(pext_every_1t, "pext", 1, false, 24);
 KERNEL_BENCHMARK(avx2_every_1t, "avx2", 1, false, 24);
 KERNEL_BENCHMARK(avx2_1t, "avx2", 1, true, 24);
 KERNEL_BENCHMARK(pext_1t, "pext", 1, true, 24);
-KERNEL_BENCHMARK(vector_1t, "vector", 1, true, 24);
+KERNEL_BENCHMARK(portable_1t, "portable", 1, true, 24);
 KERNEL_BENCHMARK(pext_every_all, "pext", 0, false, 24);
 KERNEL_BENCHMARK(avx2_every_all, "avx2", 0, false, 24);
 KERNEL_BENCHMARK(avx2_all, "avx2", 0, true, 24);

@@ -6,6 +6,7 @@
 #include "brief/document.h"
 #include "brief/messages.h"
 #include "brief/text_screen.h"
+#include "digest/sha256.h"
 #include "hallfiles/materials.h"
 #include "hallmodel/text.h"
 #include "record_io/whole_file.h"
@@ -25,7 +26,13 @@ Brief parse_brief(std::string_view text, std::string_view file_name) {
   Brief brief = detail::checked_brief(detail::read_document(ascii, messages), messages);
   if (!brief.has_catalogue) brief.materials = default_catalogue(brief.bands);
   brief.text = std::string(text);
+  brief.file = std::string(file_name);
   return brief;
+}
+
+void refuse_time(const Brief& brief, std::size_t band_index, std::string_view reason) {
+  const int line = band_index < brief.time_line.size() ? brief.time_line[band_index] : 0;
+  detail::Messages(brief.file).refuse(line, detail::time_key, reason);
 }
 
 Brief read_brief(std::string_view path) {
@@ -35,6 +42,8 @@ Brief read_brief(std::string_view path) {
   if (file.error != 0) throw BriefError(hall::cat(path, ": cannot read the brief: ", rio::error_reason(file.error)));
   return parse_brief(file.text, path);
 }
+
+std::string sha256_of(const Brief& brief) { return digest::sha256_hex(brief.text); }
 
 std::vector<Material> default_catalogue(const std::vector<int>& bands) {
   std::vector<Material> catalogue;

@@ -40,6 +40,8 @@ struct Brief {
   std::vector<Material> materials;
   bool has_catalogue = false;  // the brief listed [[material]]
   std::string text;            // the file's bytes, copied beside the plan
+  std::string file;            // the name its messages give it
+  std::vector<int> time_line;  // per band of bands: the line of its time
   bool scored(std::size_t band_index) const;
 };
 
@@ -49,12 +51,21 @@ struct BriefError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The refusal of band `band_index`'s time for what it gives with a hall's
+// values (a required absorption that single precision cannot hold): a
+// BriefError naming the brief's file, the time's line and its key.
+[[noreturn]] void refuse_time(const Brief& brief, std::size_t band_index, std::string_view reason);
+
 // The brief in `text`; `file_name` names it in messages. Throws BriefError.
 Brief parse_brief(std::string_view text, std::string_view file_name);
 
 // The brief in the file at `path`, a path as typed (the host's path as it is,
 // in UTF-8). A file that cannot be read is a BriefError naming it and why.
 Brief read_brief(std::string_view path);
+
+// The SHA-256 of the brief's bytes (its text), in lower-case hexadecimal:
+// the digest by which a plan names the brief it was made for.
+std::string sha256_of(const Brief& brief);
 
 // Records 5 and 6 of the material table at each band, named "5" and "6".
 std::vector<Material> default_catalogue(const std::vector<int>& bands);

@@ -23,6 +23,8 @@ namespace {
 
 using hall::cat;
 
+constexpr std::string_view one_table_per_material = "write [[material]] before each material of the catalogue";
+
 int line_of(const toml::node& node) { return static_cast<int>(node.source().begin.line); }
 
 class Reader {
@@ -41,8 +43,11 @@ class Reader {
     toml::parse_result parsed = toml::parse(text_);
     if (!parsed) {
       const toml::parse_error& error = parsed.error();
-      messages_.refuse_text(static_cast<int>(error.source().begin.line), static_cast<int>(error.source().begin.column),
-                            error.description());
+      const int line = static_cast<int>(error.source().begin.line);
+      std::string reason(error.description());
+      if (const int header = single_material_header(); header > 0 && reason.find("'material'") != std::string::npos)
+        reason += cat("; line ", header, " has [material]: ", one_table_per_material);
+      messages_.refuse_text(line, static_cast<int>(error.source().begin.column), reason);
     }
     const toml::table& root = parsed.table();
     only_keys(root, "", {"bands", "score_bands", "target", "material"},
@@ -66,7 +71,10 @@ class Reader {
 
   void read_catalogue(const toml::node& node, Document& document) const {
     const toml::array* catalogue = node.as_array();
-    if (catalogue == nullptr) messages_.refuse(line_of(node), "material", "is a list of tables ([[material]])");
+    if (catalogue == nullptr)
+      messages_.refuse(line_of(node), "material",
+                       node.is_table() ? cat("[material] is one table; ", one_table_per_material)
+                                       : std::string("is a list of tables ([[material]])"));
     document.has_catalogue = true;
     document.catalogue_line = line_of(node);
     int count = 0;
@@ -80,15 +88,31 @@ class Reader {
 
   MaterialEntry read_material(const toml::table& material, const std::string& key) const {
     const std::string prefix = key + '.';
-    only_keys(material, prefix, {"name", "alpha"}, "a material holds name and alpha");
+    only_keys(material, prefix, {"name", "alpha", "use"}, "a material holds name and alpha, or use and an optional name");
     MaterialEntry entry;
     entry.line = line_of(material);
-    const toml::node& name = required(material, entry.line, prefix, "name");
-    const auto* value = name.as_string();
-    if (value == nullptr) messages_.refuse(line_of(name), prefix + "name", cat(written(name), " is not a string"));
-    entry.name = {line_of(name), value->get()};
+    if (const toml::node* use = material.get("use")) {
+      if (const toml::node* alpha = material.get("alpha"))
+        messages_.refuse(line_of(*alpha), prefix + "alpha",
+                         "a material takes its coefficients from use or from alpha, not both");
+      entry.has_use = true;
+      entry.use = text(*use, prefix + "use");
+      if (const toml::node* name = material.get("name")) {
+        entry.has_name = true;
+        entry.name = text(*name, prefix + "name");
+      }
+      return entry;
+    }
+    entry.has_name = true;
+    entry.name = text(required(material, entry.line, prefix, "name"), prefix + "name");
     entry.alpha = list_of_numbers(required(material, entry.line, prefix, "alpha"), prefix + "alpha");
     return entry;
+  }
+
+  Text text(const toml::node& node, const std::string& key) const {
+    const auto* value = node.as_string();
+    if (value == nullptr) messages_.refuse(line_of(node), key, cat(written(node), " is not a string"));
+    return {line_of(node), value->get()};
   }
 
   void only_keys(const toml::table& table, std::string_view prefix, std::initializer_list<std::string_view> known,
@@ -100,6 +124,21 @@ class Reader {
         messages_.refuse(static_cast<int>(key.source().begin.line), cat(prefix, quoted_key(key.str())),
                          cat("unknown key; ", holds));
     }
+  }
+
+  // The first line (from 1) that is the header `[material]`, as written for
+  // `[[material]]` (spaces and a comment allowed); 0 where none is.
+  int single_material_header() const {
+    for (std::size_t line = 0; line < line_starts_.size(); ++line) {
+      const std::size_t start = line_starts_[line];
+      std::string_view text = text_.substr(start, std::min(text_.find('\n', start), text_.size()) - start);
+      text = text.substr(0, text.find('#'));
+      std::string bare;
+      for (const char c : text)
+        if (c != ' ' && c != '\t' && c != '\r') bare += c;
+      if (bare == "[material]") return static_cast<int>(line) + 1;
+    }
+    return 0;
   }
 
   // A key as the message shows it: bare if it could be written bare.

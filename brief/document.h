@@ -32,10 +32,14 @@ struct Text {
   std::string value;
 };
 
+// A material of the catalogue: its own coefficients (alpha), or a library
+// entry's (use); a name of its own, optional with use.
 struct MaterialEntry {
   int line = 0;  // of its table
+  bool has_name = false, has_use = false;
   Text name;
-  Numbers alpha;
+  Text use;
+  Numbers alpha;  // without use
 };
 
 struct Document {

@@ -8,6 +8,9 @@
 
 namespace brief::detail {
 
+// The key of the target's times, as messages name it.
+inline constexpr std::string_view time_key = "target.time";
+
 class Messages {
  public:
   explicit Messages(std::string_view file) : file_(file) {}

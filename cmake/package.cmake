@@ -1,8 +1,10 @@
 # What a designer installs: the programs and tools, the example hall, the
 # documentation, the licence and the notices of what is built into the
 # programs.
-#   Linux: `cmake --install` into the usual places (bin, share/<package>,
-#   share/doc/<package>, share/man/man1), and CPack's Debian package.
+#   Linux: `cmake --install` into the usual places (bin, share/doc/<package>
+#   with the example hall in its examples folder and the copyright file,
+#   share/man/man1), and CPack's Debian package; hall-example runs the
+#   example from the installed files.
 #   Windows: one flat folder, ready to run after unzipping (CPack's ZIP),
 #   with the text files in CR LF. Every program is linked statically there,
 #   so the .exe files need nothing beside them.
@@ -29,7 +31,7 @@ if(WIN32)
 else()
   set(hall_bin_dir ${CMAKE_INSTALL_BINDIR})
   set(hall_doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${hall_package})
-  set(hall_example_dir ${CMAKE_INSTALL_DATADIR}/${hall_package}/examples)
+  set(hall_example_dir ${hall_doc_dir}/examples)
 endif()
 
 set(hall_shipped_targets "")
@@ -44,9 +46,13 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/hall DESTINATION ${hall_example
 if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/package-windows.cmake)
 else()
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/NOTICES.txt
-          DESTINATION ${hall_doc_dir})
+  # The package's own README: what is installed and how to run the example
+  # from it (the checkout's README speaks of the checkout's scripts).
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/README ${PROJECT_SOURCE_DIR}/LICENSE
+          ${PROJECT_SOURCE_DIR}/NOTICES.txt DESTINATION ${hall_doc_dir})
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs DESTINATION ${hall_doc_dir})
+  install(PROGRAMS ${PROJECT_SOURCE_DIR}/packaging/debian/hall-example DESTINATION ${hall_bin_dir})
+  include(${CMAKE_CURRENT_LIST_DIR}/debian-copyright.cmake)
   include(${CMAKE_CURRENT_LIST_DIR}/manual-pages.cmake)
 endif()
 
@@ -67,7 +73,7 @@ elseif(NOT CMAKE_CROSSCOMPILING)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${hall_copyright_holder})
   set(CPACK_DEBIAN_PACKAGE_SECTION science)
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-      "hallmesh writes the bounding panels of a raked lecture hall for a ray\ntracer; treatsel and treatplan search the treatment of its surfaces for the\nbest definition and clarity at one seat or at every seat; hallview draws\nthe hall, the echogram and the plan; imagesource stands in for the ray\ntracer. The example hall is in /usr/share/${hall_package}/examples.")
+      "hallmesh writes the bounding panels of a raked lecture hall for a ray\ntracer; treatsel and treatplan search the treatment of its surfaces for the\nbest definition and clarity at one seat or at every seat; hallview draws\nthe hall, the echogram and the plan; imagesource stands in for the ray\ntracer. hall-example runs the whole chain on the example hall\n(/usr/share/doc/${hall_package}/examples/hall) in a folder of the user's.")
   # The libraries the programs load (the C and C++ run-times), found by
   # dpkg-shlibdeps from the programs themselves.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

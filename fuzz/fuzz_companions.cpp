@@ -52,7 +52,7 @@ bool same_reals(const std::vector<float>& a, const std::vector<float>& b) {
 
 bool same_plan(const hallfiles::Plan& a, const hallfiles::Plan& b) {
   if (a.seat_count != b.seat_count || a.seat_files != b.seat_files || a.rows.size() != b.rows.size() ||
-      a.bands != b.bands || a.score_bands != b.score_bands)
+      a.bands != b.bands || a.score_bands != b.score_bands || a.brief_sha256 != b.brief_sha256)
     return false;
   for (std::size_t i = 0; i < a.rows.size(); ++i) {
     const hallfiles::PlanRow &x = a.rows[i], &y = b.rows[i];

@@ -19,6 +19,7 @@
 #include "harness.h"
 #include "record_io/record_io.h"
 #include "record_io/testing.h"
+#include "search/targets.h"
 #include "reference/revtime_reference.h"
 #include "treatsel/driver.h"
 #include "treatsel/materials.h"
@@ -112,10 +113,13 @@ void make_hall(Choices& c, Tables& t) {
   t.free_path = sabine > 0 ? float(required / sabine) : float(c.byte());
 }
 
-search::RunOptions fast_options(Choices& c) {
-  search::RunOptions o;
+search::SearchOptions fast_options(Choices& c) {
+  search::SearchOptions o;
   o.threads = c.integer(0, 3);  // 0: as many as the work is worth
-  o.vector_kernel = c.flag();
+  if (!c.flag()) {  // the portable target with the scalar sums
+    o.target = &search::portable_target();
+    o.sum_kernel = search::sums_scalar;
+  }
   o.progress = false;
   return o;
 }
@@ -176,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Choices choices(data, size);
   auto plain = std::make_unique<Tables>();
   make_hall(choices, *plain);
-  const search::RunOptions options = fast_options(choices);
+  const search::SearchOptions options = fast_options(choices);
   auto fast = std::make_unique<Tables>(*plain);
 
   const Run p = run(*plain, treatsel::revtime_reference_on);

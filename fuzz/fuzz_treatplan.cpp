@@ -21,6 +21,14 @@
 
 namespace {
 
+// The search on `threads` threads, without the progress line.
+search::SearchOptions quiet_options(int threads) {
+  search::SearchOptions options;
+  options.threads = threads;
+  options.progress = false;
+  return options;
+}
+
 // Beyond this many surfaces one input's search takes too long to be worth it.
 constexpr std::int32_t largest_quick_search = 16;
 constexpr std::string_view cut = "\n%%\n";
@@ -60,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static std::vector<std::unique_ptr<treatplan::Seat>> owned;
   static std::vector<const treatplan::Seat*> seats;
   static treatplan::Hall hall;
-  static treatplan::PlanResult fast;
+  static search::VisitResult fast;
   static volatile bool in_plain_planner;
   fuzz::begin_run();
   in_plain_planner = false;
@@ -69,16 +77,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     seats.clear();
     for (const auto& seat : owned) seats.push_back(seat.get());
     hall = treatplan::make_hall(seats);
-    fast = treatplan::plan_treatments(hall, seats, {1, true, false});
+    fast = search::search_seats(hall.search, quiet_options(1));
     if (fast.fault.found()) {
       treatplan::meet_fault(hall, seats, fast.fault);
       std::abort();  // a fault that did not trap again
     }
     in_plain_planner = true;
-    const treatplan::PlanResult plain = treatplan_test::plan_plainly(hall, seats);
+    const search::VisitResult plain = treatplan_test::plan_plainly(hall, seats);
     in_plain_planner = false;
     if (!(fast == plain)) std::abort();
-    const auto rows = treatplan::plan_rows(hall, seats, fast);
+    const auto rows = treatplan::plan_rows(hall, fast);
     treatplan::plan_report(hall, rows, seats.size());
     treatplan::plan_csv(hall, rows, seats);
   } else if (in_plain_planner) {

@@ -37,7 +37,7 @@ BandSetup one_band_setup(const LoadedHall& loaded) {
           {{table(hallfiles::code::digit0, p)}, {table(hallfiles::code::digit1, p)}}};
 }
 
-treatplan::PlanResult as_plan_result(const treatplan::Hall& hall, const search::BandResult& result) {
+search::VisitResult as_plan_result(const treatplan::Hall& hall, const search::BandResult& result) {
   auto visit_of = [&](const search::Digits& digits) {
     std::uint32_t k = 0;
     int j = 0;
@@ -48,9 +48,9 @@ treatplan::PlanResult as_plan_result(const treatplan::Hall& hall, const search::
     return k;
   };
   auto choice_of = [&](const search::BandChoice& c) {
-    return treatplan::Choice{visit_of(c.digits), c.worst_definition, c.worst_clarity};
+    return search::VisitChoice{visit_of(c.digits), c.worst_definition, c.worst_clarity};
   };
-  treatplan::PlanResult plan;
+  search::VisitResult plan;
   if (result.fault.found) {
     plan.fault = {std::int64_t(visit_of(result.fault.digits)), result.fault.seat};
     return plan;

@@ -7,7 +7,6 @@
 
 #include "hall_cases/seat_case.h"
 #include "search/bands.h"
-#include "treatplan/plan_result.h"
 
 namespace treatplan_test {
 
@@ -30,7 +29,7 @@ BandSetup one_band_setup(const LoadedHall& loaded);
 
 // A band search's result with two materials and one band as treatplan's
 // planner gives it: each assignment as the visit that first meets it.
-treatplan::PlanResult as_plan_result(const treatplan::Hall& hall, const search::BandResult& result);
+search::VisitResult as_plan_result(const treatplan::Hall& hall, const search::BandResult& result);
 
 // The time whose required absorption is `absorption` in the hall (near it:
 // the requirement rounds).

@@ -89,8 +89,8 @@ std::unique_ptr<LoadedHall> load_hall(const std::vector<treatplan::SeatFile>& fi
   return loaded;
 }
 
-Output output_of(const LoadedHall& loaded, const treatplan::PlanResult& result) {
-  const auto rows = treatplan::plan_rows(loaded.hall, loaded.seats, result);
+Output output_of(const LoadedHall& loaded, const search::VisitResult& result) {
+  const auto rows = treatplan::plan_rows(loaded.hall, result);
   return {treatplan::plan_report(loaded.hall, rows, loaded.seats.size()),
           treatplan::plan_csv(loaded.hall, rows, loaded.seats)};
 }

@@ -73,6 +73,6 @@ struct Output {
   std::vector<std::string> console;
   std::string csv;
 };
-Output output_of(const LoadedHall& loaded, const treatplan::PlanResult& result);
+Output output_of(const LoadedHall& loaded, const search::VisitResult& result);
 
 }  // namespace treatplan_test

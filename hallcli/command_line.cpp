@@ -9,6 +9,7 @@
 #endif
 
 #include "record_io/platform.h"
+#include "record_io/record_io.h"
 
 namespace hallcli {
 
@@ -22,6 +23,9 @@ std::string help_footer() {
       "host the working folder stands for the root of drive C: (c:\\sonwi\\sonw11.txt\n"
       "is sonwi/sonw11.txt there). A path given on the command line is taken as typed.\n"
 #endif
+      "With -C DIR the program runs as if started in DIR, and DIR stands for the root\n"
+      "of drive C: on every host (c:\\sonwi\\sonw11.txt is DIR/sonwi/sonw11.txt), so\n"
+      "that a study lives in a folder of its own; relative paths resolve there too.\n"
       "\n"
       "Exit status: 0 when the run is done; 1 after an error, reported on standard\n"
       "error; 2 for a command line that is not understood.";
@@ -35,6 +39,10 @@ void set_up(CLI::App& app) {
   app.description(description + "\n");
   app.set_help_flag("-h,--help", "Print this help and exit");
   app.set_version_flag("--version", app.get_name() + " " HALL_VERSION, "Print the version and exit");
+  app.add_option("-C", "Run as if started in DIR, which stands for the root of drive C: (given more than once, each "
+                       "from the one before)")
+      ->type_name("DIR")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   app.footer(help_footer());
 }
 
@@ -59,6 +67,9 @@ std::optional<int> parse(CLI::App& app, std::vector<std::string> words) {
     return status_done;
   } catch (const CLI::ParseError& error) {
     return usage_error(app, error.what());
+  }
+  for (const std::string& folder : app.get_option("-C")->results()) {
+    if (const std::string why = rio::run_in_folder(folder); !why.empty()) return usage_error(app, "-C: " + why);
   }
   return std::nullopt;
 }

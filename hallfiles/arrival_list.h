@@ -14,9 +14,10 @@ struct ListedArrival {
 };
 
 // Reads every record of the file on `unit`, connected here to `path`; it must
-// exist. A value of the wrong form or a negative energy ends the run with the
-// fatal error report; so does a first arrival without energy, which leaves
-// nothing to relate the others to.
+// exist. A value of the wrong form, a record without both values, a last
+// record without its line end (treatsel stopped while writing it) or a
+// negative energy ends the run with the fatal error report; so does a first
+// arrival without energy, which leaves nothing to relate the others to.
 std::vector<ListedArrival> read_arrival_list(std::int32_t unit, std::string_view path);
 
 }  // namespace hallfiles

@@ -32,15 +32,20 @@ constexpr int band_position(int band_hz) {
 
 inline constexpr std::size_t max_material_name = 32;
 
-// A catalogue's name for a material: 1 to 32 ASCII letters, digits, '-' and
-// '_', a letter first.
+// A catalogue's name for a material, the one rule of the brief and of the
+// plan: 1 to 32 ASCII letters, digits, '-', '_' and '.', a letter first (the
+// library's names hold dots: "wood_1.6cm").
 constexpr bool is_material_name(std::string_view name) {
   auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
   if (name.empty() || name.size() > max_material_name || !letter(name[0])) return false;
   for (const char c : name)
-    if (!letter(c) && !(c >= '0' && c <= '9') && c != '-' && c != '_') return false;
+    if (!letter(c) && !(c >= '0' && c <= '9') && c != '-' && c != '_' && c != '.') return false;
   return true;
 }
+
+// The rule above in a message's words.
+static_assert(max_material_name == 32, "material_name_rule states the length");
+inline constexpr std::string_view material_name_rule = "1 to 32 ASCII letters, digits, '-', '_' and '.', a letter first";
 
 // Without a catalogue of its own a brief chooses between the two treatments
 // of the material table, records 5 and 6, named by their numbers.

@@ -22,13 +22,35 @@ bool file_exists(std::string_view path, rio::PathKind kind) {
   return std::filesystem::exists(host_path_of(path, kind), ec);
 }
 
-std::vector<std::string> records_of(std::int32_t unit, std::string_view path) {
-  const rio::FileText file = rio::read_host_file(host_path_of(path));
+namespace {
+
+rio::FileText text_of(std::int32_t unit, std::string_view path) {
+  rio::FileText file = rio::read_host_file(host_path_of(path));
   if (file.error != 0)
     rio::fatal(rio::Statement::read, unit, rio::err::cannot_read,
                cat("cannot read the file: ", rio::error_reason(file.error)));
+  return file;
+}
+
+std::vector<std::string> records_in(const std::string& text) {
   std::vector<std::string> records;
-  for (std::string_view record : rio::records_in(file.text)) records.emplace_back(record);
+  for (std::string_view record : rio::records_in(text)) records.emplace_back(record);
+  return records;
+}
+
+}  // namespace
+
+std::vector<std::string> records_of(std::int32_t unit, std::string_view path) {
+  return records_in(text_of(unit, path).text);
+}
+
+std::vector<std::string> whole_records_of(std::int32_t unit, std::string_view path, std::string_view writer) {
+  const rio::FileText file = text_of(unit, path);
+  std::vector<std::string> records = records_in(file.text);
+  if (!file.text.empty() && file.text.back() != '\n' && file.text.back() != '\r')
+    bad_record(unit, static_cast<std::int64_t>(records.size()),
+               cat("the file ends inside this record, before its line end: ", writer,
+                   " stopped while writing it; run ", writer, " again"));
   return records;
 }
 

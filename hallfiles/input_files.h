@@ -29,6 +29,12 @@ bool file_exists(std::string_view path, rio::PathKind kind = rio::PathKind::syst
 // run with the report of a READ on `unit` and the system's reason.
 std::vector<std::string> records_of(std::int32_t unit, std::string_view path);
 
+// The same for a file whose writer ends every record with a line end: a
+// last record without one is cut (its writer stopped inside it), and ends
+// the run with the report of a READ naming that record and `writer`, the
+// program whose run to repeat.
+std::vector<std::string> whole_records_of(std::int32_t unit, std::string_view path, std::string_view writer);
+
 // The text as a message shows it: a character that does not show (a CR, a
 // tab, a control character) written as an escape such as \r, \t or \x01.
 std::string shown(std::string_view text);

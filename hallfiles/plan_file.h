@@ -14,7 +14,10 @@
 // definition_<s>_<b> and clarity_<s>_<b> for every scored band in the order
 // of the bands. In its codes a free surface shows "label:<material>", the
 // catalogue's name of its material; a fixed or kept-out surface its code. A
-// seat without arrivals has all of its score columns empty.
+// seat without arrivals has all of its score columns empty. Its last column,
+// brief_sha256, is the SHA-256 of the brief's bytes (the brief.toml written
+// beside it), the same on every row: a brief beside the plan that is not
+// the one it was made for shows by its digest.
 #pragma once
 
 #include <cstddef>
@@ -57,6 +60,9 @@ struct Plan {
   std::vector<PlanRow> rows;            // in file order
   std::vector<int> bands;               // Hz, ascending; empty in a plan without bands
   std::vector<int> score_bands;         // Hz, in the order of bands
+  // With bands: the SHA-256 of the brief the plan was made for, in
+  // lower-case hexadecimal; empty in a plan without rows, which names none.
+  std::string brief_sha256;
 
   bool has_bands() const { return !bands.empty(); }
   const SeatScore& band_score(const PlanRow& row, int seat, std::size_t score_band) const {
@@ -83,7 +89,8 @@ bool can_name_in_plan(std::string_view file);
 
 // The text of the file, the rows in the plan's order (line is not used).
 // With bands every row holds an rt per band and a score per seat and
-// scored band; std::invalid_argument otherwise.
+// scored band, and a plan with rows a brief_sha256 of 64 hexadecimal
+// digits; std::invalid_argument otherwise.
 std::string plan_text(const Plan& plan);
 
 // Reads the file, connected on `unit` to `path`; it must exist. A header
@@ -96,7 +103,10 @@ std::string plan_text(const Plan& plan);
 // bands in ascending order and its scored bands some of them in that order;
 // a free surface's code is a material's name (one of the brief's, or the
 // default catalogue's "5" and "6"), a fixed or kept-out surface's a code
-// from 1 to 4; a seat's band scores are empty exactly when its means are.
+// from 1 to 4; a seat's band scores are empty exactly when its means are;
+// brief_sha256 is 64 lower-case hexadecimal digits, the same on every row.
+// A plan with bands without that column was written before plans named
+// their brief: it is refused, with the advice to run treatplan again.
 Plan read_plan_file(std::int32_t unit, std::string_view path);
 
 }  // namespace hallfiles

@@ -7,7 +7,7 @@
 #include "hallmesh/nodse3sub.h"
 #include "hallmesh/outcmd.h"
 #include "hallmesh/outfree.h"
-#include "hallmesh/rounding.h"
+#include "record_io/float_faults.h"
 
 namespace hallmesh {
 
@@ -17,7 +17,7 @@ namespace {
 // ratio, added to `base`. A zero ratio is a floating-point division by zero
 // here, which traps and ends the run.
 float lifted_front_edge(float overhang_ratio, float depth, float base) {
-  return f32((1.0 / double(overhang_ratio)) * double(depth) + double(base));
+  return rio::f32((1.0 / double(overhang_ratio)) * double(depth) + double(base));
 }
 
 // The height an upper tier's front edge starts from: the slope of the tier
@@ -26,20 +26,20 @@ float lifted_front_edge(float overhang_ratio, float depth, float base) {
 float upper_tier_base(const Hall& h, int i) {
   const double drop = (double(h.tier_depth(i - 1)) - double(h.tier_depth(i))) *
                       double(h.tier_slope(i - 1));
-  if (i == 2) return f32(drop);
-  return f32(drop + double(h.rear_height(2)));
+  if (i == 2) return rio::f32(drop);
+  return rio::f32(drop + double(h.rear_height(2)));
 }
 
 // Sets zs(1) (rear edge, x = 0) and zs(2) (front edge, x = depth) of tier i
 // and records the rear edge.
 void tier_heights(Hall& h, int i) {
   if (i == 1) {
-    h.zs(1) = f32(double(h.tier_slope(1)) * double(h.tier_depth(1)));
+    h.zs(1) = rio::f32(double(h.tier_slope(1)) * double(h.tier_depth(1)));
     h.zs(2) = 0.0f;
   } else {
     h.zs(2) = upper_tier_base(h, i);
     h.zs(2) = lifted_front_edge(h.overhang_ratio, h.tier_depth(i), h.zs(2));
-    h.zs(1) = f32(double(h.tier_slope(i)) * double(h.tier_depth(i)) + double(h.zs(2)));
+    h.zs(1) = rio::f32(double(h.tier_slope(i)) * double(h.tier_depth(i)) + double(h.zs(2)));
   }
   h.rear_height(i) = h.zs(1);
   h.current_rear_height = h.zs(1);
@@ -82,10 +82,10 @@ void next_side_wall(Hall& h, float y, float f, float t) {
 // edge and the final ceiling shape them.
 void build_enclosure(Hall& h) {
   const float a = h.tier_depth(1);
-  const float ap = f32(double(a) + double(h.strip_depth));
-  const float apr = f32(double(a) + double(h.strip_depth) + double(h.stage_depth));
-  const float h_pos = f32(double(h.hall_width) / 2.0);
-  const float h_neg = f32(-(double(h.hall_width) / 2.0));
+  const float ap = rio::f32(double(a) + double(h.strip_depth));
+  const float apr = rio::f32(double(a) + double(h.strip_depth) + double(h.stage_depth));
+  const float h_pos = rio::f32(double(h.hall_width) / 2.0);
+  const float h_neg = rio::f32(-(double(h.hall_width) / 2.0));
   const float q = h.stage_height;
   const float t = h.ceiling_height;
   const float f = h.rear_height(1);
@@ -108,14 +108,14 @@ void build_enclosure(Hall& h) {
 
 void raise_ceiling(float& ceiling_height, const float& current_rear_height) {
   if (current_rear_height > ceiling_height) ceiling_height = current_rear_height;
-  ceiling_height = f32(double(ceiling_height) + 3.0);
+  ceiling_height = rio::f32(double(ceiling_height) + 3.0);
 }
 
 void run_hallmesh(Hall& h) {
   inpsub(h.tier_count, h.tier_depth, h.tier_slope, h.hall_width, h.strip_depth, h.stage_height,
          h.stage_depth, h.overhang_ratio, h.ceiling_height);
-  h.ys(1) = f32(-(double(h.hall_width) / 2.0));
-  h.ys(2) = f32(double(h.hall_width) / 2.0);
+  h.ys(1) = rio::f32(-(double(h.hall_width) / 2.0));
+  h.ys(2) = rio::f32(double(h.hall_width) / 2.0);
 
   const std::int32_t tiers = h.tier_count;  // taken once, as the walk starts
   for (std::int32_t i = 1; i <= tiers; ++i) build_tier(h, i);

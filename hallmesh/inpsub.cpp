@@ -4,7 +4,7 @@
 
 #include "hallfiles/paths.h"
 #include "hallmesh/console.h"
-#include "hallmesh/rounding.h"
+#include "record_io/float_faults.h"
 #include "record_io/record_io.h"
 
 namespace hallmesh {
@@ -31,7 +31,7 @@ void read_value(float& item) {
 // the quotient is stored before the next record is read.
 void read_scaled(float& item, double scale) {
   read_value(item);
-  item = f32(double(item) / scale);
+  item = rio::f32(double(item) / scale);
 }
 
 // The hall has room for three tiers only; a description asking for more is

@@ -11,7 +11,7 @@ hallmesh::Hall hall;
 void run() { hallmesh::run_hallmesh(hall); }
 
 constexpr const char* help =
-    "Usage: hallmesh            (no arguments; also --help, --version)\n"
+    "Usage: hallmesh [-C DIR]   (no other arguments; also --help, --version)\n"
     "\n"
     "Builds the bounding panels of a raked lecture hall (tiers, floor strip,\n"
     "stage, walls, ceiling) from the hall description and writes them twice\n"
@@ -28,6 +28,9 @@ constexpr const char* help =
     "drive letter is dropped and backslashes become slashes, so the files are\n"
     "rec.txt, model4.cmd and model.fre in the folder hallmesh is run in.\n"
 #endif
+    "With -C DIR hallmesh runs as if started in DIR, and DIR stands for the root\n"
+    "of the drive on every host: the files are DIR/rec.txt, DIR/model4.cmd and\n"
+    "DIR/model.fre.\n"
     "A missing rec.txt is created empty; existing outputs are replaced.\n";
 
 }  // namespace

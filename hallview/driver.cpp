@@ -146,9 +146,20 @@ HallRow result_row(const TraceResult& result) {
   return row;
 }
 
-// Every code of a plan row names a surface of the plan's first seat's file.
+// treatsel writes one record of the arrival list per arrival of the result
+// file: a list of another count was cut short or is of another run.
+void check_list_of_result(const std::vector<ListedArrival>& arrivals, const TraceResult& result) {
+  if (arrivals.size() == result.arrivals.size()) return;
+  rio::fatal(rio::Statement::read, list_unit, hallfiles::unexpected_record,
+             cat(list_path, " holds ", arrivals.size(), arrivals.size() == 1 ? " arrival" : " arrivals", ", ", result_path,
+                 " ", result.arrivals.size(), "; treatsel writes one record per arrival of that file, so the list is cut "
+                 "short or of another run: run treatsel again"));
+}
+
+// The codes of every plan row name each surface of the plan's first seat's
+// file, and no other (the reader has seen that a row names none twice).
 void check_plan_surfaces(const hallfiles::Plan& plan, const TraceResult& result) {
-  for (const hallfiles::PlanRow& row : plan.rows)
+  for (const hallfiles::PlanRow& row : plan.rows) {
     for (const auto& entry : row.codes) {
       const std::int32_t label = entry.first;
       if (std::none_of(result.surfaces.begin(), result.surfaces.end(), [&](const TraceSurface& s) { return s.label == label; }))
@@ -156,10 +167,16 @@ void check_plan_surfaces(const hallfiles::Plan& plan, const TraceResult& result)
                               cat("codes entry ", label, ":", entry.second, " names surface ", label, ", which ",
                                   plan.seat_files.front(), " does not hold"));
     }
+    for (const TraceSurface& s : result.surfaces)
+      if (std::none_of(row.codes.begin(), row.codes.end(), [&](const auto& entry) { return entry.first == s.label; }))
+        hallfiles::bad_record(plan_unit, row.line,
+                              cat("codes names no treatment for surface ", s.label, " of ", plan.seat_files.front(),
+                                  "; a plan names every surface of its hall"));
+  }
 }
 
 // The plan's brief is the one it was designed from: its bands, its scored
-// bands and every material the plan names.
+// bands, every material the plan names, and its bytes by their digest.
 void check_plan_brief(const hallfiles::Plan& plan, const brief::Brief& brief) {
   auto refuse = [](const std::string& why) {
     rio::fatal(rio::Statement::read, brief_unit, hallfiles::unexpected_record,
@@ -182,6 +199,11 @@ void check_plan_brief(const hallfiles::Plan& plan, const brief::Brief& brief) {
                                         [&](const brief::Material& m) { return m.name == name; }))
         refuse(cat("line ", row.line, " of ", plan_path, " names the material ", name, ", which ", brief_path,
                    " does not list (", names, ")"));
+  // Any other difference (a tolerance, a time, a coefficient) shows by the
+  // digest of the brief's bytes, which a plan with rows carries.
+  if (const std::string digest = brief::sha256_of(brief); !plan.brief_sha256.empty() && digest != plan.brief_sha256)
+    refuse(cat("the SHA-256 of ", brief_path, " is ", digest, ", but ", plan_path, " was made for the brief of ",
+               plan.brief_sha256, " (its brief_sha256)"));
 }
 
 // The brief beside a plan with bands, which must be the plan's.
@@ -262,6 +284,7 @@ void run_hallview() {
   const bool have_list = file_exists(list_path);
   std::vector<ListedArrival> arrivals;
   if (have_list) arrivals = hallfiles::read_arrival_list(list_unit, list_path);
+  if (have_list && have_result) check_list_of_result(arrivals, result);
   const bool have_plan = file_exists(plan_path);
   hallfiles::Plan plan;
   brief::Brief brief;

@@ -72,4 +72,15 @@ std::vector<std::string> names_in(const fs::path& folder) {
   return names;
 }
 
+FolderFiles files_below(const fs::path& folder) {
+  FolderFiles files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).generic_string()] = read_file(entry.path());
+  return files;
+}
+
+void write_files(const fs::path& folder, const FolderFiles& files) {
+  for (const auto& [path, content] : files) write_file(folder / path, content);
+}
+
 }  // namespace hall_test

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct RunOptions {
   bool unprivileged = false;
   // RLIMIT_FSIZE in bytes; negative: no limit.
   long long file_size_limit = -1;
+  // RLIMIT_AS in bytes, the address space the program may map (its
+  // libraries, stacks and heap); negative: no limit.
+  long long address_space_limit = -1;
 };
 
 // Why `options` cannot be honoured on this host, or nullptr; a test skips
@@ -93,6 +97,15 @@ std::vector<std::string> split(const std::string& text, char at);
 
 // The names of what `folder` holds, sorted.
 std::vector<std::string> names_in(const std::filesystem::path& folder);
+
+// Every regular file below a folder, by its path from there ('/' between the
+// names), with its content.
+using FolderFiles = std::map<std::string, std::string>;
+FolderFiles files_below(const std::filesystem::path& folder);
+
+// Writes each of `files` at its path below `folder`, the folders on the way
+// created.
+void write_files(const std::filesystem::path& folder, const FolderFiles& files);
 
 // The uid and gid of the unprivileged user the tests switch to.
 inline constexpr unsigned nobody_id = 65534;

@@ -88,6 +88,12 @@ std::vector<std::string> emulator_words() {
   std::vector<char*> argv;
   for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
+  // Last, as nothing of this process may allocate under the program's limit.
+  if (options.address_space_limit >= 0) {
+    rlimit limit{static_cast<rlim_t>(options.address_space_limit),
+                 static_cast<rlim_t>(options.address_space_limit)};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(125);
+  }
   if (emulated)
     ::execvp(argv[0], argv.data());
   else

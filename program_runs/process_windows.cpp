@@ -156,6 +156,7 @@ bool is_exception_code(DWORD code) { return (code & 0xF0000000u) == 0xC0000000u;
 const char* cannot_run_here(const RunOptions& options) {
   if (options.unprivileged) return "no other user to run as under wine (permissions do not bind it)";
   if (options.file_size_limit >= 0) return "Windows has no file-size limit for a process";
+  if (options.address_space_limit >= 0) return "Windows has no address-space limit for a process";
   return nullptr;
 }
 

@@ -29,8 +29,20 @@ bool faults_end_run();
 void check_float_faults();
 
 // `value` rounded to single precision as it is stored, then the check; for
-// the programs' f32 where checks_flags().
+// f32 where checks_flags().
 float rounded_and_checked(double value);
+
+// A value as the programs store it: an expression is evaluated in double
+// precision from its single-precision operands, in the order it is written,
+// and rounded to single precision where it is stored. Outputs are compared
+// bit for bit, so the stages and rules spell this out with f32() and
+// double() instead of leaving the precision to the compiler. Where the
+// processor cannot trap, a fault of the arithmetic that gave the value is
+// found here, where it would have trapped.
+inline float f32(double value) {
+  if (checks_flags()) [[unlikely]] return rounded_and_checked(value);
+  return static_cast<float>(value);
+}
 
 // Masks the traps (MaskedTraps) and the checks in this thread while it
 // lives: for arithmetic whose faults the caller finds itself (the fast

@@ -202,9 +202,16 @@ int windows_rename(const char* from, const char* to) {
              : errno_of(GetLastError());
 }
 
+// The report removes the run's parts, and may come from a refused
+// allocation: a path that fits is converted on the stack, without one.
 int windows_remove(const char* path) {
+  if (*path == '\0') return ENOENT;
+  wchar_t on_stack[1024];
+  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, on_stack, 1024) > 0)
+    return DeleteFileW(on_stack) ? 0 : errno_of(GetLastError());
+  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return EINVAL;
   const std::wstring name = wide_path(path);
-  if (name.empty()) return *path == '\0' ? ENOENT : EINVAL;
+  if (name.empty()) return EINVAL;
   return DeleteFileW(name.c_str()) ? 0 : errno_of(GetLastError());
 }
 

@@ -207,4 +207,18 @@ std::string_view reason_of(int error);
 // to `out` (at most `capacity` - 1, and terminated), or -1 when it does not fit.
 int host_path(std::string_view path, char* out, int capacity);
 
+// From now on the working directory stands for the root of drive C: on every
+// host (on POSIX hosts it always does), or, `on` false, on Windows the paths
+// are the host's as written again.
+void map_drives_to_working_folder(bool on);
+
+// -C DIR, as `make -C` and `git -C` take it: the program goes on as if started
+// in `folder` (UTF-8; relative to the working directory), and that folder
+// stands for the root of drive C: on every host, so that the fixed paths and
+// the relative paths typed on the command line both resolve under it. Empty
+// when the program now runs there; else why it does not, naming the folder
+// (there is none by that name, it is not a folder, it cannot be entered), and
+// the working directory is as it was.
+std::string run_in_folder(std::string_view folder);
+
 }  // namespace rio

@@ -262,11 +262,13 @@ constexpr bool drives_at_working_folder = true;
 #endif
 }  // namespace
 
-void map_drives_to_working_folder_for_testing([[maybe_unused]] bool on) {
+void map_drives_to_working_folder([[maybe_unused]] bool on) {
 #ifdef _WIN32
   drives_at_working_folder = on;
 #endif
 }
+
+void map_drives_to_working_folder_for_testing(bool on) { map_drives_to_working_folder(on); }
 
 namespace {
 

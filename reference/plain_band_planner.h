@@ -3,7 +3,6 @@
 #pragma once
 
 #include "search/bands.h"
-#include "treatplan/plan_result.h"
 
 namespace treatplan_test {
 
@@ -16,6 +15,6 @@ namespace treatplan_test {
 // first such band; or the criteria of a seat in a scored band, the first
 // seat, then the first band) ends the search, and the result holds only that
 // fault. A front beyond `front_capacity` entries is an overflow.
-search::BandResult plan_bands_plainly(const search::BandHall& hall, int front_capacity = treatplan::front_capacity);
+search::BandResult plan_bands_plainly(const search::BandHall& hall, int front_capacity = search::front_capacity);
 
 }  // namespace treatplan_test

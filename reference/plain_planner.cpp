@@ -16,7 +16,7 @@ using namespace treatplan;
 using namespace treatsel;
 using namespace acoustics;
 
-PlanResult plan_plainly(const Hall& hall, const std::vector<const Seat*>& seats, int front_capacity) {
+search::VisitResult plan_plainly(const Hall& hall, const std::vector<const Seat*>& seats, int front_capacity) {
   const rio::MaskedFaults masked;  // a fault raises its flag and the visit ends the search
   const Tables& first = seats.front()->tables;
   const MaterialTable& materials = first.material_table;
@@ -28,9 +28,9 @@ PlanResult plan_plainly(const Hall& hall, const std::vector<const Seat*>& seats,
   bool any_scores = false;
   for (const Seat* seat : seats) any_scores |= seat->tables.arrival_count > 0;
 
-  PlanResult result;
+  search::VisitResult result;
   float best_definition = 0.0f, best_clarity = 50.0f;
-  std::vector<Choice> front;
+  std::vector<search::VisitChoice> front;
   const std::int32_t visits = visit_count(n);
   for (std::int32_t k = visits - 1; k >= 0; --k) {
     std::int32_t r = k;
@@ -46,7 +46,7 @@ PlanResult plan_plainly(const Hall& hall, const std::vector<const Seat*>& seats,
         surface.treatment = d == 0 ? code::digit0 : code::digit1;
         coeff(o) = absorption_of(materials, surface.treatment);
       }
-      a = f32(double(a) + double(coeff(o)) * double(first.areas(o)));
+      a = rio::f32(double(a) + double(coeff(o)) * double(first.areas(o)));
     }
     bool accepted = false;
     if (faults([&] { accepted = within_tolerance(hall.required_absorption, a); })) {
@@ -56,7 +56,7 @@ PlanResult plan_plainly(const Hall& hall, const std::vector<const Seat*>& seats,
     }
     if (!accepted || !any_scores) continue;
 
-    Choice c{std::uint32_t(k), 0, 0};
+    search::VisitChoice c{std::uint32_t(k), 0, 0};
     bool first_seat = true;
     for (std::size_t s = 0; s < seats.size(); ++s) {
       const Tables& t = seats[s]->tables;
@@ -75,7 +75,11 @@ PlanResult plan_plainly(const Hall& hall, const std::vector<const Seat*>& seats,
     keep_scored(result, front, c, best_definition, best_clarity);
   }
   sort_front(front);
-  if (front.size() > std::size_t(front_capacity)) return front_overflowed();
+  if (front.size() > std::size_t(front_capacity)) {
+    search::VisitResult overflowed;
+    overflowed.front_overflow = true;
+    return overflowed;
+  }
   result.front = front;
   return result;
 }

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "treatplan/hall.h"
-#include "treatplan/plan_result.h"
 
 namespace treatplan_test {
 
@@ -18,7 +17,7 @@ namespace treatplan_test {
 // of a seat: the first in input order) ends the search, and the result holds
 // only that fault, as the fast search's does.
 // A front beyond `front_capacity` entries is an overflow.
-treatplan::PlanResult plan_plainly(const treatplan::Hall& hall, const std::vector<const treatplan::Seat*>& seats,
-                                   int front_capacity = treatplan::front_capacity);
+search::VisitResult plan_plainly(const treatplan::Hall& hall, const std::vector<const treatplan::Seat*>& seats,
+                                   int front_capacity = search::front_capacity);
 
 }  // namespace treatplan_test

@@ -38,7 +38,7 @@ void revtime_reference_on(const SearchItems& s) {
         surface.treatment = code::digit1;
         surface_coeff(o) = acoustics::absorption_of(material_table, code::digit1);
       }
-      a = acoustics::f32(double(a) + double(surface_coeff(o)) * double(areas(o)));
+      a = rio::f32(double(a) + double(surface_coeff(o)) * double(areas(o)));
     }
 
     // With no arrivals there is nothing to score.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <limits>
 
 #include "acoustics/criteria.h"
 
@@ -15,41 +16,39 @@ bool flags_fault() { return std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVE
 
 }  // namespace
 
-bool definition_better(const BandChoice& c, const BandBest& best) {
-  const float value = c.worst_definition, known = best.choice.worst_definition;
-  return !best.found || value > known || (value == known && met_first(c, best.choice));
-}
-bool clarity_better(const BandChoice& c, const BandBest& best) {
-  const float value = c.worst_clarity, known = best.choice.worst_clarity;
-  return !best.found || value < known || (value == known && met_first(c, best.choice));
+void merge(BandFault& into, const BandFault& other) {
+  if (other.found && (!into.found || visited_before(other.digits, into.digits))) into = other;
 }
 
 void merge(BandFound& into, const BandFound& other) {
-  if (other.definition.found && definition_better(other.definition.choice, into.definition))
-    into.definition = other.definition;
-  if (other.clarity.found && clarity_better(other.clarity.choice, into.clarity)) into.clarity = other.clarity;
-  if (other.fault.found && (!into.fault.found || visited_before(other.fault.digits, into.fault.digits)))
-    into.fault = other.fault;
+  if (better_definition(other.definition, into.definition)) into.definition = other.definition;
+  if (better_clarity(other.clarity, into.clarity)) into.clarity = other.clarity;
+  merge(into.fault, other.fault);
   into.counts.nodes += other.counts.nodes;
   into.counts.outside += other.counts.outside;
   into.counts.beaten += other.counts.beaten;
   into.counts.scored += other.counts.scored;
 }
 
-BandChunks band_chunks(const BandPlan& plan, int threads) {
-  // Enough chunks per worker to even out the load.
-  const std::uint64_t wanted = std::uint64_t(std::max(threads, 1)) * 64;
-  BandChunks chunks;
-  while (chunks.levels < plan.free_count && chunks.count < wanted) {
-    ++chunks.levels;
-    chunks.count *= std::uint32_t(plan.material_count);
-  }
-  return chunks;
+ChunkShape shape_bands(const BandHall& hall, const BandPlan& plan, int threads) {
+  std::uint64_t arrivals = 0;
+  for (const BandSeat& seat : hall.seats) arrivals += std::uint64_t(std::max(seat.arrival_count, 0));
+  const std::uint64_t assignments =
+      assignments_of(plan.material_count, plan.free_count).value_or(std::numeric_limits<std::uint64_t>::max());
+  ChunkCut cut;
+  cut.digits = plan.free_count;
+  cut.branching = plan.material_count;
+  cut.most_open = plan.free_count;
+  cut.visits = assignments;
+  cut.work = assignments > std::numeric_limits<std::uint64_t>::max() / (arrivals + 1)
+                 ? std::numeric_limits<std::uint64_t>::max()
+                 : assignments * (arrivals + 1);
+  return shape_chunks(cut, threads);
 }
 
-BandWalker::BandWalker(const BandHall& hall, const BandPlan& plan, int front_capacity, BandFrontSink& sink,
-                       const BandPassOver& pass_over)
-    : hall_(hall), plan_(plan), sink_(sink), work_(std::make_unique<ArrivalReals>()), front_(front_capacity) {
+BandWalker::BandWalker(const BandHall& hall, const BandPlan& plan, int chunk_levels, int front_capacity,
+                       BandFrontSink& sink, const BandPassOver& pass_over)
+    : hall_(hall), plan_(plan), chunk_levels_(chunk_levels), sink_(sink), work_(std::make_unique<ArrivalReals>()), front_(front_capacity) {
   for (const BandSeat& seat : hall.seats) any_scores_ |= seat.arrival_count > 0;
   if (pass_over.model != nullptr && pass_over.model->usable && pass_over.known != nullptr) {
     known_ = pass_over.known;
@@ -69,14 +68,20 @@ void BandWalker::open(int digit) {
   if (bounds_) bounds_->pop();
 }
 
-void BandWalker::walk_chunk(std::uint32_t chunk, const BandChunks& chunks) {
+// A chunk all of whose assignments come after the known fault is let go:
+// its first, every open digit K - 1, is not met before it.
+void BandWalker::walk(std::uint32_t chunk, const BandFault& known) {
   const auto K = std::uint32_t(plan_.material_count);
-  for (int t = chunks.levels - 1; t >= 0; --t) {
-    fix(plan_.order[t], int(chunk % K));
+  Digits first{};
+  for (int j = 0; j < plan_.free_count; ++j) first[std::size_t(j)] = std::uint8_t(K - 1);
+  for (int t = chunk_levels_ - 1; t >= 0; --t) {
+    first[std::size_t(plan_.order[t])] = std::uint8_t(chunk % K);
     chunk /= K;
   }
-  descend(chunks.levels, Bound::unknown);
-  for (int t = 0; t < chunks.levels; ++t) open(plan_.order[t]);
+  if (known.found && !visited_before(first, known.digits)) return;
+  for (int t = chunk_levels_ - 1; t >= 0; --t) fix(plan_.order[t], first[std::size_t(plan_.order[t])]);
+  descend(chunk_levels_, Bound::unknown);
+  for (int t = 0; t < chunk_levels_; ++t) open(plan_.order[t]);
 }
 
 void BandWalker::finish() {
@@ -227,8 +232,8 @@ void BandWalker::score(const Digits& digits) {
     worst.take(definition, clarity);
   }
   const BandChoice c{digits, worst.definition, worst.clarity};
-  if (definition_better(c, found_.definition)) found_.definition = {true, c};
-  if (clarity_better(c, found_.clarity)) found_.clarity = {true, c};
+  if (definition_better(c.worst_definition, c, found_.definition)) found_.definition = {c.worst_definition, c, true};
+  if (clarity_better(c.worst_clarity, c, found_.clarity)) found_.clarity = {c.worst_clarity, c, true};
   if (known_) known_->add(c.worst_definition, c.worst_clarity);
   if (!front_.insert(c)) {
     sink_.take(front_);

@@ -8,8 +8,10 @@
 
 #include "search/band_bounds.h"
 #include "search/band_plan.h"
+#include "search/best.h"
 #include "search/bands.h"
 #include "search/front.h"
+#include "search/runner.h"
 
 namespace search {
 
@@ -17,28 +19,17 @@ using BandFront = Front<BandChoice>;
 
 using BandFrontSink = FrontSink<BandChoice>;
 
-// A best value and the assignment that reached it; ties go to the one met first.
-struct BandBest {
-  bool found = false;
-  BandChoice choice;
-};
-bool definition_better(const BandChoice& c, const BandBest& best);
-bool clarity_better(const BandChoice& c, const BandBest& best);
-
 struct BandFound {
-  BandBest definition, clarity;
+  Best<BandChoice> definition, clarity;
   BandFault fault;  // the one met first
   BandCounts counts;
 };
 void merge(BandFound& into, const BandFound& other);
 
-// The chunks: the first `levels` digits of the walk's order fixed, chunk c
-// giving them its digits in base K.
-struct BandChunks {
-  int levels = 0;
-  std::uint32_t count = 1;
-};
-BandChunks band_chunks(const BandPlan& plan, int threads);
+// The chunks of the walk for `threads` workers (0: as many as the work is
+// worth): chunk c fixes the first `levels` digits of the walk's order, its
+// digits in base K.
+ChunkShape shape_bands(const BandHall& hall, const BandPlan& plan, int threads);
 
 // Where set, the subtrees that can hold neither a winner nor a front entry
 // are passed over (see band_bounds.h), against the pairs the workers know.
@@ -47,12 +38,14 @@ struct BandPassOver {
   KnownPairs* known = nullptr;
 };
 
-class BandWalker {
+// One worker's walk over the chunks it is handed (see runner.h).
+class BandWalker final : public ChunkWalker<BandFault> {
  public:
-  BandWalker(const BandHall& hall, const BandPlan& plan, int front_capacity, BandFrontSink& sink,
+  BandWalker(const BandHall& hall, const BandPlan& plan, int chunk_levels, int front_capacity, BandFrontSink& sink,
              const BandPassOver& pass_over = {});
-  void walk_chunk(std::uint32_t chunk, const BandChunks& chunks);
-  void finish();  // hands over the front
+  void walk(std::uint32_t chunk, const BandFault& known) override;
+  const BandFault& first_fault() const override { return found_.fault; }
+  void finish() override;  // hands over the front
   const BandFound& found() const { return found_; }
 
  private:
@@ -71,6 +64,7 @@ class BandWalker {
 
   const BandHall& hall_;
   const BandPlan& plan_;
+  int chunk_levels_ = 0;
   BandFrontSink& sink_;
   KnownPairs* known_ = nullptr;
   std::unique_ptr<BandBounds> bounds_;  // where passing over

@@ -26,7 +26,9 @@
 
 #include "search/front.h"
 #include "search/plan.h"
-#include "search/run.h"
+#include "search/result.h"
+#include "search/runner.h"
+#include "search/seat_arrivals.h"
 
 namespace search {
 
@@ -34,13 +36,7 @@ namespace search {
 // max_materials materials (digits 0 to 7).
 inline constexpr int max_bands = hallfiles::material_positions, max_materials = 8;
 
-// One seat, from treatsel's tables after its stages (arrivals 1-based).
-struct BandSeat {
-  std::int32_t arrival_count = 0, index50 = 0, index80 = 0;  // arrival_count 0: not scored
-  const ArrivalReals* energy = nullptr;
-  const ArrivalInts* reflection_count = nullptr;
-  const ReflectionSurfaces* reflection_surface = nullptr;
-};
+using BandSeat = SeatArrivals;
 
 struct BandHall {
   std::int32_t surface_count = 0;
@@ -86,29 +82,11 @@ struct BandFault {
   friend bool operator==(const BandFault&, const BandFault&) = default;
 };
 
-struct BandResult {
-  // As treatplan's winners: start from 0.0 and 50.0, replaced on strict
-  // improvement, so each is the first visited among equals.
-  std::optional<BandChoice> definition, clarity;
-  std::vector<BandChoice> front;  // descending worst definition, as treatplan's front
-  bool front_overflow = false;    // the front outgrew its capacity; then nothing else is set
-  BandFault fault;                // when found, nothing else is set
-  friend bool operator==(const BandResult&, const BandResult&) = default;
-};
+// Merges `other` into `into`: the one met first stays.
+void merge(BandFault& into, const BandFault& other);
 
-struct BandOptions {
-  int threads = 0;        // 0: every hardware thread
-  bool progress = false;  // the progress line on a terminal
-  int front_capacity = search::front_capacity;  // of the final front; smaller in the tests
-  // false: every assignment that passes the windows is scored, none passed
-  // over by the bounds of its definition and clarity (for the tests).
-  bool pass_over = true;
-  StartThread start = start_thread;  // a worker that cannot be started leaves its share to the others
-};
+using BandResult = SearchResult<BandChoice, BandFault>;
 
-// Every assignment of the hall's free surfaces, exactly as the literal rules
-// below visit them one by one. The traps are masked while it runs; an
-// assignment that would fault is reported in the result, not met.
 // What the walk did, for the benchmark and the tests.
 struct BandCounts {
   std::uint64_t nodes = 0;          // subtrees met (leaves included)
@@ -117,7 +95,11 @@ struct BandCounts {
   std::uint64_t scored = 0;         // accepted assignments scored literally
   bool bounds_usable = false;       // no criteria can fault, so the bounds were used
 };
-BandResult band_search(const BandHall& hall, const BandOptions& options = {}, BandCounts* counts = nullptr);
+
+// Every assignment of the hall's free surfaces, exactly as the literal rules
+// below visit them one by one. The traps are masked while it runs; an
+// assignment that would fault is reported in the result, not met.
+BandResult band_search(const BandHall& hall, const SearchOptions& options = {}, BandCounts* counts = nullptr);
 
 // ---- The literal rules of one assignment (the one place: the plain planner
 // of the tests, treatplan's rows and the replay of a fault use them).
@@ -164,5 +146,23 @@ float scored_mean(const BandHall& hall, const float* per_band);
 
 // rt_b: acoustics::reverberation_time of the hall at A_b.
 float band_time(const BandHall& hall, float absorption);
+
+// A band's accepted window and the catalogue's reach in it, in s, as the band
+// search's windows judge them.
+struct BandReach {
+  int hz = 0;
+  float window_shortest = 0, window_longest = 0;
+  float reach_shortest = 0, reach_longest = 0;  // every free surface its most (least) absorbing material
+  bool in_reach = false;
+};
+
+// Why no assignment may meet a hall's bands: each band's window and reach,
+// and the first two bands (in the order of the bands) whose pair window no
+// assignment's absorptions reach at once, or none.
+struct BandReaches {
+  std::vector<BandReach> bands;
+  std::optional<std::array<int, 2>> conflicting_pair;
+};
+BandReaches band_reaches(const BandHall& hall);
 
 }  // namespace search

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <vector>
 
-#include "search/bounds_lanes.h"
 #include "search/walk.h"
 
 namespace search {
@@ -155,19 +154,6 @@ int step_of(float definition) {
   if (step > 0 && top - definition_step >= definition) --step;
   else if (top < definition) ++step;
   return step;
-}
-
-BoundKernel bound_kernel_plain() {
-  using namespace bound_lanes;
-  return {transform, ranges_of<f4, i4>, best_ends_of, keep_hopeful, keep_under_steps<f4, i4>};
-}
-
-BoundKernel bound_kernel_here() {
-#if defined(__x86_64__)
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) return bound_kernel_avx2();
-#endif
-  return bound_kernel_plain();
 }
 
 ChunkBounds::ChunkBounds(const BoundModel& model, const Plan& plan, int chunk_digits, BoundKernel kernel)

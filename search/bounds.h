@@ -26,7 +26,7 @@
 // This holds only where no visit's criteria can fault: every sum finite, the
 // total, the early 80 ms energy and the late energy never zero. The model
 // checks that once for the whole search (`usable`); where it fails, every
-// accepted visit is summed as before.
+// accepted visit is summed.
 #pragma once
 
 #include <atomic>
@@ -103,7 +103,8 @@ inline constexpr int definition_steps = 1024;                      // 0 to 100 p
 inline constexpr float definition_step = 100.0f / definition_steps;  // exact in binary
 int step_of(float definition);
 
-// The transform and the ranges, for this processor (see bounds_lanes.h).
+// The transform and the ranges, as each target compiles them (see
+// bounds_lanes.h and targets.h).
 struct BoundKernel {
   void (*transform)(float* const* sums, std::size_t n, const int* bits, int bit_count);
   void (*ranges)(float* a, float* b, float* d, float* s, std::size_t n, const RangeSlack& slack);
@@ -116,11 +117,6 @@ struct BoundKernel {
   std::uint32_t (*keep_under_steps)(const float* definition_high, const float* ratio_low, std::uint8_t* accepted,
                                     std::size_t groups, float definition, const float* step_ratio);
 };
-BoundKernel bound_kernel_plain();  // for every processor
-#if defined(__x86_64__)
-BoundKernel bound_kernel_avx2();
-#endif
-BoundKernel bound_kernel_here();  // the fastest this processor runs
 
 // One worker's class sums and ranges for the visits of one chunk at a time;
 // visit v of a chunk is lane v % 8 of its group v / 8.

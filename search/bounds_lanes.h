@@ -1,9 +1,8 @@
 // The vector part of the bounds: the subset-sum transform of a chunk's class
-// sums and the ranges of every visit's criteria, compiled once for every
-// processor (in bounds.cpp) and once more for AVX2 (in
-// bounds_avx2.cpp, with AVX2 enabled for that file alone). Everything
-// here has internal linkage, so that no function compiled for AVX2 can stand
-// in for one that every processor must run.
+// sums and the ranges of every visit's criteria, compiled by every target
+// (targets.h) in vectors of its width: four reals for every processor, eight
+// with AVX2. Everything here has internal linkage, so that no function
+// compiled for one target stands in for another's.
 //
 // None of this needs to round like the criteria: what it computes are
 // bounds, and their slack covers its own roundings.

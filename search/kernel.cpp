@@ -1,7 +1,6 @@
-// Energy sums of a batch of pairs of groups: the scalar reference, the
-// vector twins, and the kernel the search used before.
+// Energy sums of a batch of pairs of groups: the stretches of the arrivals
+// and the scalar reference.
 #include "search/kernel.h"
-#include "search/kernel_pairs.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -61,50 +60,5 @@ void sums_scalar(const KernelInput& in, const Batch& batch, Stretch stretch, Gro
     for (std::uint32_t half = 0; half < 2; ++half)
       sums_scalar_group(in, stretch, batch.group[p] | half, sums[2 * p + half]);
 }
-
-// ---- vector twins ---------------------------------------------------------
-
-void sums_vector(const KernelInput& in, const Batch& batch, Stretch stretch, GroupSums* sums) {
-  pairs::sums<pairs::PlainAdd>(in, batch, stretch, sums);
-}
-
-#if defined(__x86_64__)
-
-namespace {
-
-bool has_avx2_fma() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-}
-
-}  // namespace
-
-int kernels_here(NamedKernel (&out)[4]) {
-  int n = 0;
-  out[n++] = {"scalar", sums_scalar};
-  out[n++] = {"vector", sums_vector};
-  if (has_avx2_fma()) out[n++] = {"avx2", sums_avx2};
-  return n;
-}
-
-// The pairs kernel everywhere: PEXT is microcoded, some hundred cycles, on
-// AMD processors before Zen 3, and where it is fast its kernel gains nothing
-// now that only the few visits that can become a best are summed.
-SumKernel pick_kernel(bool allow_vector) {
-  if (!allow_vector) return sums_scalar;
-  return has_avx2_fma() ? sums_avx2 : sums_vector;
-}
-
-#else
-
-int kernels_here(NamedKernel (&out)[4]) {
-  out[0] = {"scalar", sums_scalar};
-  out[1] = {"vector", sums_vector};
-  return 2;
-}
-
-SumKernel pick_kernel(bool allow_vector) { return allow_vector ? sums_vector : sums_scalar; }
-
-#endif
 
 }  // namespace search

@@ -34,7 +34,7 @@ static_assert(lane_count * sizeof(float) == 1u << entry_shift);
 static_assert(max_free - lane_digit_count + entry_shift <= 32);
 
 struct KernelInput {
-  const float* values = nullptr;  // energy tables (see tables.h)
+  const float* values = nullptr;  // energy tables (see energy_tables.h)
   // Per arrival: in the low half its table's group bits shifted up by
   // entry_shift, below them entry_shift ones; in the high half the byte
   // offset of its table from `values`. So pext(g << entry_shift, lookup) is
@@ -76,26 +76,13 @@ struct Stretch {
 // stretch ends at index50 or index80.
 using SumKernel = void (*)(const KernelInput& in, const Batch& batch, Stretch stretch, GroupSums* sums);
 
+// The reference: lane by lane, group by group, as the criteria add. Each
+// target's vector kernel (targets.h) gives the same bits.
 void sums_scalar(const KernelInput& in, const Batch& batch, Stretch stretch, GroupSums* sums);
-void sums_vector(const KernelInput& in, const Batch& batch, Stretch stretch, GroupSums* sums);
-#if defined(__x86_64__)
-void sums_avx2(const KernelInput& in, const Batch& batch, Stretch stretch, GroupSums* sums);
-#endif
 
 // The stretches of arrivals 0..m - 1, split at the cuts. Returns the count
 // written to `out` (at most max_stretches).
 inline constexpr int max_stretches = 4;
 int split_stretches(const KernelInput& in, Stretch* out);
-
-struct NamedKernel {
-  const char* name;
-  SumKernel kernel;
-};
-
-// Every kernel this processor runs, the scalar one first.
-int kernels_here(NamedKernel (&out)[4]);
-
-// The pairs kernel for this processor (no PEXT), or the scalar one.
-SumKernel pick_kernel(bool allow_vector);
 
 }  // namespace search

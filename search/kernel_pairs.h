@@ -1,8 +1,6 @@
-// The vector kernel's source, compiled once for every processor (in
-// kernel.cpp) and once more for AVX2 and FMA (in
-// kernel_avx2.cpp, with those instructions enabled for that file
-// alone). Everything here has internal linkage, so that no function compiled
-// for AVX2 can stand in for one that every processor must run.
+// The vector kernel's source, compiled by every target (targets.h) with the
+// addition of its late sums (`Add`). Everything here has internal linkage, so
+// that no function compiled for one target stands in for another's.
 //
 // Before index80 - 1 the six pairs (twelve groups) at once, their total
 // sums in twelve registers; from there on three pairs at a time, their total

@@ -1,8 +1,10 @@
 // The eight lanes of a group side by side, for the walk and the scorers;
 // each operation is the IEEE operation of the scalar code, so both twins give
 // the same bits: one in the compiler's vector types for every processor, and
-// on x86 one in SSE2 registers, which every x86-64 processor has (the one the
-// program runs there). Both are built on x86, and the tests run both.
+// on x86 one in SSE2 registers, which every x86-64 processor has. Each target
+// (targets.h) compiles the twin it runs; everything here has internal
+// linkage, so that no function compiled for one target stands in for
+// another's.
 #pragma once
 
 #include <cstdint>
@@ -65,6 +67,8 @@ inline std::uint32_t criteria_lanes(const GroupSums& sums, float* definition, do
 }  // namespace
 }  // namespace portable_lanes
 
+namespace {
+
 // The twins as policies of the walk: Lanes::add, Lanes::verdicts, Lanes::criteria.
 struct PortableLanes {
   static void add(float* out, const float* partial, const double* term) {
@@ -77,6 +81,8 @@ struct PortableLanes {
     return portable_lanes::criteria_lanes(sums, definition, ratio);
   }
 };
+
+}  // namespace
 
 #if defined(__SSE2__)
 namespace sse2_lanes {
@@ -137,6 +143,8 @@ inline std::uint32_t criteria_lanes(const GroupSums& sums, float* definition, do
 }  // namespace
 }  // namespace sse2_lanes
 
+namespace {
+
 struct Sse2Lanes {
   static void add(float* out, const float* partial, const double* term) { sse2_lanes::add_lanes(out, partial, term); }
   static void verdicts(const float* a, const Tolerance& t, std::uint32_t& accepted, std::uint32_t& faults) {
@@ -146,9 +154,7 @@ struct Sse2Lanes {
     return sse2_lanes::criteria_lanes(sums, definition, ratio);
   }
 };
-using FastLanes = Sse2Lanes;  // what the program runs
-#else
-using FastLanes = PortableLanes;
+}  // namespace
 #endif
 
 }  // namespace search

@@ -43,7 +43,7 @@ std::int64_t first_true(std::int64_t lo, std::int64_t hi, Pred pred) {
 
 Verdict literal_verdict(float required, float absorption, float tolerance) {
   if (required == 0.0f) return Verdict::reject;
-  if (std::isinf(acoustics::f32((double(required) - double(absorption)) / double(required)))) return Verdict::fault;
+  if (std::isinf(rio::f32((double(required) - double(absorption)) / double(required)))) return Verdict::fault;
   return acoustics::within_tolerance(required, absorption, tolerance) ? Verdict::accept : Verdict::reject;
 }
 

@@ -19,11 +19,9 @@
 
 #include "acoustics/visit.h"
 #include "hallfiles/fixed_tables.h"
+#include "search/fixed_table_names.h"
 
 namespace search {
-
-// The search reads the hall from the shared fixed tables.
-using namespace hallfiles;
 
 inline constexpr int max_free = 30;         // digits of an assignment
 // The search takes at most 34 surfaces: the 2^(n - 4) visits fit 32 bits,

@@ -1,6 +1,5 @@
+// One seat's energy sums: the offsets of a chunk's pairs and their sums.
 #include "search/seat_sums.h"
-
-#include "search/lanes.h"
 
 namespace search {
 namespace {
@@ -64,10 +63,6 @@ void sum_pairs(const SeatSums& seat, SumKernel kernel, const std::int32_t* base,
       }
       kernel(seat.input, batch, stretch, sums + 2 * from);
     }
-}
-
-std::uint32_t criteria_of(const GroupSums& sums, float* definition, double* ratio, bool portable) {
-  return portable ? PortableLanes::criteria(sums, definition, ratio) : FastLanes::criteria(sums, definition, ratio);
 }
 
 }  // namespace search

@@ -14,7 +14,7 @@
 
 #include "search/kernel.h"
 #include "search/plan.h"
-#include "search/tables.h"
+#include "search/energy_tables.h"
 #include "search/walk.h"
 
 namespace search {
@@ -53,11 +53,5 @@ const float* entry_of(const SeatSums& seat, const std::int32_t* base, std::uint3
 // nothing.
 void sum_pairs(const SeatSums& seat, SumKernel kernel, const std::int32_t* base, const ChunkVisits& chunk,
                int first, int count, GroupSums* sums);
-
-// The definition and the ratio s80 / sL of every lane of a group from its
-// sums, as the criteria compute them; returns one bit per lane whose
-// criteria would fault (see criteria_fault). Call with the traps masked.
-// `portable`: the lanes' twin for every processor (see lanes.h).
-std::uint32_t criteria_of(const GroupSums& sums, float* definition, double* ratio, bool portable);
 
 }  // namespace search

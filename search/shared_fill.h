@@ -1,7 +1,9 @@
 // Work handed out to the threads of a search before its visits: items 0 to
 // count - 1 (the arrivals' tables), each taken by the first thread to ask,
 // and every thread waiting until all are done, so that a thread that starts
-// late finds them done.
+// late finds them done. A fill that throws lets the waiting threads go: they
+// learn that the items will never all be done, and the failure goes on up
+// from the thread that met it.
 #pragma once
 
 #include <atomic>
@@ -14,22 +16,37 @@ class SharedFill {
  public:
   explicit SharedFill(int count) : count_(count) {}
 
-  // Calls fill(i) for every item nobody has taken yet, then waits for the rest.
+  // Calls fill(i) for every item nobody has taken yet, then waits for the
+  // rest. True when every item is done; false when another thread's fill
+  // threw, and a fill of this thread that throws throws on.
   template <class Fill>
-  void fill_then_wait(Fill fill) {
+  bool fill_then_wait(Fill fill) {
     int done = 0;
-    for (int i; (i = next_.fetch_add(1)) < count_; ++done) fill(i);
+    try {
+      for (int i; (i = next_.fetch_add(1)) < count_; ++done) fill(i);
+    } catch (...) {
+      abandon();
+      throw;
+    }
     if (done > 0 && filled_.fetch_add(done, std::memory_order_release) + done == count_) {
       const std::lock_guard lock(mutex_);
       all_filled_.notify_all();
     }
     if (filled_.load(std::memory_order_acquire) < count_) {
       std::unique_lock lock(mutex_);
-      all_filled_.wait(lock, [&] { return filled_.load(std::memory_order_acquire) >= count_; });
+      all_filled_.wait(lock, [&] { return abandoned_ || filled_.load(std::memory_order_acquire) >= count_; });
     }
+    const std::lock_guard lock(mutex_);
+    return !abandoned_;
   }
 
  private:
+  void abandon() {
+    const std::lock_guard lock(mutex_);
+    abandoned_ = true;
+    all_filled_.notify_all();
+  }
+
   const int count_;
   std::atomic<int> next_{0};
   std::atomic<int> filled_{0};
@@ -38,6 +55,7 @@ class SharedFill {
   // ever.
   std::mutex mutex_;
   std::condition_variable all_filled_;
+  bool abandoned_ = false;  // under mutex_
 };
 
 }  // namespace search

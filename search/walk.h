@@ -20,6 +20,8 @@
 #include <cstdint>
 
 #include "search/plan.h"
+#include "search/runner.h"
+#include "search/targets.h"
 
 namespace search {
 
@@ -40,10 +42,10 @@ struct FirstFault {
   void keep(std::uint32_t f, int at) {
     if (std::int64_t(f) > assignment) assignment = f, where = at;
   }
-  void merge(const FirstFault& other) {
-    if (other.assignment > assignment) *this = other;
-  }
 };
+inline void merge(FirstFault& into, const FirstFault& other) {
+  if (other.assignment > into.assignment) into = other;
+}
 
 struct WalkOutcome {
   FirstFault fault;
@@ -97,25 +99,32 @@ struct WalkSetup {
   bool traps = true;        // the faults of the literal search trap
   std::int64_t floor = -1;  // only assignments above it count
   int chunk_digits = 0;     // low group digits per chunk
-  bool portable_lanes = false;  // the lanes' twin for every processor even where a faster one is built
+  WalkKernel walk = nullptr;  // the target's (targets.h)
 };
 
-class Walker {
+// One worker's walk over the chunks it is handed (see runner.h).
+class Walker final : public ChunkWalker<FirstFault> {
  public:
   Walker(const WalkSetup& setup, Scorer& scorer);
   // Walks chunk c; false when it lies wholly at or below `skip_to` (or the
   // floor) and was passed over.
   bool scan(std::uint32_t chunk, std::int64_t skip_to);
+  void walk(std::uint32_t chunk, const FirstFault& known) override { scan(chunk, known.assignment); }
+  const FirstFault& first_fault() const override { return outcome_.fault; }
+  void finish() override { scorer_.finish(); }
   const WalkOutcome& outcome() const { return outcome_; }
+
+  // The steps from `step` on, the lanes side by side: the walk's kernel,
+  // compiled by each target (walk_lanes.h).
+  template <class Lanes>
+  void walk_steps(int step, std::uint32_t f, std::uint32_t low);
 
  private:
   enum class Role : std::uint8_t { constant, fixed, lane, low };
   template <class Lanes>
-  void walk(int step, std::uint32_t f, std::uint32_t low);
-  template <class Lanes>
   void leaf(const float* absorption, std::uint32_t f, std::uint32_t low);
 
-  WalkSetup s_;
+  WalkSetup setup_;
   const Plan& plan_;
   Scorer& scorer_;
   Role role_[max_surfaces] = {};

@@ -11,24 +11,13 @@
 
 namespace search {
 
-void merge(Winners& into, const Winners& other) {
-  if (other.definition.found &&
-      definition_better(other.definition.value, other.definition.assignment, into.definition))
-    into.definition = other.definition;
-  if (other.clarity.found && clarity_better(other.clarity.value, other.clarity.assignment, into.clarity)) {
-    into.clarity = other.clarity;
-    into.clarity_ratio = other.clarity_ratio;
-  }
-  into.summed += other.summed;
-}
-
-WinnersScorer::WinnersScorer(const WinnersSetup& setup) : s_(setup), plan_(*setup.seat->plan) {
-  if (s_.bounds != nullptr && s_.bounds->usable && s_.known != nullptr)
-    bounds_ = std::make_unique<ChunkBounds>(*s_.bounds, plan_, s_.chunk_digits, s_.bound_kernel);
+WinnersScorer::WinnersScorer(const WinnersSetup& setup) : setup_(setup), plan_(*setup.seat->plan) {
+  if (setup_.bounds != nullptr && setup_.bounds->usable && setup_.known != nullptr)
+    bounds_ = std::make_unique<ChunkBounds>(*setup_.bounds, plan_, setup_.chunk_digits, setup_.target->bounds);
 }
 
 void WinnersScorer::score(ChunkVisits& chunk, FirstFault& faults) {
-  aim(*s_.seat, chunk.group, chunk.digits, chunk_base_);
+  aim(*setup_.seat, chunk.group, chunk.digits, chunk_base_);
   if (bounds_) {
     pass_over_hopeless(chunk);
   } else {
@@ -36,7 +25,7 @@ void WinnersScorer::score(ChunkVisits& chunk, FirstFault& faults) {
   }
   chunk.take_pairs();
   if (chunk.pair_count == 0) return;
-  sum_pairs(*s_.seat, s_.kernel, chunk_base_, chunk, 0, chunk.pair_count, sums_);
+  sum_pairs(*setup_.seat, setup_.kernel, chunk_base_, chunk, 0, chunk.pair_count, sums_);
   for (int g = 0; g < 2 * chunk.pair_count; ++g)
     score_group(sums_[g], chunk.group_pattern[g], chunk.group_lanes[g], faults);
 }
@@ -52,7 +41,7 @@ void WinnersScorer::pass_over_hopeless(ChunkVisits& chunk) {
   for (int low = 0; low < groups; ++low) {
     float* to = shared + std::size_t(low) * lane_count;
     if (chunk.accepted[low])
-      std::memcpy(to, entry_of(*s_.seat, chunk_base_, chunk.group, s_.bounds->shared, std::uint32_t(low)),
+      std::memcpy(to, entry_of(*setup_.seat, chunk_base_, chunk.group, setup_.bounds->shared, std::uint32_t(low)),
                   sizeof(float) * lane_count);
     else
       std::memset(to, 0, sizeof(float) * lane_count);
@@ -61,16 +50,16 @@ void WinnersScorer::pass_over_hopeless(ChunkVisits& chunk) {
 
   // The best ends known: every value here is a real that some accepted
   // visit reaches (a float, or the ratio in double of a best scored).
-  double definition = s_.known->definition.load(std::memory_order_relaxed);
-  double ratio = s_.known->ratio.load(std::memory_order_relaxed);
+  double definition = setup_.known->definition.load(std::memory_order_relaxed);
+  double ratio = setup_.known->ratio.load(std::memory_order_relaxed);
   if (winners_.definition.found) definition = std::max(definition, double(winners_.definition.value));
   if (winners_.clarity.found) ratio = std::min(ratio, winners_.clarity_ratio);
   float definition_here = -INFINITY, ratio_here = INFINITY;
   bounds_->best_ends(chunk.accepted, definition_here, ratio_here);
   definition = std::max(definition, double(definition_here));
   ratio = std::min(ratio, double(ratio_here));
-  s_.known->raise_definition(definition);
-  s_.known->lower_ratio(ratio);
+  setup_.known->raise_definition(definition);
+  setup_.known->lower_ratio(ratio);
   // In single precision, rounded so that no visit that may reach them is dropped.
   float definition_bar = float(definition);
   if (double(definition_bar) > definition) definition_bar = std::nextafter(definition_bar, -INFINITY);
@@ -87,11 +76,11 @@ void WinnersScorer::score_group(const GroupSums& sums, std::uint32_t pattern, st
   // Overflow, 0/0 and x/0 in the definition or the clarity, or log10(0).
   alignas(32) float definition[lane_count];
   alignas(64) double ratio[lane_count];
-  const std::uint32_t faulting = criteria_of(sums, definition, ratio, s_.portable_lanes);
+  const std::uint32_t faulting = setup_.target->criteria(sums, definition, ratio);
   for (std::uint32_t m = lanes; m != 0; m &= m - 1) {
     const int lane = __builtin_ctz(m);
     const std::uint32_t f = pattern | plan_.lane_pattern[lane];
-    if (s_.traps && (faulting >> lane & 1)) {
+    if (setup_.traps && (faulting >> lane & 1)) {
       faults.keep(f, 0);
       continue;
     }

@@ -12,31 +12,21 @@
 #include "search/bounds.h"
 #include "search/kernel.h"
 #include "search/seat_sums.h"
+#include "search/targets.h"
 #include "search/walk.h"
 
 namespace search {
 
-struct Winners {
-  Best definition;           // highest definition
-  Best clarity;              // lowest clarity
-  double clarity_ratio = 0;  // s80 / sL of the lowest clarity
-  std::uint64_t summed = 0;  // accepted visits whose sums were needed
-};
-
-// Merges `other` into `into` (the result does not depend on the order).
-void merge(Winners& into, const Winners& other);
-
 struct WinnersSetup {
   const SeatSums* seat = nullptr;
   SumKernel kernel = nullptr;
+  const Target* target = nullptr;  // the criteria's and the bounds' kernels
   bool traps = true;  // the faults of the literal search trap
-  bool portable_lanes = false;  // see lanes.h
   int chunk_digits = 0;
   // Where set (and usable), only the accepted visits that can become a best
   // are summed, against the bests the workers know.
   const BoundModel* bounds = nullptr;
   KnownBests* known = nullptr;
-  BoundKernel bound_kernel = bound_kernel_plain();
 };
 
 class WinnersScorer final : public Scorer {
@@ -49,7 +39,7 @@ class WinnersScorer final : public Scorer {
   void pass_over_hopeless(ChunkVisits& chunk);
   void score_group(const GroupSums& sums, std::uint32_t pattern, std::uint32_t lanes, FirstFault& faults);
 
-  WinnersSetup s_;
+  WinnersSetup setup_;
   const Plan& plan_;
   std::int32_t chunk_base_[max_arrivals] = {};  // per arrival, the chunk's first pair's offset
   GroupSums sums_[2 * max_chunk_pairs + batch_size];

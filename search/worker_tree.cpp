@@ -24,17 +24,29 @@ struct Tree {
   }
 };
 
+void run_subtree(Tree& tree, int index);
+
+// Starts worker `child`, or leaves it and its subtree out: a system short of
+// threads (std::system_error) leaves its share to the others; any other
+// failure of the start (no memory for the thread) ends the run like a
+// worker's. Nothing escapes, so that no started thread is left unjoined.
+std::thread start_child(Tree& tree, int child) noexcept {
+  try {
+    return tree.start([&tree, child] { run_subtree(tree, child); });
+  } catch (const std::system_error&) {
+  } catch (...) {
+    tree.fail(std::current_exception());
+  }
+  return {};
+}
+
 // Worker `index`: starts workers 2 index + 1 and 2 index + 2, does its own
 // share, and joins them, whatever happened to its own share.
 void run_subtree(Tree& tree, int index) {
   std::thread children[2];
   for (int k = 0; k < 2; ++k) {
     const int child = 2 * index + 1 + k;
-    if (child >= tree.count || tree.stop.load()) continue;
-    try {
-      children[k] = tree.start([&tree, child] { run_subtree(tree, child); });
-    } catch (const std::system_error&) {
-    }
+    if (child < tree.count && !tree.stop.load()) children[k] = start_child(tree, child);
   }
   try {
     (*tree.work)(index, tree.stop);

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "hallfiles/materials.h"
-#include "acoustics/rounding.h"
+#include "record_io/float_faults.h"
 #include "acoustics/sabine.h"
 #include "treatsel_seats/seat_preparation.h"
 
@@ -21,18 +21,7 @@ namespace {
 // The material table's coefficient of `record` at a band, stored as the
 // search stores coefficients.
 float table_coefficient(std::int32_t record, int position) {
-  return acoustics::f32(hallfiles::band_coefficient(record, position));
-}
-
-search::BandSeat band_seat(const treatsel::Tables& t) {
-  search::BandSeat seat;
-  seat.arrival_count = std::max(0, t.arrival_count);
-  seat.index50 = t.index50;
-  seat.index80 = t.index80;
-  seat.energy = &t.arrival_energy;
-  seat.reflection_count = &t.reflection_count;
-  seat.reflection_surface = &t.reflection_surface;
-  return seat;
+  return rio::f32(hallfiles::band_coefficient(record, position));
 }
 
 }  // namespace
@@ -61,7 +50,7 @@ search::BandHall make_band_hall(const Hall& hall, const std::vector<const Seat*>
   out.material_count = int(brief.materials.size());
   for (std::size_t m = 0; m < brief.materials.size(); ++m)
     for (std::size_t b = 0; b < brief.bands.size(); ++b) out.alpha[m][b] = brief.materials[m].alpha[b];
-  for (const Seat* seat : seats) out.seats.push_back(band_seat(seat->tables));
+  for (const Seat* seat : seats) out.seats.push_back(seat_arrivals(seat->tables));
   return out;
 }
 

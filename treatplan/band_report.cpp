@@ -77,7 +77,7 @@ std::string assignments_line(const AssignmentCount& n) {
   return line + ", free surfaces " + std::to_string(n.free_surfaces);
 }
 
-hallfiles::SeatScore plan_score(const SeatScore& s) { return {s.scored, s.definition, s.clarity}; }
+hallfiles::SeatScore plan_score(const search::SeatScore& s) { return {s.scored, s.definition, s.clarity}; }
 
 }  // namespace
 
@@ -126,6 +126,7 @@ std::string band_plan_csv(const search::BandHall& hall, const brief::Brief& brie
   plan.bands = brief.bands;
   for (std::size_t b = 0; b < brief.bands.size(); ++b)
     if (brief.scored(b)) plan.score_bands.push_back(brief.bands[b]);
+  plan.brief_sha256 = brief::sha256_of(brief);
   for (const BandRow& row : rows) {
     hallfiles::PlanRow line;
     line.kind = row.kind;
@@ -135,9 +136,9 @@ std::string band_plan_csv(const search::BandHall& hall, const brief::Brief& brie
       line.codes.push_back({c.label, c.code});
       line.materials.push_back(c.material);
     }
-    for (const SeatScore& s : row.means) line.seats.push_back(plan_score(s));
+    for (const search::SeatScore& s : row.means) line.seats.push_back(plan_score(s));
     line.rt = row.times;
-    for (const SeatScore& s : row.band_seats) line.band_seats.push_back(plan_score(s));
+    for (const search::SeatScore& s : row.band_seats) line.band_seats.push_back(plan_score(s));
     plan.rows.push_back(std::move(line));
   }
   return hallfiles::plan_text(plan);

@@ -9,7 +9,6 @@
 #include "hallfiles/plan_file.h"
 #include "search/bands.h"
 #include "treatplan/hall.h"
-#include "treatplan/scores.h"
 
 namespace treatplan {
 
@@ -19,9 +18,9 @@ namespace treatplan {
 struct BandRow {
   hallfiles::PlanKind kind = hallfiles::PlanKind::front;
   search::BandChoice choice;
-  std::vector<SeatScore> means;       // by seat
+  std::vector<search::SeatScore> means;       // by seat
   std::vector<float> times;           // by band
-  std::vector<SeatScore> band_seats;  // seat by seat, then by scoring band in the order of bands
+  std::vector<search::SeatScore> band_seats;  // seat by seat, then by scoring band in the order of bands
 };
 
 // The definition winner, the clarity winner (each when it beat its starting

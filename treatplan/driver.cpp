@@ -53,6 +53,7 @@ std::vector<SeatFile> seat_files(const Options& options) {
   // The record library would create a missing file empty.
   for (const SeatFile& file : files) {
     if (!is_seat_file(file)) stop("no seat file " + file.path + ": it does not exist or is not a file");
+    if (is_empty_seat_file(file)) stop(empty_seat_file_cause(file));
     if (!hallfiles::can_name_in_plan(file.path))
       stop("the seat file name " + file.path + " holds a line end, which plan.csv cannot name");
   }
@@ -97,7 +98,7 @@ SeatsOfHall read_seats_of_hall(const Options& options) {
 }
 
 void stop_front_overflow() {
-  stop("the front holds more than " + std::to_string(front_capacity) +
+  stop("the front holds more than " + std::to_string(search::front_capacity) +
        " assignments that no other beats; nothing is written");
 }
 
@@ -114,14 +115,14 @@ int run_treatplan(const Options& options) {
   const PlanPlace& plan = read.plan;
   say(hall_report(hall, seats));
 
-  const PlanResult result = plan_treatments(hall, seats, options.run);
+  const search::VisitResult result = search::search_seats(hall.search, options.run);
   if (result.fault.found()) {
     meet_fault(hall, seats, result.fault);
     fault_not_met_again("a visit");
   }
   if (result.front_overflow) stop_front_overflow();
 
-  const std::vector<PlanRow> rows = plan_rows(hall, seats, result);
+  const std::vector<PlanRow> rows = plan_rows(hall, result);
   say(plan_report(hall, rows, seats.size()));
   if (const std::string why = write_plan_file(plan, plan_csv(hall, rows, seats)); !why.empty()) stop(why);
   say({"wrote " + plan.shown});

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "treatplan/hall.h"
-#include "treatplan/plan_run.h"
 #include "treatplan/seat.h"
 #include "treatplan/seat_files.h"
 
@@ -17,7 +16,7 @@ struct Options {
   std::optional<std::string> dir;  // the folder plan.csv goes into, as typed; none: c:\plan.csv
   std::vector<std::string> files;  // the seats' result files as typed; none: c:\sonwi\sonw*.txt
   std::optional<std::string> brief;  // the design brief as typed; none: treatsel's one band and two candidates
-  RunOptions run;
+  search::SearchOptions run;
 };
 
 // Ends the run with an error of treatplan's own (no file, an unusable

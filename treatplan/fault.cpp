@@ -2,18 +2,18 @@
 
 
 #include "record_io/record_io.h"
-#include "treatplan/scores.h"
 #include "acoustics/criteria.h"
 #include "acoustics/visit.h"
 
 namespace treatplan {
 
-void meet_fault(const Hall& hall, const std::vector<const Seat*>& seats, const Fault& fault) {
+void meet_fault(const Hall& hall, const std::vector<const Seat*>& seats, const search::VisitFault& fault) {
   const treatsel::Tables& first = seats.front()->tables;
   hallfiles::SurfaceReals coefficients;
-  coefficients_of_visit(hall, first.material_table, std::uint32_t(fault.visit), coefficients);
+  search::coefficients_of_visit(hall.search, std::uint32_t(fault.visit), coefficients);
   rio::set_math_fault_note(fault_note(*seats.front()));
-  const float absorption = absorption_of_visit(hall, coefficients, first.areas);
+  const float absorption =
+      acoustics::visit_absorption(hall.fixed_absorption, coefficients, first.areas, hall.surface_count);
   if (!acoustics::within_tolerance(hall.required_absorption, absorption)) return;
   // Static: the trap does not return, and the harnesses that catch it must
   // find nothing left allocated.

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "treatplan/hall.h"
-#include "treatplan/plan_result.h"
 
 namespace treatplan {
 
@@ -14,6 +13,6 @@ namespace treatplan {
 // of every seat in input order, each with the fault note naming its file.
 // With the traps on, the faulting operation ends the run with the
 // arithmetic-fault report; returns only when nothing trapped.
-void meet_fault(const Hall& hall, const std::vector<const Seat*>& seats, const Fault& fault);
+void meet_fault(const Hall& hall, const std::vector<const Seat*>& seats, const search::VisitFault& fault);
 
 }  // namespace treatplan

@@ -78,6 +78,14 @@ Hall make_hall(const std::vector<const Seat*>& seats) {
     else
       ++hall.free_count;
   }
+  search::SeatsHall& s = hall.search;
+  s.surface_count = hall.surface_count;
+  s.codes = hall.surfaces;
+  s.areas = &first.tables.areas;
+  s.materials = &first.tables.material_table;
+  s.fixed_absorption = hall.fixed_absorption;
+  s.required_absorption = hall.required_absorption;
+  for (const Seat* seat : seats) s.seats.push_back(seat_arrivals(seat->tables));
   return hall;
 }
 
@@ -90,12 +98,15 @@ void codes_of_visit(const Hall& hall, std::uint32_t k, hallfiles::SurfaceTable& 
   }
 }
 
-void coefficients_of_visit(const Hall& hall, const hallfiles::MaterialTable& materials, std::uint32_t k,
-                           hallfiles::SurfaceReals& coefficients) {
-  hallfiles::SurfaceTable surfaces;
-  codes_of_visit(hall, k, surfaces);
-  for (int o = 1; o <= hall.surface_count; ++o)
-    coefficients(o) = acoustics::absorption_of(materials, surfaces(o).treatment);
+search::SeatArrivals seat_arrivals(const treatsel::Tables& t) {
+  search::SeatArrivals seat;
+  seat.arrival_count = std::max(0, t.arrival_count);
+  seat.index50 = t.index50;
+  seat.index80 = t.index80;
+  seat.energy = &t.arrival_energy;
+  seat.reflection_count = &t.reflection_count;
+  seat.reflection_surface = &t.reflection_surface;
+  return seat;
 }
 
 }  // namespace treatplan

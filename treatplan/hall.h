@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "search/two_materials.h"
 #include "treatplan/seat.h"
 
 namespace treatplan {
@@ -26,7 +27,11 @@ struct Hall {
   std::uint32_t visit_count = 0;   // 2^(surface_count - 4), k = N - 1 down to 0
   std::vector<std::int32_t> kept_out;  // labels of the code-1 surfaces, by position
   int free_count = 0;
+  search::SeatsHall search;  // the hall and its seats as the search takes them
 };
+
+// A seat's arrivals as the searches take them.
+search::SeatArrivals seat_arrivals(const treatsel::Tables& t);
 
 // The hall of the seats (read, and checked to be of one hall).
 Hall make_hall(const std::vector<const Seat*>& seats);
@@ -34,9 +39,5 @@ Hall make_hall(const std::vector<const Seat*>& seats);
 // `surfaces` as visit k leaves it: the hall's codes, and 5 or 6 by digit
 // (o - 5) of k for every free surface.
 void codes_of_visit(const Hall& hall, std::uint32_t k, hallfiles::SurfaceTable& surfaces);
-
-// The absorption coefficient of every position under visit k.
-void coefficients_of_visit(const Hall& hall, const hallfiles::MaterialTable& materials, std::uint32_t k,
-                           hallfiles::SurfaceReals& coefficients);
 
 }  // namespace treatplan

@@ -3,7 +3,7 @@
 #include "hallcli/command_line.h"
 #include "record_io/program.h"
 #include "treatplan/driver.h"
-#include "treatplan/plan_result.h"
+#include "treatplan/material_list.h"
 #include "treatplan/seat.h"
 
 namespace {
@@ -56,6 +56,11 @@ constexpr const char* description =
     "follow; the brief is copied beside it as brief.toml, both written or\n"
     "neither. A bad brief ends the run with its message before any seat is read.\n"
     "\n"
+    "With --materials, the library of materials: every entry's name, group and\n"
+    "coefficients from 125 to 8000 Hz (- where the source gives none), or those\n"
+    "of GROUP alone; nothing else is read or written. A brief's material takes\n"
+    "an entry with use = \"<name>\".\n"
+    "\n"
     "A file that cannot be read, seats of different halls, or an arithmetic\n"
     "fault end the run with an error report on standard error and exit status\n"
     "1, and nothing is written.\n";
@@ -63,7 +68,7 @@ constexpr const char* description =
 }  // namespace
 
 int main(int argc, char** argv) {
-  static_assert(treatplan::front_capacity == 4096 && treatplan::max_seats == 64, "the help text states both");
+  static_assert(search::front_capacity == 4096 && treatplan::max_seats == 64, "the help text states both");
   CLI::App app{description, "treatplan"};
   hallcli::set_up(app);
   treatplan::Options options;
@@ -73,7 +78,14 @@ int main(int argc, char** argv) {
   app.add_option("--brief", options.brief, "The design brief (TOML): bands, targets, catalogue")
       ->type_name("FILE")
       ->check([](const std::string& file) { return file.empty() ? std::string("an empty path names no file") : ""; });
+  std::string group;
+  CLI::Option* materials =
+      app.add_option("--materials", group, "List the library of materials, or its GROUP alone, and end")
+          ->type_name("GROUP")
+          ->expected(0, 1);
   app.add_option("FILE", options.files, "A seat's ray-trace result file (default: c:\\sonwi\\sonw*.txt)");
   if (const auto status = hallcli::parse(app, argc, argv)) return *status;
+  if (materials->count() > 0)
+    return rio::with_memory_report([&group] { return treatplan::run_material_list(group); });
   return rio::with_memory_report([&options] { return treatplan::run_treatplan(options); });
 }

@@ -57,7 +57,7 @@ namespace {
 
 void winner_lines(std::vector<std::string>& lines, const ToldRow& row) {
   for (std::size_t s = 0; s < row.seats.size(); ++s) {
-    const SeatScore& score = row.seats[s];
+    const search::SeatScore& score = row.seats[s];
     lines.push_back(cat("  seat ", number(s + 1), ": ",
                         score.scored ? cat("definition ", real_text(score.definition), ", clarity ",
                                            real_text(score.clarity))
@@ -76,14 +76,14 @@ const ToldRow* row_of_kind(const std::vector<ToldRow>& rows, hallfiles::PlanKind
 
 std::string real_text(float value) { return hall::shortest_real(value); }
 
-std::vector<PlanRow> plan_rows(const Hall& hall, const std::vector<const Seat*>& seats, const PlanResult& result) {
+std::vector<PlanRow> plan_rows(const Hall& hall, const search::VisitResult& result) {
   std::vector<PlanRow> rows;
-  auto add = [&](hallfiles::PlanKind kind, const Choice& c) {
-    rows.push_back({kind, c, score_visit(hall, seats, c.visit)});
+  auto add = [&](hallfiles::PlanKind kind, const search::VisitChoice& c) {
+    rows.push_back({kind, c, search::score_visit(hall.search, c.visit)});
   };
   if (result.definition) add(hallfiles::PlanKind::definition, *result.definition);
   if (result.clarity) add(hallfiles::PlanKind::clarity, *result.clarity);
-  for (const Choice& c : result.front) add(hallfiles::PlanKind::front, c);
+  for (const search::VisitChoice& c : result.front) add(hallfiles::PlanKind::front, c);
   return rows;
 }
 
@@ -137,7 +137,7 @@ std::vector<std::string> result_lines(const std::vector<ToldRow>& rows) {
 std::vector<std::string> plan_report(const Hall& hall, const std::vector<PlanRow>& rows, std::size_t seat_count) {
   std::vector<ToldRow> told;
   for (const PlanRow& row : rows) {
-    std::vector<SeatScore> seats(row.scores.seats.begin(), row.scores.seats.begin() + std::ptrdiff_t(seat_count));
+    std::vector<search::SeatScore> seats(row.scores.seats.begin(), row.scores.seats.begin() + std::ptrdiff_t(seat_count));
     told.push_back({row.kind, row.choice.worst_definition, row.choice.worst_clarity, std::move(seats),
                     codes_text(hall, row.choice.visit)});
   }
@@ -156,7 +156,7 @@ std::string plan_csv(const Hall& hall, const std::vector<PlanRow>& rows, const s
     hallfiles::SurfaceTable surfaces;
     codes_of_visit(hall, row.choice.visit, surfaces);
     for (int p = 1; p <= hall.surface_count; ++p) line.codes.push_back({surfaces(p).label, surfaces(p).treatment});
-    for (const SeatScore& score : row.scores.seats) line.seats.push_back({score.scored, score.definition, score.clarity});
+    for (const search::SeatScore& score : row.scores.seats) line.seats.push_back({score.scored, score.definition, score.clarity});
     plan.rows.push_back(std::move(line));
   }
   return hallfiles::plan_text(plan);

@@ -6,8 +6,6 @@
 
 #include "hallfiles/plan_file.h"
 #include "treatplan/hall.h"
-#include "treatplan/plan_result.h"
-#include "treatplan/scores.h"
 
 namespace treatplan {
 
@@ -17,13 +15,13 @@ std::string real_text(float value);
 // One row of plan.csv: a winner or a front entry, with every seat's scores.
 struct PlanRow {
   hallfiles::PlanKind kind = hallfiles::PlanKind::front;
-  Choice choice;
-  VisitScores scores;
+  search::VisitChoice choice;
+  search::VisitScores scores;
 };
 
 // The definition winner, the clarity winner (each when it beat its starting
 // value) and the front in descending worst definition.
-std::vector<PlanRow> plan_rows(const Hall& hall, const std::vector<const Seat*>& seats, const PlanResult& result);
+std::vector<PlanRow> plan_rows(const Hall& hall, const search::VisitResult& result);
 
 // Console lines before the search: the seats, the surfaces kept out, the
 // required absorption, the visits.
@@ -40,7 +38,7 @@ void wrap(std::vector<std::string>& lines, const std::string& lead, const std::s
 struct ToldRow {
   hallfiles::PlanKind kind = hallfiles::PlanKind::front;
   float worst_definition = 0, worst_clarity = 0;
-  std::vector<SeatScore> seats;  // in input order
+  std::vector<search::SeatScore> seats;  // in input order
   std::string codes;             // "label:code ..." in treatsel's order
 };
 

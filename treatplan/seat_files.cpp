@@ -139,6 +139,19 @@ bool is_seat_file(const SeatFile& file) {
   return fs::is_regular_file(host_path(host), error);
 }
 
+bool is_empty_seat_file(const SeatFile& file) {
+  std::error_code error;
+  const std::string host = file.kind == rio::PathKind::typed ? file.path : hallfiles::host_path_of(file.path);
+  return fs::file_size(host_path(host), error) == 0 && !error;
+}
+
+std::string empty_seat_file_cause(const SeatFile& file) {
+  const std::string result(hallfiles::result_path);
+  return "the seat file " + file.path + " is empty, as no ray tracer's export is: most likely a treatsel run in a " +
+         "folder without the seat's results left it so (treatsel creates " + result +
+         " empty where it is missing); export the seat's results into it again, or remove it";
+}
+
 PlanPlace plan_place(const std::optional<std::string>& dir) {
   if (!dir) {
     const fs::path host = host_path(hallfiles::host_path_of(hallfiles::plan_path));

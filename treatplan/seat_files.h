@@ -51,6 +51,12 @@ SeatListing default_seat_files();
 // Whether `file` is there to be read, as a file.
 bool is_seat_file(const SeatFile& file);
 
+// Whether the seat's file (there, as a file) holds nothing at all, and the
+// likely cause: no ray tracer exports an empty file, but treatsel, run where
+// its result file is missing, creates it empty.
+bool is_empty_seat_file(const SeatFile& file);
+std::string empty_seat_file_cause(const SeatFile& file);
+
 // Where plan.csv goes: c:\plan.csv, or DIR/plan.csv for the folder typed after -o.
 struct PlanPlace {
   std::string shown;   // the path in messages: c:\plan.csv, or DIR as typed with plan.csv after it

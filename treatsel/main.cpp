@@ -11,7 +11,7 @@ treatsel::Tables tables;
 void run() { treatsel::run_treatsel(tables); }
 
 constexpr const char* help =
-    "usage: treatsel [--help | --version]\n"
+    "usage: treatsel [-C DIR] [--help | --version]\n"
     "\n"
     "Reads the results a ray tracer exported for one receiver of a lecture\n"
     "hall (its surfaces and corner nodes, five room parameters and the\n"
@@ -31,6 +31,9 @@ constexpr const char* help =
     "drive letter is dropped and backslashes become slashes, so treatsel reads\n"
     "sonwi/sonw11.txt and writes ampmod in the folder it is run in.\n"
 #endif
+    "With -C DIR treatsel runs as if started in DIR, and DIR stands for the root\n"
+    "of the drive on every host: it reads DIR/sonwi/sonw11.txt and writes\n"
+    "DIR/ampmod.\n"
     "\n"
     "Progress and results go to standard output. A file that cannot be read,\n"
     "or holds more than the program can take, ends the run with an error\n"

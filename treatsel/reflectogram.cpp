@@ -3,14 +3,12 @@
 #include <cmath>
 
 #include "hallfiles/paths.h"
+#include "record_io/float_faults.h"
 #include "record_io/record_io.h"
 #include "treatsel/console.h"
 #include "treatsel/refusal.h"
-#include "acoustics/rounding.h"
 
 namespace treatsel {
-
-using acoustics::f32;
 
 using hallfiles::result_unit;
 
@@ -100,8 +98,8 @@ void reflectogram(const std::int32_t& arrival_count, ArrivalReals& arrival_time,
   index50 = 0;
   index80 = 0;
   for (int i = 1; i <= m; ++i) {
-    arrival_time(i) = f32(double(arrival_time(i)) - double(t0));
-    arrival_energy(i) = f32(std::pow(10.0, double(arrival_level(i)) / 10.0));
+    arrival_time(i) = rio::f32(double(arrival_time(i)) - double(t0));
+    arrival_energy(i) = rio::f32(std::pow(10.0, double(arrival_level(i)) / 10.0));
     const std::int32_t rounded_time = rounded_milliseconds(arrival_time(i));
     if (rounded_time < 20) index20 = i;
     if (rounded_time < 50) index50 = i;

@@ -24,10 +24,8 @@
 #include "acoustics/criteria.h"
 #include "acoustics/visit.h"
 #include "treatsel/search.h"
-#include "search/plan.h"
-#include "search/run.h"
+#include "search/two_materials.h"
 #include "treatsel/search_steps.h"
-#include "search/tables.h"
 
 namespace treatsel {
 namespace {
@@ -95,7 +93,7 @@ void set_coefficients(SurfaceReals& surface_coeff, const search::Plan& plan, std
 
 }  // namespace
 
-void revtime_with(const search::RunOptions& options, const SearchItems& s) {
+void revtime_with(const search::SearchOptions& options, const SearchItems& s) {
   const std::int32_t surface_count = s.surface_count, arrival_count = s.arrival_count;
   const std::int32_t index50 = s.index50, index80 = s.index80;
   const ArrivalInts& reflection_count = s.reflection_count;
@@ -132,11 +130,11 @@ void revtime_with(const search::RunOptions& options, const SearchItems& s) {
 
   if (kept.definition.found && kept.definition.value > s.best_definition) {
     s.best_definition = kept.definition.value;
-    assign(s.best_definition_surfaces, surfaces, *plan, kept.definition.assignment);
+    assign(s.best_definition_surfaces, surfaces, *plan, kept.definition.entry);
   }
   if (kept.clarity.found && kept.clarity.value < s.best_clarity) {
     s.best_clarity = kept.clarity.value;
-    assign(s.best_clarity_surfaces, surfaces, *plan, kept.clarity.assignment);
+    assign(s.best_clarity_surfaces, surfaces, *plan, kept.clarity.entry);
   }
   // The criteria of the last accepted visit, worked out again as they were.
   if (kept.last_accepted >= 0) {
@@ -166,7 +164,7 @@ void revtime_with(const search::RunOptions& options, const SearchItems& s) {
   end_search();
 }
 
-void revtime_on(const SearchItems& items) { revtime_with(search::RunOptions{}, items); }
+void revtime_on(const SearchItems& items) { revtime_with(search::SearchOptions{}, items); }
 
 void revtime(const std::int32_t& surface_count, const std::int32_t& arrival_count, const float& free_path,
              const std::int32_t& index20, const std::int32_t& index50, const std::int32_t& index80,

@@ -3,12 +3,12 @@
 #pragma once
 
 #include "treatsel/search_items.h"
-#include "search/run.h"
+#include "search/two_materials.h"
 
 namespace treatsel {
 
 // revtime on the chosen threads and kernel. Leaves every item exactly as
 // revtime_reference does.
-void revtime_with(const search::RunOptions& options, const SearchItems& items);
+void revtime_with(const search::SearchOptions& options, const SearchItems& items);
 
 }  // namespace treatsel

@@ -2,18 +2,16 @@
 
 #include <cmath>
 
+#include "record_io/float_faults.h"
 #include "treatsel/console.h"
-#include "acoustics/rounding.h"
 
 namespace treatsel {
-
-using acoustics::f32;
 
 float distance(const NodeRecord& p, const NodeRecord& q) {
   const double dx = double(q.x) - double(p.x);
   const double dy = double(q.y) - double(p.y);
   const double dz = double(q.z) - double(p.z);
-  return f32(std::sqrt(dx * dx + dy * dy + dz * dz));
+  return rio::f32(std::sqrt(dx * dx + dy * dy + dz * dz));
 }
 
 // A flat triangle can give a product just below zero through rounding; it
@@ -23,7 +21,7 @@ float heron_area(float s, float a, float b, float c) {
   const double product = (double(s) - double(a)) * (double(s) - double(b)) *
                          (double(s) - double(c)) * double(s);
   if (product < 0.0) return 0.0f;
-  return f32(std::sqrt(product));
+  return rio::f32(std::sqrt(product));
 }
 
 void totarea(const NodeTable& nodes, const SurfaceTable& surfaces,
@@ -43,13 +41,13 @@ void totarea(const NodeTable& nodes, const SurfaceTable& surfaces,
     const float d13 = distance(p1, p3);
     const float d14 = distance(p1, p4);
     const float d34 = distance(p3, p4);
-    const float s1 = f32((double(d13) + double(d23) + double(d12)) / 2.0);
+    const float s1 = rio::f32((double(d13) + double(d23) + double(d12)) / 2.0);
     const float a1 = heron_area(s1, d13, d23, d12);
-    const float s2 = f32((double(d34) + double(d13) + double(d14)) / 2.0);
+    const float s2 = rio::f32((double(d34) + double(d13) + double(d14)) / 2.0);
     const float a2 = heron_area(s2, d13, d34, d14);
-    areas(i) = f32(double(a2) + double(a1));
+    areas(i) = rio::f32(double(a2) + double(a1));
     console::line(areas(i));
-    total_area = f32(double(areas(i)) + double(total_area));
+    total_area = rio::f32(double(areas(i)) + double(total_area));
   }
 }
 

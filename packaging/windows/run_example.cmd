@@ -1,31 +1,43 @@
 @echo off
-rem The bundled example hall, the whole chain: hallmesh, imagesource (the
-rem stand-in for the ray tracer) with six seats, treatsel on seat 1,
-rem treatplan on all six, hallview. The programs read and write fixed paths
-rem in the root of drive C:, so the example runs there.
-rem   run_example.cmd       asks before it replaces files, waits for a key at the end
-rem   run_example.cmd /y    replaces them without asking and does not wait
+rem The bundled example hall, the whole chain in a study folder of the
+rem user's: hallmesh, imagesource (the stand-in for the ray tracer) with six
+rem seats, treatsel on seat 1, treatplan on all six, hallview; then treatplan
+rem for the design brief brief.toml in the study's bands folder, and hallview
+rem on that plan. Every program runs with -C, so the study folder stands for
+rem the root of drive C: and no step needs administrator rights.
+rem   run_example.cmd [/y] [FOLDER]
+rem     FOLDER  the study folder (default: %USERPROFILE%\lecture-hall-example)
+rem     /y      replaces an earlier run's files without asking and does not
+rem             wait for a key at the end
 setlocal EnableExtensions EnableDelayedExpansion
 set "here=%~dp0"
 set "unattended="
-if /i "%~1"=="/y" set "unattended=1"
+if /i "%~1"=="/y" (
+  set "unattended=1"
+  shift
+)
+set "study=%USERPROFILE%\lecture-hall-example"
+if not "%~1"=="" set "study=%~f1"
 set "seats=6"
 set "status=1"
 
-echo Lecture Hall Acoustics: the example hall, for %seats% seats.
-echo The programs keep their files in the root of drive C:.
+echo Lecture Hall Acoustics: the example hall, for %seats% seats,
+echo in the study folder %study%
 echo.
 
-rem What an earlier run left in C:\ is listed, and replaced only when the
-rem user says so.
-set "outputs=rec.txt model4.cmd model.fre ampmod plan.csv hall.svg echogram.svg plan.svg front.svg report.html hallmesh.log imagesource.log treatsel.log treatplan.log hallview.log"
+rem What an earlier run left in the study folder is listed, and replaced
+rem only when the user says so.
+set "outputs=rec.txt brief.toml model4.cmd model.fre ampmod plan.csv hall.svg echogram.svg plan.svg front.svg report.html hallmesh.log imagesource.log treatsel.log treatplan.log hallview.log"
 set "found="
-for %%f in (%outputs%) do if exist "C:\%%f" set "found=1"
-if exist "C:\sonwi\sonw1*.txt" set "found=1"
+for %%f in (%outputs%) do if exist "%study%\%%f" set "found=1"
+if exist "%study%\sonwi\sonw1*.txt" set "found=1"
+if exist "%study%\bands\" set "found=1"
 if defined found if not defined unattended (
-  echo These files are already in C:\ and will be replaced:
-  for %%f in (%outputs%) do if exist "C:\%%f" echo   C:\%%f
-  for %%f in (C:\sonwi\sonw1*.txt) do echo   %%f
+  rem !study! here: a parenthesis in the folder's name must not end the block.
+  echo These files are already in !study! and will be replaced:
+  for %%f in (%outputs%) do if exist "%study%\%%f" echo   !study!\%%f
+  for /f "delims=" %%f in ('dir /b "%study%\sonwi\sonw1*.txt" 2^>nul') do echo   !study!\sonwi\%%f
+  if exist "%study%\bands\" echo   !study!\bands\ and what it holds
   set "answer="
   set /p "answer=Replace them? [y/N] "
   if /i not "!answer!"=="y" (
@@ -36,23 +48,37 @@ if defined found if not defined unattended (
   echo.
 )
 
-copy /y "%here%examples\hall\rec.txt" "C:\rec.txt" >nul 2>&1
+if not exist "%study%\sonwi\" mkdir "%study%\sonwi" 2>nul
+copy /y "%here%examples\hall\rec.txt" "%study%\rec.txt" >nul 2>&1
 if errorlevel 1 goto :copy_refused
-if not exist "C:\sonwi\" mkdir "C:\sonwi" 2>nul
+copy /y "%here%examples\hall\brief.toml" "%study%\brief.toml" >nul 2>&1
+if errorlevel 1 goto :copy_refused
 
-call :run hallmesh
+call :run "%study%" hallmesh
 if errorlevel 1 goto :failed
-call :run imagesource --seats %seats%
+call :run "%study%" imagesource --seats %seats%
 if errorlevel 1 goto :failed
-call :run treatsel
+call :run "%study%" treatsel
 if errorlevel 1 goto :failed
-call :run treatplan
+call :run "%study%" treatplan
 if errorlevel 1 goto :failed
-call :run hallview
+call :run "%study%" hallview
+if errorlevel 1 goto :failed
+
+rem The brief's run in bands\, with a copy of the mesh and the seats.
+if exist "%study%\bands\" rmdir /s /q "%study%\bands"
+mkdir "%study%\bands\sonwi" 2>nul
+copy /y "%study%\model.fre" "%study%\bands\model.fre" >nul 2>&1
+if errorlevel 1 goto :copy_refused
+copy /y "%study%\sonwi\*" "%study%\bands\sonwi\" >nul 2>&1
+if errorlevel 1 goto :copy_refused
+call :run "%study%\bands" treatplan --brief ..\brief.toml
+if errorlevel 1 goto :failed
+call :run "%study%\bands" hallview
 if errorlevel 1 goto :failed
 
 echo.
-echo The results, in C:\:
+echo The results, in %study%:
 echo   rec.txt            the hall description that hallmesh read
 echo   model4.cmd         command macro for the ray tracer
 echo   model.fre          mesh file for the ray tracer
@@ -62,49 +88,56 @@ echo   ampmod             arrival list of seat 1 (treatsel)
 echo   plan.csv           the plan: both winners and the front, every seat's D and C (treatplan)
 echo   hallmesh.log, imagesource.log, treatsel.log, treatplan.log, hallview.log
 echo                      what each program printed
+echo   brief.toml         a design brief: six octave bands, their times, a catalogue of materials
+echo   bands\             treatplan for that brief (plan.csv with each surface's material,
+echo                      the brief beside it, bands.svg and the other pictures)
 echo.
 echo treatplan on all %seats% seats:
-type "C:\treatplan.log"
+type "%study%\treatplan.log"
 echo.
-echo The pictures are C:\hall.svg, C:\echogram.svg, C:\plan.svg and C:\front.svg,
-echo and the report to print C:\report.html:
+echo treatplan for the design brief:
+type "%study%\bands\treatplan.log"
+echo.
+echo The pictures are hall.svg, echogram.svg, plan.svg and front.svg in
+echo %study%, and bands.svg and the others in %study%\bands:
 echo open them in a web browser.
+echo report.html in each of the two is the report to print.
 set "status=0"
 goto :finish
 
-rem Runs one program of this folder in C:\, its console in C:\<name>.log.
+rem Runs one program of this folder with -C FOLDER, its console in
+rem FOLDER\<name>.log: call :run FOLDER NAME [ARGUMENT...]
 :run
-echo running %* ...
-pushd C:\
-"%here%%1.exe" %2 %3 > "C:\%1.log" 2>&1
+set "folder=%~1"
+set "name=%~2"
+echo running %name% %3 %4 ...
+"%here%%name%.exe" -C "%folder%" %3 %4 > "%folder%\%name%.log" 2>&1
 set "code=%errorlevel%"
-popd
 if not "%code%"=="0" (
-  set "failed=%1"
-  echo %1 ended with status %code%. What it printed, from C:\%1.log:
-  type "C:\%1.log"
+  set "failed=%folder%\%name%.log"
+  echo %name% ended with status %code%. What it printed, from %folder%\%name%.log:
+  type "%folder%\%name%.log"
   exit /b %code%
 )
 exit /b 0
 
 :copy_refused
-echo Copying the hall description to C:\rec.txt failed.
-call :explain_access
+echo Copying the example into %study% failed.
+call :explain_folder
 goto :finish
 
-rem A program that could not open one of its files in C:\ (F6401) most
-rem likely runs as a user who may not create files there.
+rem A program that could not open one of its files (F6401) most likely met
+rem a folder that cannot be written, or a folder in a file's place.
 :failed
-findstr /c:"F6401" "C:\%failed%.log" >nul 2>&1 && call :explain_access
+findstr /c:"F6401" "%failed%" >nul 2>&1 && call :explain_folder
 echo The example stopped there.
 goto :finish
 
-:explain_access
-echo Most likely this user may not create files in C:\, where the programs
-echo read and write their files. Run this again as an administrator
-echo (right-click run_example.cmd, "Run as administrator"), or ask an
-echo administrator to let your account change files in C:\; README.txt says
-echo how.
+:explain_folder
+echo Most likely the folder cannot be written, or a folder stands where a
+echo file of the example goes. Give another study folder:
+echo   run_example.cmd /y FOLDER
+echo README.txt says more.
 exit /b 0
 
 :finish

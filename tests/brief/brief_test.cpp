@@ -47,6 +47,11 @@ std::string with_line(int line, const std::string& text) {
   return out;
 }
 
+// `text` with the first `from` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  return text.replace(text.find(from), from.size(), to);
+}
+
 std::string refusal(const std::string& text) {
   try {
     parse_brief(text, file_name);
@@ -102,6 +107,33 @@ TEST(GoodBrief, ReadsEveryKey) {
   EXPECT_EQ(b.text, good_brief);
   const std::vector<bool> scored = {false, false, true, true, false, false};
   for (std::size_t i = 0; i < scored.size(); ++i) EXPECT_EQ(b.scored(i), scored[i]) << i;
+}
+
+// Data sheets print 1.00: a coefficient of 1 (also as single precision rounds it) is taken.
+TEST(GoodBrief, TakesACoefficientOfOneAsPublished) {
+  const Brief b = parse_brief(with_line(8, "alpha = [0.15, 1.00, 1, 0.99999998, 1.00000001, 0.85]"), file_name);
+  EXPECT_EQ(b.materials[0].alpha, (std::vector<float>{0.15f, 1.0f, 1.0f, 1.0f, 1.0f, 0.85f}));
+}
+
+// A material may take a library entry's coefficients at the brief's bands,
+// named as the library names it unless it has a name of its own.
+TEST(GoodBrief, TakesLibraryEntries) {
+  const std::string text = replaced(replaced(good_brief, "name = \"wool50\"\nalpha = [0.15, 0.45, 0.8, 0.9, 0.9, 0.85]",
+                                             "use = \"rockwool_50mm_80kgm3\""),
+                                    "alpha = [0.3, 0.2, 0.1, 0.1, 0.05, 0.05]", "use = 'wood_1.6cm'") +
+                           "[[material]]\nname = \"fabric6\"\nuse = \"panel_fabric_covered_6pcf\"\n";
+  const Brief b = parse_brief(text, file_name);
+  ASSERT_EQ(b.materials.size(), 3u);
+  EXPECT_EQ(b.materials[0].name, "rockwool_50mm_80kgm3");
+  EXPECT_EQ(b.materials[0].alpha, (std::vector<float>{0.22f, 0.6f, 0.92f, 0.9f, 0.88f, 0.88f}));
+  EXPECT_EQ(b.materials[1].name, "panel");
+  EXPECT_EQ(b.materials[1].alpha, (std::vector<float>{0.18f, 0.12f, 0.1f, 0.09f, 0.08f, 0.07f}));
+  EXPECT_EQ(b.materials[2].name, "fabric6");
+  EXPECT_EQ(b.materials[2].alpha, (std::vector<float>{0.46f, 0.93f, 1, 1, 1, 1}));
+  // A name with a dot, its own or the library's; two entries alike need a name each.
+  EXPECT_EQ(parse_brief(replaced(good_brief, "\"wool50\"", "\"wool_5.0cm\""), file_name).materials[0].name, "wool_5.0cm");
+  EXPECT_EQ(refusal(replaced(text, "name = \"panel\"\nuse = 'wood_1.6cm'", "use = 'rockwool_50mm_80kgm3'")),
+            std::string(file_name) + ":9: material[2].name: \"rockwool_50mm_80kgm3\" is the name of material[1] too");
 }
 
 TEST(GoodBrief, TakesItsFormsAlike) {
@@ -171,7 +203,7 @@ TEST(BadBrief, IsRefusedWithFileLineKeyAndReason) {
       {with_line(3, "[goal]"), f + "3: goal: unknown key; a brief holds bands, score_bands, [target] and [[material]]"},
       {with_line(4, "times = 0.9"), f + "4: target.times: unknown key; [target] holds time and tolerance"},
       {with_line(5, ""), f + "3: target.tolerance: missing"},
-      {with_line(7, "\"the name\" = \"wool50\""), f + "7: material[1].\"the name\": unknown key; a material holds name and alpha"},
+      {with_line(7, "\"the name\" = \"wool50\""), f + "7: material[1].\"the name\": unknown key; a material holds name and alpha, or use and an optional name"},
       {with_line(10, ""), f + "9: material[2].name: missing"},
       {good_brief.substr(0, good_brief.find("[target]")) + "target = 1.5\n", f + "3: target: is a table ([target]) of time and tolerance"},
       {"material = [1, 2]\n" + with_line(6, "").substr(0, with_line(6, "").find("name =")),
@@ -198,12 +230,19 @@ TEST(BadBrief, IsRefusedWithFileLineKeyAndReason) {
       {with_line(4, "time = -1.5"), f + "4: target.time: -1.5 is -1.5; a time is above zero"},
       {with_line(4, "time = 1e-50"), f + "4: target.time: 1e-50 is 0 in single precision; a time is above zero"},
       {with_line(4, "time = 1e39"), f + "4: target.time: 1e39 is beyond single precision"},
+      {with_line(4, "time = 1e-40"),
+       f + "4: target.time: 1e-40 is 1e-40, below the smallest normal number 1.1754944e-38; a time "
+           "is a normal number"},
       {with_line(4, "time = inf"), f + "4: target.time: inf is beyond single precision"},
       {with_line(4, "time = nan"), f + "4: target.time: nan is not a number"},
       {with_line(5, "tolerance = [0.1, 0.1, 0.1]"), f + "5: target.tolerance: 3 tolerances for 6 bands; give one number, or one per band"},
       {with_line(5, "tolerance = 0.0"), f + "5: target.tolerance: 0.0 is 0; a tolerance is above zero"},
-      {with_line(5, "tolerance = 1"), f + "5: target.tolerance: 1 is 1; a tolerance is below 1"},
+      {with_line(5, "tolerance = 1"), f + "5: target.tolerance: 1 is 1; a tolerance is below 1: for 1 per cent, write 0.01"},
       {with_line(5, "tolerance = 0.99999999"), f + "5: target.tolerance: 0.99999999 is 1 in single precision; a tolerance is below 1"},
+      {with_line(5, "tolerance = 10"), f + "5: target.tolerance: 10 is 10; a tolerance is below 1: for 10 per cent, write 0.10"},
+      {with_line(5, "tolerance = [0.1, 0.1, 12.5, 0.1, 0.1, 0.1]"), f + "5: target.tolerance: 12.5 is 12.5; a tolerance is below 1: for 12.5 per cent, write 0.125"},
+      {with_line(5, "tolerance = 5.0"), f + "5: target.tolerance: 5.0 is 5; a tolerance is below 1: for 5 per cent, write 0.05"},
+      {with_line(5, "tolerance = 100"), f + "5: target.tolerance: 100 is 100; a tolerance is below 1"},
       // the catalogue
       {good_brief.substr(0, good_brief.find("[[material]]\nname = \"panel\"")), f + "6: material: 1 material; a catalogue lists 2 to 8"},
       {[] {
@@ -215,14 +254,30 @@ TEST(BadBrief, IsRefusedWithFileLineKeyAndReason) {
        f + "6: material: 9 materials; a catalogue lists 2 to 8"},
       {with_line(8, "alpha = [0.15, 0.45, 0.8, 0.9, 0.9]"), f + "8: material[1].alpha: 5 coefficients for 6 bands; give one per band"},
       {with_line(11, "alpha = [0.3, 0.2, 0.1, 0.1, 0.05, 0]"), f + "11: material[2].alpha: 0 is 0; a coefficient is above zero"},
-      {with_line(11, "alpha = [0.3, 0.2, 0.1, 1.0, 0.05, 0.05]"), f + "11: material[2].alpha: 1.0 is 1; a coefficient is below 1"},
-      {with_line(11, "alpha = [0.3, 0.2, 0.1, 0.99999998, 0.05, 0.05]"), f + "11: material[2].alpha: 0.99999998 is 1 in single precision; a coefficient is below 1"},
-      {with_line(7, "name = \"\""), f + "7: material[1].name: \"\" is not a name: 1 to 32 ASCII letters, digits, '-' and '_', a letter first"},
-      {with_line(7, "name = \"50wool\""), f + "7: material[1].name: \"50wool\" is not a name: 1 to 32 ASCII letters, digits, '-' and '_', a letter first"},
-      {with_line(7, "name = \"wool 50\""), f + "7: material[1].name: \"wool 50\" is not a name: 1 to 32 ASCII letters, digits, '-' and '_', a letter first"},
-      {with_line(7, "name = \"w\\u00f6ol\""), f + "7: material[1].name: \"w\\xc3\\xb6ol\" is not a name: 1 to 32 ASCII letters, digits, '-' and '_', a letter first"},
-      {with_line(7, "name = \"" + std::string(33, 'w') + "\""), f + "7: material[1].name: \"" + std::string(33, 'w') + "\" is not a name: 1 to 32 ASCII letters, digits, '-' and '_', a letter first"},
+      {with_line(11, "alpha = [0.3, 0.2, 0.1, 0.1, 0.05, 1.1754942e-38]"),
+       f + "11: material[2].alpha: 1.1754942e-38 is 1.1754942e-38, below the smallest normal number "
+           "1.1754944e-38; a coefficient is a normal number"},
+      {with_line(11, "alpha = [0.3, 0.2, 0.1, 1.07, 0.05, 0.05]"), f + "11: material[2].alpha: 1.07 is 1.07; a practical coefficient is at most 1 (a reverberation-room value above 1 is not one)"},
+      {with_line(11, "alpha = [0.3, 0.2, 0.1, 1.0000001, 0.05, 0.05]"), f + "11: material[2].alpha: 1.0000001 is 1.0000001; a practical coefficient is at most 1 (a reverberation-room value above 1 is not one)"},
+      // [material] for [[material]]
+      {with_line(9, "[material]"), f + "9:1: Error while parsing table header: cannot redefine existing array 'material' as table; line 9 has [material]: write [[material]] before each material of the catalogue"},
+      {with_line(6, "[ material ] # wool"), f + "9:1: Error while parsing table header: cannot redefine existing table 'material' as array-of-tables; line 6 has [material]: write [[material]] before each material of the catalogue"},
+      {with_line(6, "[material]").substr(0, with_line(6, "[material]").find("[[material]]")) + "[material]\nname = \"panel\"\n", f + "9:1: Error while parsing table header: cannot redefine existing table 'material'; line 6 has [material]: write [[material]] before each material of the catalogue"},
+      {good_brief.substr(0, good_brief.find("[[material]]\nname = \"panel\"")).replace(good_brief.find("[[material]]"), 12, "[material]"), f + "6: material: [material] is one table; write [[material]] before each material of the catalogue"},
+      {with_line(7, "name = \"\""), f + "7: material[1].name: \"\" is not a name: 1 to 32 ASCII letters, digits, '-', '_' and '.', a letter first"},
+      {with_line(7, "name = \"50wool\""), f + "7: material[1].name: \"50wool\" is not a name: 1 to 32 ASCII letters, digits, '-', '_' and '.', a letter first"},
+      {with_line(7, "name = \"wool 50\""), f + "7: material[1].name: \"wool 50\" is not a name: 1 to 32 ASCII letters, digits, '-', '_' and '.', a letter first"},
+      {with_line(7, "name = \"w\\u00f6ol\""), f + "7: material[1].name: \"w\\xc3\\xb6ol\" is not a name: 1 to 32 ASCII letters, digits, '-', '_' and '.', a letter first"},
+      {with_line(7, "name = \"" + std::string(33, 'w') + "\""), f + "7: material[1].name: \"" + std::string(33, 'w') + "\" is not a name: 1 to 32 ASCII letters, digits, '-', '_' and '.', a letter first"},
       {with_line(10, "name = 'wool50'"), f + "10: material[2].name: \"wool50\" is the name of material[1] too"},
+      {with_line(7, "name = \".wool\""), f + "7: material[1].name: \".wool\" is not a name: 1 to 32 ASCII letters, digits, '-', '_' and '.', a letter first"},
+      // entries of the library of materials
+      {with_line(8, "use = \"rockwool_50mm\""), f + "8: material[1].use: \"rockwool_50mm\" is not in the library of materials; the nearest names: rockwool_50mm_80kgm3, rockwool_50mm_40kgm3, wood_16mm (treatplan --materials lists them all)"},
+      {with_line(7, "use = \"rockwool_50mm_80kgm3\""), f + "8: material[1].alpha: a material takes its coefficients from use or from alpha, not both"},
+      {replaced(with_line(8, "use = 'chairs_wooden'"), "4000]", "8000]"), f + "8: material[1].use: \"chairs_wooden\" has no coefficient at 8000 Hz (the library gives 125 to 4000 Hz)"},
+      {replaced(with_line(8, "use = 'brickwork'"), "[125,", "[63, 125,"), f + "8: material[1].use: \"brickwork\" has no coefficient at 63 Hz (the library gives 125 to 8000 Hz)"},
+      {with_line(11, "use = \"wool50\""), f + "11: material[2].use: \"wool50\" is not in the library of materials; the nearest names: wood_16mm, wood_1.6cm, felt_5mm (treatplan --materials lists them all)"},
+      {with_line(8, "use = 5"), f + "8: material[1].use: 5 is not a string"},
       // the text
       {with_line(7, "name = \"w\xc3\xb6ol\""), f + "7:10: byte 0xc3 is beyond ASCII; a brief is ASCII outside its comments"},
       {"\xef\xbb\xbf" + good_brief, f + "1:1: byte 0xef is beyond ASCII; a brief is ASCII outside its comments"},
@@ -231,8 +286,8 @@ TEST(BadBrief, IsRefusedWithFileLineKeyAndReason) {
       {with_line(4, std::string("time = 0.9 # ") + '\0'), f + "4:14: control character 0x00 (only tab, CR and LF are allowed)"},
       {with_line(4, "time = 0.9 # caf\xe9"), f + "4:17: byte 0xe9 in a comment is not UTF-8"},
       {with_line(4, "time = 0.9 # \xed\xa0\x80"), f + "4:14: byte 0xed in a comment is not UTF-8"},
-      {with_line(10, "name = \"pan#el\" # \"#\" \xc3\xb6"), f + "10: material[2].name: \"pan#el\" is not a name: 1 to 32 ASCII letters, digits, '-' and '_', a letter first"},
-      {with_line(10, "name = '''pan#el''' # \xc3\xb6"), f + "10: material[2].name: \"pan#el\" is not a name: 1 to 32 ASCII letters, digits, '-' and '_', a letter first"},
+      {with_line(10, "name = \"pan#el\" # \"#\" \xc3\xb6"), f + "10: material[2].name: \"pan#el\" is not a name: 1 to 32 ASCII letters, digits, '-', '_' and '.', a letter first"},
+      {with_line(10, "name = '''pan#el''' # \xc3\xb6"), f + "10: material[2].name: \"pan#el\" is not a name: 1 to 32 ASCII letters, digits, '-', '_' and '.', a letter first"},
       {with_line(7, "name = \"#\xc3\xb6\""), f + "7:10: byte 0xc3 is beyond ASCII; a brief is ASCII outside its comments"},
       {with_line(7, "name = \"\"\"a\"\"\"\" # \xc3\xb6\nb\xc3\xb6"), f + "8:2: byte 0xc3 is beyond ASCII; a brief is ASCII outside its comments"},
   };

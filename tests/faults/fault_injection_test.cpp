@@ -1,9 +1,11 @@
 // Whole runs of treatsel (on a small hall), hallmesh (on the bundled
 // example), treatplan (two seats), imagesource (two seats of a box) and
 // hallview (the box's mesh, seats, arrival list and plan, without bands and
-// with them and their brief) with one system
-// call failed at a time, for every call of the run, and with one allocation
-// failed at a time: each run must end exactly as the run without a fault, or
+// with them and their brief), and of treatsel and treatplan's two searches
+// on workers of their own, with one system call failed at a time, for every
+// call of the run, and with allocations failed in turn, of the run's own
+// thread or of each worker, one alone or every one from it on: each run must
+// end exactly as the run without a fault, or
 // with the framed report naming the fault (or treatplan's one-line error
 // naming it) and exit status 1, every file holding its old content or whole
 // records of what the run without a fault writes there (the companions'
@@ -33,10 +35,13 @@
 #include "imagesource/driver.h"
 #include "record_io/program.h"
 #include "record_io/record_io.h"
+#include "raygen/raygen.h"
 #include "record_io/testing.h"
 #include "program_runs/process.h"
+#include "support/failing_threads.h"
 #include "treatplan/driver.h"
 #include "treatsel/driver.h"
+#include "treatsel/search.h"
 
 namespace fault_test {
 namespace {
@@ -56,7 +61,26 @@ struct Program {
   const char* one_line_prefix = nullptr;
   // The outputs belong together (a plan and its brief): all old or all new.
   bool outputs_as_one = false;
+  // The run's search starts workers of its own, whose allocations fail in
+  // turn too.
+  bool workers = false;
 };
+
+// The threads of the searches that start workers, whatever the machine:
+// enough for a tree of three levels, in which workers start workers.
+constexpr int worker_threads = 7;
+
+// How the searches on workers start them; the tests put starts in its place
+// that the system refuses.
+search::StartThread worker_start = search::start_thread;
+
+// Seat `seat` of a hall whose search is large enough to be shared among
+// worker_threads workers: ten free surfaces, few arrivals.
+std::string seat_for_workers(int seat) {
+  raygen::Params params = raygen::sized(1, 10, 0, 20, 4, 0.5);
+  params.seat = seat;
+  return raygen::generate(params);
+}
 
 void treatsel_body() {
   auto tables = std::make_unique<treatsel::Tables>();
@@ -74,6 +98,29 @@ Program treatsel_program() {
           {host_path_of(arrival_list_path)}};
 }
 
+void revtime_on_workers(const treatsel::SearchItems& items) {
+  search::SearchOptions options;
+  options.threads = worker_threads;
+  options.progress = false;
+  options.start = worker_start;
+  treatsel::revtime_with(options, items);
+}
+
+void treatsel_workers_body() {
+  auto tables = std::make_unique<treatsel::Tables>();
+  treatsel::run_treatsel(*tables, revtime_on_workers);
+}
+
+// The same run with the search on workers of its own.
+Program treatsel_workers_program() {
+  Program p = treatsel_program();
+  p.name = "treatsel on workers";
+  p.body = treatsel_workers_body;
+  p.inputs = {{hallfiles::host_path_of(hallfiles::result_path), seat_for_workers(1)}};
+  p.workers = true;
+  return p;
+}
+
 Program hallmesh_program() {
   using namespace hallfiles;
   return {"hallmesh", hallmesh_body, {{host_path_of(description_path), hall_test::read_file(HALL_DESCRIPTION)}},
@@ -83,12 +130,17 @@ Program hallmesh_program() {
 #ifndef _WIN32
 // The seats named, as a user names them (the listing of the folder is
 // std::filesystem's, outside the record library's calls).
-void treatplan_body() {
+void run_treatplan_on(int threads, const char* brief) {
   treatplan::Options options;
   options.files = {"sonwi/sonw11.txt", "sonwi/sonw12.txt"};
-  options.run.threads = 1;
+  if (brief != nullptr) options.brief = brief;
+  options.run.threads = threads;
+  options.run.progress = false;
+  options.run.start = worker_start;
   treatplan::run_treatplan(options);
 }
+
+void treatplan_body() { run_treatplan_on(1, nullptr); }
 
 // Two seats of one hall: the small hall twice.
 Program treatplan_program() {
@@ -97,13 +149,7 @@ Program treatplan_program() {
           "treatplan: "};
 }
 
-void treatplan_brief_body() {
-  treatplan::Options options;
-  options.files = {"sonwi/sonw11.txt", "sonwi/sonw12.txt"};
-  options.brief = "design.toml";
-  options.run.threads = 1;
-  treatplan::run_treatplan(options);
-}
+void treatplan_brief_body() { run_treatplan_on(1, "design.toml"); }
 
 // The same seats with a brief of two bands and three materials: plan.csv
 // and brief.toml beside it.
@@ -117,6 +163,26 @@ Program treatplan_brief_program() {
       "[[material]]\nname = \"c\"\nalpha = [0.7, 0.8]\n";
   p.outputs = {"plan.csv", "brief.toml"};
   p.outputs_as_one = true;
+  return p;
+}
+
+// Both searches on workers of their own: the two materials' and the bands'.
+Program treatplan_workers_program() {
+  Program p = treatplan_program();
+  p.name = "treatplan on workers";
+  p.body = [] { run_treatplan_on(worker_threads, nullptr); };
+  p.inputs = {{"sonwi/sonw11.txt", seat_for_workers(1)}, {"sonwi/sonw12.txt", seat_for_workers(2)}};
+  p.workers = true;
+  return p;
+}
+
+Program treatplan_brief_workers_program() {
+  Program p = treatplan_brief_program();
+  p.name = "treatplan --brief on workers";
+  p.body = [] { run_treatplan_on(worker_threads, "design.toml"); };
+  p.inputs["sonwi/sonw11.txt"] = seat_for_workers(1);
+  p.inputs["sonwi/sonw12.txt"] = seat_for_workers(2);
+  p.workers = true;
   return p;
 }
 #endif
@@ -147,15 +213,7 @@ std::string stale_records() {
   return text;
 }
 
-Files folder_files(const fs::path& folder) {
-  Files files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file()) {
-      files[fs::relative(entry.path(), folder).generic_string()] = hall_test::read_file(entry.path());
-    }
-  }
-  return files;
-}
+Files folder_files(const fs::path& folder) { return hall_test::files_below(folder); }
 
 struct Outcome {
   int status = -1;
@@ -163,7 +221,8 @@ struct Outcome {
   std::string err;
   Files files;
   std::int64_t calls = 0;
-  std::int64_t allocations = 0;  // on the run's own thread
+  std::int64_t allocations = 0;         // on the run's own thread
+  std::int64_t worker_allocations = 0;  // the most of any worker
   bool hit = false;
   std::string kinds;  // of the calls made, as call_kinds() gives them
 };
@@ -176,6 +235,13 @@ struct StudyFolder {
   StudyFolder() { fs::create_directory(folder); }
   const fs::path& path() const { return folder; }
   fs::path operator/(const std::string& name) const { return folder / name; }
+};
+
+// The allocations that fail in a run (faulty_calls.h).
+struct Allocation {
+  std::int64_t n = 0;
+  Counted counted = Counted::run_thread;
+  bool from_then_on = false;
 };
 
 // Where a child leaves what the parent needs after it has gone.
@@ -195,7 +261,7 @@ struct RunEnd {
 
 [[noreturn]] void throw_run_end(int status) { throw RunEnd{status}; }
 
-Outcome run(const Program& program, const Files& start, const Injection& injection, std::int64_t allocation = 0) {
+Outcome run(const Program& program, const Files& start, const Injection& injection, const Allocation& allocation = {}) {
   const StudyFolder work;
   for (const auto& [path, content] : start) hall_test::write_file(work / path, content);
   Capture capture;
@@ -213,7 +279,7 @@ Outcome run(const Program& program, const Files& start, const Injection& injecti
   rio::set_system_calls(&faulty_calls(with_report));
   Outcome o;
   try {
-    arm_allocations(allocation);
+    arm_allocations(allocation.n, allocation.counted, allocation.from_then_on);
     o.status = rio::with_memory_report([&program] {
       program.body();
       return rio::finish_run();
@@ -223,6 +289,7 @@ Outcome run(const Program& program, const Files& start, const Injection& injecti
   }
   disarm_allocations();
   o.allocations = allocations_made();
+  o.worker_allocations = most_allocations_of_a_worker();
   o.calls = calls_made();
   o.hit = fault_hit();
   o.kinds = call_kinds();
@@ -243,7 +310,8 @@ const Capture* child_capture = nullptr;
 
 void leave_facts() {
   disarm_allocations();
-  std::string facts = std::to_string(allocations_made()) + " " + std::to_string(calls_made()) + " " +
+  std::string facts = std::to_string(allocations_made()) + " " + std::to_string(most_allocations_of_a_worker()) + " " +
+                      std::to_string(calls_made()) + " " +
                       (fault_hit() ? "1 " : "0 ") + call_kinds();
   hall_test::write_file(child_capture->path("facts"), facts);
 }
@@ -255,7 +323,7 @@ void leave_count_and_exit(int status) {
 
 // One run in a child process of its own, so that nothing of it (the traps,
 // the library's state, the working folder) outlives it.
-Outcome run(const Program& program, const Files& start, const Injection& injection, std::int64_t allocation = 0) {
+Outcome run(const Program& program, const Files& start, const Injection& injection, const Allocation& allocation = {}) {
   const StudyFolder work;
   for (const auto& [path, content] : start) hall_test::write_file(work / path, content);
   Capture capture;
@@ -277,7 +345,7 @@ Outcome run(const Program& program, const Files& start, const Injection& injecti
     Injection with_report = injection;
     with_report.report_fd = err;
     rio::set_system_calls(&faulty_calls(with_report));
-    arm_allocations(allocation);
+    arm_allocations(allocation.n, allocation.counted, allocation.from_then_on);
     leave_count_and_exit(rio::with_memory_report([&program] {
       rio::start_run();
       program.body();
@@ -293,7 +361,7 @@ Outcome run(const Program& program, const Files& start, const Injection& injecti
   // No facts when the child ended some other way (a signal): the status says so.
   std::istringstream facts(fs::exists(capture.path("facts")) ? hall_test::read_file(capture.path("facts")) : "");
   int hit = 0;
-  facts >> o.allocations >> o.calls >> hit >> o.kinds;
+  facts >> o.allocations >> o.worker_allocations >> o.calls >> hit >> o.kinds;
   o.hit = hit == 1;
   o.files = folder_files(work.path());
   return o;
@@ -307,10 +375,15 @@ void hallview_body() { hall::run_hallview(); }
 Program hallview_program() {
   static const Files traced = [] {
     const Program box = imagesource_program();
-    return run(box, box.inputs, {}, 0).files;
+    Files files = run(box, box.inputs, {}).files;
+    // The arrival list that treatsel writes for the first seat, one record
+    // per arrival of its result file, as hallview wants it.
+    const Program list = treatsel_program();
+    const std::string ampmod = hallfiles::host_path_of(hallfiles::arrival_list_path);
+    files[ampmod] = run(list, files, {}).files.at(ampmod);
+    return files;
   }();
   Files inputs = traced;
-  inputs["ampmod"] = "0.0 1.0\r\n1.5 0.5\r\n4.0 0.25\r\n";
   inputs["plan.csv"] = hall_test::read_file(SHOEBOX_PLAN);
   return {"hallview", hallview_body, inputs, {"hall.svg", "echogram.svg", "plan.svg", "front.svg", "report.html"}, true};
 }
@@ -366,7 +439,7 @@ std::string judge(const Program& program, const Outcome& got, const Outcome& cle
   if (as_clean) return {};
   if (fault == Fault::short_write) return "a short write that the retry completes changed the run";
   if (got.status == 0) return "a clean end with other output or files than the run without a fault";
-  if (got.status != 1) return "exit status " + std::to_string(got.status);
+  if (got.status != 1) return "exit status " + std::to_string(got.status) + " (-1: a signal): " + got.err;
   if (!is_framed_report(got.err) && !is_one_line_error(got.err, program.one_line_prefix))
     return "no framed report: " + got.err;
   if (got.err.find(reason_text(fault)) == std::string::npos) return "the report does not name the fault: " + got.err;
@@ -448,27 +521,78 @@ TEST_P(FaultInjection, EveryCallFailedInTurnEndsCleanOrWithTheReport) {
   }
 }
 
-// An allocation of the run's own thread failed in turn, at evenly spread
-// points of the run: the clean end or the framed report, and the files as
-// for a failed system call.
-TEST_P(FaultInjection, AFailedAllocationEndsCleanOrWithTheReport) {
-  const Program program = GetParam().program();
-  Files start = program.inputs;
-  if (GetParam().stale_outputs) {
-    for (const std::string& path : program.outputs) start[path] = stale_records();
-  }
-  const Outcome clean = run(program, start, {}, 0);
-  ASSERT_EQ(clean.status, 0) << clean.out << clean.err;
-  ASSERT_GT(clean.allocations, 0);
+// Allocations failed in turn at `points` evenly spread points of the
+// `made` allocations of each counted thread, the one alone and, as when the
+// system's memory is gone, every one after it too: the clean end or the
+// framed report, and the files as for a failed system call.
+void fail_allocations_in_turn(const Program& program, const Files& start, const Outcome& clean, Counted counted,
+                              std::int64_t made) {
   constexpr std::int64_t points = 60;
   int failures = 0;
-  for (std::int64_t i = 1; i <= points; ++i) {
-    const std::int64_t n = std::max<std::int64_t>(1, clean.allocations * i / points);
-    const Outcome got = run(program, start, {}, n);
-    std::string wrong = judge(program, got, clean, start, Fault::none);
-    if (wrong.empty()) continue;
-    ADD_FAILURE() << program.name << ", allocation " << n << " of " << clean.allocations << ": " << wrong;
-    if (++failures == 8) return;
+  for (bool from_then_on : {false, true}) {
+    for (std::int64_t i = 1; i <= std::min(points, made); ++i) {
+      const std::int64_t n = std::max<std::int64_t>(1, made * i / std::min(points, made));
+      const Outcome got = run(program, start, {}, {n, counted, from_then_on});
+      std::string wrong = judge(program, got, clean, start, Fault::none);
+      if (wrong.empty()) continue;
+      ADD_FAILURE() << program.name << ", allocation " << n << (from_then_on ? " and every later one" : "") << " of "
+                    << made << (counted == Counted::each_worker ? " of each worker" : "") << ": " << wrong;
+      if (++failures == 8) return;
+    }
+  }
+}
+
+Files start_of(const Program& program, bool stale_outputs) {
+  Files start = program.inputs;
+  if (stale_outputs) {
+    for (const std::string& path : program.outputs) start[path] = stale_records();
+  }
+  return start;
+}
+
+TEST_P(FaultInjection, AFailedAllocationEndsCleanOrWithTheReport) {
+  const Program program = GetParam().program();
+  const Files start = start_of(program, GetParam().stale_outputs);
+  const Outcome clean = run(program, start, {});
+  ASSERT_EQ(clean.status, 0) << clean.out << clean.err;
+  ASSERT_GT(clean.allocations, 0);
+  fail_allocations_in_turn(program, start, clean, Counted::run_thread, clean.allocations);
+}
+
+// The same for the workers of the searches: the n-th allocation of each
+// worker fails, wherever the run's own thread is then.
+TEST_P(FaultInjection, AFailedAllocationOfEachWorkerEndsCleanOrWithTheReport) {
+  const Program program = GetParam().program();
+  const Files start = start_of(program, GetParam().stale_outputs);
+  const Outcome clean = run(program, start, {}, {0, Counted::each_worker});
+  ASSERT_EQ(clean.status, 0) << clean.out << clean.err;
+  if (program.workers) {
+    ASSERT_GT(clean.worker_allocations, 0) << "no worker allocated";
+  }
+  fail_allocations_in_turn(program, start, clean, Counted::each_worker, clean.worker_allocations);
+}
+
+// Workers that the system has no thread for leave their share to the
+// others: with one start in two refused, or every one, each search on
+// workers ends as it does with all of them.
+TEST(WorkerStarts, StartsTheSystemRefusesLeaveTheRunAsItIs) {
+  std::vector<Program (*)()> programs = {treatsel_workers_program};
+#ifndef _WIN32
+  programs.push_back(treatplan_workers_program);
+  programs.push_back(treatplan_brief_workers_program);
+#endif
+  for (Program (*make)() : programs) {
+    const Program program = make();
+    const Outcome clean = run(program, program.inputs, {});
+    ASSERT_EQ(clean.status, 0) << program.name << ": " << clean.err;
+    for (search::StartThread start : {test_support::start_failing_one_in<2>, test_support::start_no_thread}) {
+      worker_start = start;
+      const Outcome got = run(program, program.inputs, {});
+      worker_start = search::start_thread;
+      EXPECT_EQ(got.status, 0) << program.name << ": " << got.err;
+      EXPECT_EQ(got.out, clean.out) << program.name;
+      EXPECT_EQ(got.files, clean.files) << program.name;
+    }
   }
 }
 
@@ -495,6 +619,7 @@ INSTANTIATE_TEST_SUITE_P(
     Programs, FaultInjection,
     ::testing::Values(Case{"treatsel_fresh", treatsel_program, false},
                       Case{"treatsel_stale", treatsel_program, true},
+                      Case{"treatsel_workers", treatsel_workers_program, true},
                       Case{"hallmesh_fresh", hallmesh_program, false},
                       Case{"hallmesh_stale", hallmesh_program, true},
 #ifndef _WIN32
@@ -503,6 +628,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"treatplan_stale", treatplan_program, true},
                       Case{"treatplan_brief_fresh", treatplan_brief_program, false},
                       Case{"treatplan_brief_stale", treatplan_brief_program, true},
+                      Case{"treatplan_workers", treatplan_workers_program, true},
+                      Case{"treatplan_brief_workers", treatplan_brief_workers_program, true},
 #endif
                       Case{"imagesource_fresh", imagesource_program, false},
                       Case{"imagesource_stale", imagesource_program, true},

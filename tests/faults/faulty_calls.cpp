@@ -1,5 +1,6 @@
 #include "faulty_calls.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <new>
@@ -147,10 +148,9 @@ const Calls& faulty_calls(const Injection& injection) {
   count = 0;
   hit = false;
   kinds.clear();
-  // Room for every call of a run, so that counting a call never allocates:
-  // an allocation of the counter's own would be failed in the program's
-  // place, between two of its steps.
-  kinds.reserve(1 << 20);
+  // Room for every call of a run, so that the counting itself allocates
+  // nothing while the run's allocations fail.
+  kinds.reserve(std::size_t(1) << 20);
   full_file = no_handle;
   steps = 0;
   return table;
@@ -166,30 +166,62 @@ void set_lock_wait_hook(void (*hook)()) { lock_wait_hook = hook; }
 
 namespace {
 
-// The allocation counter: only the armed thread's allocations count, so
-// that the run's own workers and the harness are left alone.
-bool armed = false;
+// The allocation counters. The run's thread counts in `allocations`; every
+// other thread in its own counter, which it starts afresh when it first
+// allocates after an arming (it cannot be reached from the arming thread).
+std::atomic<bool> armed{false};
+std::atomic<std::uint64_t> arming{0};
 std::thread::id armed_thread;
+Counted counted_threads = Counted::run_thread;
+bool fail_from_then_on = false;
 std::int64_t allocations = 0;
 std::int64_t allocation_to_fail = 0;
+std::atomic<std::int64_t> most_of_a_worker{0};
+
+struct WorkerCount {
+  std::uint64_t arming = 0;
+  std::int64_t made = 0;
+};
+thread_local WorkerCount worker_count;
+
+bool fails(std::int64_t made) {
+  return allocation_to_fail > 0 && (made == allocation_to_fail || (fail_from_then_on && made > allocation_to_fail));
+}
+
+// Counts the allocation on its thread's counter; true when it is to fail.
+bool counted_allocation_fails() {
+  if (!armed.load(std::memory_order_acquire)) return false;
+  if (std::this_thread::get_id() == armed_thread) return fails(++allocations) && counted_threads == Counted::run_thread;
+  WorkerCount& mine = worker_count;
+  const std::uint64_t now = arming.load();
+  if (mine.arming != now) mine = {now, 0};
+  const std::int64_t made = ++mine.made;
+  for (std::int64_t most = most_of_a_worker.load(); made > most && !most_of_a_worker.compare_exchange_weak(most, made);) {
+  }
+  return fails(made) && counted_threads == Counted::each_worker;
+}
 
 }  // namespace
 
-void arm_allocations(std::int64_t n) {
+void arm_allocations(std::int64_t n, Counted counted, bool from_then_on) {
   allocations = 0;
   allocation_to_fail = n;
+  counted_threads = counted;
+  fail_from_then_on = from_then_on;
+  most_of_a_worker = 0;
   armed_thread = std::this_thread::get_id();
-  armed = true;
+  arming.fetch_add(1);
+  armed.store(true, std::memory_order_release);
 }
 
 void disarm_allocations() { armed = false; }
 
 std::int64_t allocations_made() { return allocations; }
 
+std::int64_t most_allocations_of_a_worker() { return most_of_a_worker.load(); }
+
 void* allocate(std::size_t size) {
-  if (armed && std::this_thread::get_id() == armed_thread && ++allocations == allocation_to_fail) {
-    throw std::bad_alloc();
-  }
+  if (counted_allocation_fails()) throw std::bad_alloc();
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }

@@ -54,10 +54,19 @@ std::int64_t steps_made();
 // waits for it: a test learns that the second run waits, without a clock.
 void set_lock_wait_hook(void (*hook)());
 
-// Allocations on the thread that arms them: counted from arm_allocations()
-// on, the n-th (from 1) fails with std::bad_alloc; n = 0 fails none.
-void arm_allocations(std::int64_t n);
+// Whose allocations fail: the thread that arms them (the run's own), or each
+// thread started after arm_allocations() (the workers of the run's searches),
+// each counted from its own first allocation, so that the same allocation of
+// a worker fails on every run, whichever worker runs first.
+enum class Counted { run_thread, each_worker };
+
+// Allocations from arm_allocations() on: the n-th (from 1) of each counted
+// thread fails with std::bad_alloc, and with `from_then_on` every later one
+// of that thread too, as when the system has no memory left; n = 0 fails
+// none. Every thread's allocations are counted either way.
+void arm_allocations(std::int64_t n, Counted counted = Counted::run_thread, bool from_then_on = false);
 void disarm_allocations();
-std::int64_t allocations_made();
+std::int64_t allocations_made();  // by the run's own thread
+std::int64_t most_allocations_of_a_worker();
 
 }  // namespace fault_test

@@ -36,6 +36,7 @@
 #include "record_io/testing.h"
 #include "program_runs/process.h"
 #include "treatplan/driver.h"
+#include "treatsel/driver.h"
 
 namespace {
 
@@ -79,6 +80,12 @@ const std::map<std::string, std::function<int()>> runs = {
     {"brief-a", [] { return treatplan_run(plan_options({"sonwi/sonw11.txt", "sonwi/sonw12.txt"}, "a.toml")); }},
     {"brief-b", [] { return treatplan_run(plan_options({"sonwi/sonw11.txt"}, "b.toml")); }},
     {"hallview", [] { return started_run(hall::run_hallview); }},
+    {"list", [] {
+       return started_run([] {
+         static treatsel::Tables tables;  // zero, as a run of treatsel starts
+         treatsel::run_treatsel(tables);
+       });
+     }},
     {"seats-two", [] { return started_run([] { imagesource::run_imagesource(box_seats({{7, 3, 1}, {5.5, 4.25, 1.5}})); }); }},
     {"seats-one", [] { return started_run([] { imagesource::run_imagesource(box_seats({{5, 5, 2}})); }); }},
 };

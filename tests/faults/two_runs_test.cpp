@@ -22,16 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 using Files = std::map<std::string, std::string>;  // path in the folder -> content
 
-Files folder_files(const fs::path& folder) {
-  Files files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder))
-    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).generic_string()] = hall_test::read_file(entry.path());
-  return files;
-}
+using hall_test::write_files;
 
-void write_files(const fs::path& folder, const Files& files) {
-  for (const auto& [path, content] : files) hall_test::write_file(folder / path, content);
-}
+Files folder_files(const fs::path& folder) { return hall_test::files_below(folder); }
 
 std::string read_if_there(const fs::path& path) { return fs::exists(path) ? hall_test::read_file(path) : std::string(); }
 
@@ -116,13 +109,17 @@ Files brief_inputs() {
 
 Files box_inputs() { return {{"model.fre", fixture(SHOEBOX_MESH)}}; }
 
-// What imagesource writes for the box, with an arrival list and a plan.
+// What imagesource writes for the box, with treatsel's arrival list of its
+// first seat and a plan.
 Files view_inputs() {
-  static const Files traced = run_alone("seats-two", box_inputs()).files;
+  static const Files traced = [] {
+    Files files = run_alone("seats-two", box_inputs()).files;
+    files.erase("runs.lock");
+    files.erase("sonwi/runs.lock");
+    files["ampmod"] = run_alone("list", files).files.at("ampmod");
+    return files;
+  }();
   Files files = traced;
-  files.erase("runs.lock");
-  files.erase("sonwi/runs.lock");
-  files["ampmod"] = "0.0 1.0\r\n1.5 0.5\r\n4.0 0.25\r\n";
   files["plan.csv"] = fixture(SHOEBOX_PLAN);
   return files;
 }

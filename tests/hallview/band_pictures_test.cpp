@@ -85,9 +85,10 @@ TEST(HallviewBands, DrawsTheBandsAndNamesTheMaterials) {
 // table at its bands, with 0.73 where record 5 has always held 73.0.
 TEST(HallviewBands, NamesTheDefaultCatalogue) {
   std::string brief = shoebox_brief.substr(0, shoebox_brief.find("[[material]]"));
-  const std::string plan = with(with(with(with(shoebox_band_plan, "1:wool50", "1:5"), "1:wool50", "1:5"),
-                                     "1:panel-thin", "1:6"),
-                                "1:panel-thin", "1:6");
+  const std::string plan = for_brief(with(with(with(with(shoebox_band_plan, "1:wool50", "1:5"), "1:wool50", "1:5"),
+                                               "1:panel-thin", "1:6"),
+                                          "1:panel-thin", "1:6"),
+                                     brief);
   ScratchFolder folder;
   const Outcome o = run_band_plan(folder, plan, brief);
   ASSERT_EQ(o.status, 0) << o.err;
@@ -101,21 +102,23 @@ TEST(HallviewBands, NamesTheDefaultCatalogue) {
 TEST(HallviewBands, DrawsEveryPlanTheReaderReads) {
   const std::string one_band =
       "kind,worst_definition,worst_clarity,codes,definition_1,clarity_1,definition_2,clarity_2,rt_500,"
-      "definition_1_500,clarity_1_500,definition_2_500,clarity_2_500,file_1,file_2\n"
-      "definition,61.5,2.25,63:2 62:3 611:4 612:4 1:5 2:1,61.5,2.25,63.25,1.5,1.55,61.5,2.25,63.25,1.5,"
-      "sonwi/sonw11.txt,sonwi/sonw12.txt\n";
+      "definition_1_500,clarity_1_500,definition_2_500,clarity_2_500,file_1,file_2,brief_sha256\n"
+      "definition,61.5,52.25,63:2 62:3 611:4 612:4 1:5 2:1,61.5,52.25,63.25,1.5,1.55,61.5,52.25,63.25,1.5,"
+      "sonwi/sonw11.txt,sonwi/sonw12.txt," + std::string(64, '0') + "\n"
+      "front,61.5,52.25,63:2 62:3 611:4 612:4 1:5 2:1,61.5,52.25,63.25,1.5,1.55,61.5,52.25,63.25,1.5,"
+      "sonwi/sonw11.txt,sonwi/sonw12.txt," + std::string(64, '0') + "\n";
   const std::string one_brief = "bands = [500]\nscore_bands = [500]\n[target]\ntime = 1.6\ntolerance = 0.1\n";
+  const std::string per_band =
+      with(with(shoebox_brief, "time = 0.9", "time = [1.0, 0.95, 0.9, 0.9, 0.85, 0.85]"), "tolerance = 0.1",
+           "tolerance = [0.2, 0.15, 0.1, 0.1, 0.1, 0.15]");
   struct Case {
     const char* name;
     std::string plan, brief, said, shown;
   };
   const Case cases[] = {
-      {"one-band", one_band, one_brief, "1 band of one winner", ">1.55<"},
+      {"one-band", for_brief(one_band, one_brief), one_brief, "1 band of one winner", ">1.55<"},
       {"no-winner", header_of(shoebox_band_plan), shoebox_brief, "6 bands and no winner", "no assignment was accepted"},
-      {"per-band", shoebox_band_plan,
-       with(with(shoebox_brief, "time = 0.9", "time = [1.0, 0.95, 0.9, 0.9, 0.85, 0.85]"), "tolerance = 0.1",
-            "tolerance = [0.2, 0.15, 0.1, 0.1, 0.1, 0.15]"),
-       "6 bands of both winners", ">1.25<"},
+      {"per-band", for_brief(shoebox_band_plan, per_band), per_band, "6 bands of both winners", ">1.25<"},
       {"huge", with(shoebox_band_plan, ",0.86,", ",3e+38,"), shoebox_brief, "6 bands of both winners", ">3e+38<"},
   };
   for (const Case& c : cases) {
@@ -148,6 +151,16 @@ TEST(HallviewBands, ABriefThatIsNotThePlansIsRefused) {
        "line 3 of c:\\plan.csv names the material panel-thin, which c:\\brief.toml does not list (wool50 panel_thick)"},
       {"no catalogue", shoebox_brief.substr(0, shoebox_brief.find("[[material]]")), "READ(c:\\brief.toml)",
        "line 2 of c:\\plan.csv names the material wool50, which c:\\brief.toml does not list (5 6)"},
+      // The same bands and names, but another window or coefficient: only
+      // the digest tells.
+      {"another tolerance", with(shoebox_brief, "tolerance = 0.1", "tolerance = 0.2"), "READ(c:\\brief.toml)",
+       "the SHA-256 of c:\\brief.toml is " + digest::sha256_hex(with(shoebox_brief, "tolerance = 0.1", "tolerance = 0.2")) +
+           ", but c:\\plan.csv was made for the brief of "
+           "27ae0285bf4907f364334c50a4a44bce910297a7ba050292aca1ba18e569544c (its brief_sha256); c:\\brief.toml is not "
+           "the brief that c:\\plan.csv was designed from"},
+      {"another coefficient", with(shoebox_brief, "0.6, 0.4", "0.6, 0.5"), "READ(c:\\brief.toml)",
+       "the SHA-256 of c:\\brief.toml is "},
+      {"a comment more", "# written again\n" + shoebox_brief, "READ(c:\\brief.toml)", "(its brief_sha256)"},
   };
   for (const Case& c : cases) {
     ScratchFolder folder;

@@ -72,6 +72,13 @@ TEST(PlanFile, ReadsAndWritesABandPlan) {
   EXPECT_EQ(plan.band_score(*clarity, 1, 1).definition, 56.25f);
   EXPECT_EQ(hallfiles::plan_text(plan), shoebox_band_plan);
 
+  // A name of the library of materials, with a dot, by the brief's rule.
+  const std::string dotted = replaced(shoebox_band_plan, "1:panel-thin", "1:wood_1.6cm");
+  const Plan with_dot = read_plan_text(dotted);
+  ASSERT_NE(with_dot.clarity_winner(), nullptr);
+  EXPECT_EQ(with_dot.clarity_winner()->materials[4], "wood_1.6cm");
+  EXPECT_EQ(hallfiles::plan_text(with_dot), dotted);
+
   // The default catalogue's names, and a seat without arrivals: every one
   // of its score columns empty.
   const std::string defaults = replaced(replaced(shoebox_band_plan, "1:wool50", "1:5"), "1:panel-thin", "1:6");
@@ -93,6 +100,7 @@ TEST(PlanFile, WritesTheBandColumnsOfEveryRow) {
   plan.seat_files = {"c:\\sonwi\\sonw11.txt"};
   plan.bands = {250, 1000};
   plan.score_bands = {1000};
+  plan.brief_sha256 = "27ae0285bf4907f364334c50a4a44bce910297a7ba050292aca1ba18e569544c";
   PlanRow row;
   row.kind = hallfiles::PlanKind::definition;
   row.worst_definition = 0.1f;
@@ -102,13 +110,29 @@ TEST(PlanFile, WritesTheBandColumnsOfEveryRow) {
   row.seats = {{true, 0.1f, -3.0f}};
   row.rt = {1.25f, 0.7f};
   row.band_seats = {{true, 0.1f, -3.0f}};
-  plan.rows = {row};
+  // One assignment that wins both and is the whole front.
+  plan.rows = {row, row, row};
+  plan.rows[1].kind = hallfiles::PlanKind::clarity;
+  plan.rows[2].kind = hallfiles::PlanKind::front;
+  const std::string line =
+      ",0.1,-3,63:2 7:felt_2 8:1,0.1,-3,1.25,0.7,0.1,-3,c:\\sonwi\\sonw11.txt,"
+      "27ae0285bf4907f364334c50a4a44bce910297a7ba050292aca1ba18e569544c\n";
   const std::string text =
       "kind,worst_definition,worst_clarity,codes,definition_1,clarity_1,rt_250,rt_1000,definition_1_1000,"
-      "clarity_1_1000,file_1\n"
-      "definition,0.1,-3,63:2 7:felt_2 8:1,0.1,-3,1.25,0.7,0.1,-3,c:\\sonwi\\sonw11.txt\n";
+      "clarity_1_1000,file_1,brief_sha256\n"
+      "definition" + line + "clarity" + line + "front" + line;
   EXPECT_EQ(hallfiles::plan_text(plan), text);
   EXPECT_EQ(read_plan_text(text).rows[0].materials, row.materials);
+  EXPECT_EQ(read_plan_text(text).brief_sha256, plan.brief_sha256);
+
+  // A plan with rows names its brief; one without rows has none to name.
+  for (const std::string digest : {"", "27AE0285BF4907F364334C50A4A44BCE910297A7BA050292ACA1BA18E569544C"}) {
+    Plan unnamed = plan;
+    unnamed.brief_sha256 = digest;
+    EXPECT_THROW(hallfiles::plan_text(unnamed), std::invalid_argument) << digest;
+    unnamed.rows.clear();
+    EXPECT_EQ(hallfiles::plan_text(unnamed), text.substr(0, text.find('\n') + 1));
+  }
 
   for (auto cut : {+[](PlanRow& r) { r.rt.pop_back(); }, +[](PlanRow& r) { r.band_seats.clear(); }}) {
     Plan short_row = plan;
@@ -131,6 +155,14 @@ TEST(PlanFile, BadBandPlanEndsWithTheReport) {
     r.replace(r.find(from), from.size(), to);
     return header + r;
   };
+  // The whole plan with `from` replaced by `to` in line `n` (from 1, the header).
+  auto in_line = [&](std::size_t n, const std::string& from, const std::string& to) {
+    std::string plan = shoebox_band_plan;
+    std::size_t at = 0;
+    for (std::size_t line = 1; line < n; ++line) at = plan.find('\n', at) + 1;
+    plan.replace(plan.find(from, at), from.size(), to);
+    return plan;
+  };
   struct Case {
     std::string name, plan, where, message;
   };
@@ -152,7 +184,18 @@ TEST(PlanFile, BadBandPlanEndsWithTheReport) {
        "record 1:", "is not the header of a plan with bands; for its seats and bands that is \"kind,"},
       {"second seat's bands missing", with_header(",definition_2_1000,clarity_2_1000", ""), "record 1:",
        "is not the header of a plan with bands"},
-      {"columns short", with_row(",0.88,", ","), "record 2:", "has 23 columns where the header has 24"},
+      {"columns short", with_row(",0.88,", ","), "record 2:", "has 24 columns where the header has 25"},
+      {"a plan from before the brief's digest",
+       with_header(",brief_sha256", ""), "record 1:",
+       "the plan has bands but no brief_sha256 column naming the brief it was made for (treatplan has written it "
+       "since plans carry their brief's digest); run treatplan --brief again to write the plan with its brief"},
+      {"a digest cut short", with_row(",27ae0285", ",27ae028"), "record 2:",
+       "brief_sha256 \"27ae028bf4907f364334c50a4a44bce910297a7ba050292aca1ba18e569544c\" is not a SHA-256 digest"},
+      {"a digest in capitals", with_row("27ae0285bf", "27AE0285BF"), "record 2:",
+       "is not a SHA-256 digest (64 lower-case hexadecimal digits)"},
+      {"two briefs", in_line(3, ",27ae", ",17ae"), "record 3:",
+       "brief_sha256 17ae0285bf4907f364334c50a4a44bce910297a7ba050292aca1ba18e569544c is not "
+       "27ae0285bf4907f364334c50a4a44bce910297a7ba050292aca1ba18e569544c of line 2; one plan is made for one brief"},
       {"rt not a number", with_row(",0.86,", ",0.8x,"), "record 2:", "rt_250 \"0.8x\" is not a finite number"},
       {"a material's name", with_row("1:wool50", "1:9wool"), "record 2:",
        "codes entry \"1:9wool\" is not label:code"},

@@ -6,6 +6,7 @@
 #include "hallmodel/geometry.h"
 #include "hallview/echogram.h"
 #include "hallview/hall_picture.h"
+#include "shoebox.h"
 #include "support/command.h"
 #include "svg_check.h"
 
@@ -15,7 +16,6 @@ using namespace companions_test;
 using hall::Vec3;
 
 const std::string program = HALLVIEW_PROGRAM;
-const std::string shoebox_mesh = slurp(fs::path(SHOEBOX_DIR) / "model.fre");
 
 // Panels of a small hall: a raked tier, a level floor strip, a raised stage,
 // a wall and the ceiling on top.
@@ -52,13 +52,12 @@ TEST(HallviewRun, DrawsTheHallAndTheEchogram) {
   EXPECT_NE(slurp(folder / "hall.svg").find(">1/2<"), std::string::npos) << "the mesh's panels by their numbers";
 
   ASSERT_EQ(run_in(folder.path(), IMAGESOURCE_PROGRAM, "--fixed 1,2,3,4 --source 2,2,2 --receiver 7,3,1").status, 0);
-  spit(folder / "ampmod", "    0.000000E+00       12.500000\r\n        3.250000    1.250000E-01\r\n"
-                          "       61.000000    0.000000E+00\r\n");
+  spit(folder / "ampmod", arrival_list_for(folder.path()));
   o = run_in(folder.path(), program);
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_NE(o.out.find("wrote c:\\hall.svg: section and plan of 6 panels and 6 result-file surfaces"), std::string::npos)
       << o.out;
-  EXPECT_NE(o.out.find("wrote c:\\echogram.svg: 3 arrivals"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("wrote c:\\echogram.svg: 731 arrivals"), std::string::npos) << o.out;
   expect_valid_svg(folder / "hall.svg", folder / "hall.png");
   expect_valid_svg(folder / "echogram.svg", folder / "echogram.png");
   const std::string hall_svg = slurp(folder / "hall.svg");

@@ -101,6 +101,10 @@ TEST(HallviewPlan, BadPlanEndsWithTheReportAndNoPicture) {
   const std::string files = ",sonwi/sonw11.txt,sonwi/sonw12.txt";
   const std::string row = "definition,61.5,2.25,63:2 62:3 611:4 612:4 1:5 2:1,61.5,2.25,63.25,1.5" + files + "\n";
   auto with = [&](const std::string& line) { return header + line + files + "\n"; };
+  // A plan of one assignment that wins both and is the whole front.
+  auto whole = [&](const std::string& values) {
+    return header + "definition" + values + files + "\nclarity" + values + files + "\nfront" + values + files + "\n";
+  };
   struct Case {
     std::string name, plan, where, message;
   };
@@ -113,13 +117,14 @@ TEST(HallviewPlan, BadPlanEndsWithTheReportAndNoPicture) {
       {"seat value", with("front,61.5,2.25,63:2,61.5,2.25,inf,1.5"), "record 2:", "definition_2 \"inf\""},
       {"codes entry", with("front,61.5,2.25,63:2 62-3,61.5,2.25,63.25,1.5"), "record 2:", "\"62-3\" is not label:code"},
       {"code out of range", with("front,61.5,2.25,63:7,61.5,2.25,63.25,1.5"), "record 2:", "has code 7"},
-      {"unknown surface", with("front,61.5,2.25,63:2 77:5,61.5,2.25,63.25,1.5"), "record 2:",
+      {"unknown surface", whole(",61.5,2.25,63:2 77:5,61.5,2.25,63.25,1.5"), "record 2:",
        "names surface 77, which sonwi/sonw11.txt does not hold"},
       {"one score empty", with("front,61.5,2.25,63:2,61.5,,63.25,1.5"), "record 2:",
        "clarity_1 is empty but definition_1 is not"},
       {"stray CR", header + "front,61.5\r,2.25,63:2,61.5,2.25,63.25,1.5" + files + "\n", "record 2:",
        "\"front,61.5\" has 2 columns"},
-      {"other files", header + row + "front,61.5,2.25,63:2,61.5,2.25,63.25,1.5,sonwi/sonw11.txt,sonwi/sonw13.txt\n",
+      {"other files",
+       header + row + "front,61.5,2.25,63:2 62:3 611:4 612:4 1:5 2:1,61.5,2.25,63.25,1.5,sonwi/sonw11.txt,sonwi/sonw13.txt\n",
        "record 3:", "file_2 \"sonwi/sonw13.txt\" is not \"sonwi/sonw12.txt\" of line 2"},
       {"old plan without files", "kind,worst_definition,worst_clarity,codes,definition_1,clarity_1\n", "record 1:",
        "is not the header of a plan"},
@@ -244,22 +249,25 @@ TEST(HallviewPlan, ReadsEveryPlanTheWriterWrites) {
   }
 }
 
-// Values as large as a real goes, the same on every line, are drawn; the
-// run used to end in a division by zero after three pictures were written.
+// Values at the ends of what the criteria give, one assignment winning both
+// and making the whole front, so that the front has no extent either way,
+// are drawn; the run used to end in a division by zero after three pictures
+// were written.
 TEST(HallviewPlan, DrawsValuesOfEverySize) {
-  for (const char* value : {"1e16", "3e38", "-3e38"}) {
+  const std::string header = shoebox_plan.substr(0, shoebox_plan.find('\n') + 1);
+  struct Case {
+    const char *name, *definition, *clarity;
+  };
+  for (const Case& c : {Case{"least", "1e-45", "-833.85"}, Case{"most", "100", "49.999996"},
+                        Case{"tiny-clarity", "61.5", "-1e-45"}}) {
     ScratchFolder folder;
     trace_shoebox(folder);
-    std::string plan;
-    std::istringstream lines(shoebox_plan);
-    for (std::string line; std::getline(lines, line);) {
-      if (!plan.empty()) line.replace(line.find(',') + 1, line.find(',', line.find(',') + 1) - line.find(',') - 1, value);
-      plan += line + "\n";
-    }
-    spit(folder / "plan.csv", plan);
+    const std::string values = std::string(",") + c.definition + "," + c.clarity + ",63:2 62:3 611:4 612:4 1:5 2:1," +
+                               c.definition + "," + c.clarity + ",63.25,1.5,sonwi/sonw11.txt,sonwi/sonw12.txt\n";
+    spit(folder / "plan.csv", header + "definition" + values + "clarity" + values + "front" + values);
     const Outcome o = run_in(folder.path(), program);
-    ASSERT_EQ(o.status, 0) << value << ": " << o.err;
-    expect_valid_svg(folder / "front.svg", fs::path(PICTURE_DIR) / (std::string("shoebox-front-") + value + ".png"));
+    ASSERT_EQ(o.status, 0) << c.name << ": " << o.err;
+    expect_valid_svg(folder / "front.svg", fs::path(PICTURE_DIR) / (std::string("shoebox-front-") + c.name + ".png"));
   }
 }
 
@@ -271,7 +279,7 @@ TEST(HallviewRead, ReadErrorsAreReportedWithTheirCause) {
   for (const char* input : {"model.fre", "ampmod", "plan.csv", "sonwi/sonw12.txt"}) {
     ScratchFolder folder;
     trace_shoebox(folder);
-    spit(folder / "ampmod", "0 1\r\n");
+    spit(folder / "ampmod", arrival_list_for(folder.path()));
     spit(folder / "plan.csv", shoebox_plan);
     fs::remove(folder / input);
     fs::create_symlink("/proc/self/mem", folder / input);

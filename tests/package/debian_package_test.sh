@@ -3,8 +3,9 @@
 # tree, its control data checked, installed with dpkg into a scratch root
 # (runs of the suite side by side must not meet, nor touch the machine), the
 # example chain run with the installed programs and every file held to what
-# the build tree's programs write, every manual page there, and the package
-# removed again.
+# the build tree's programs write, every manual page there, the copyright
+# file in Debian's format, hall-example run from the installed files, and
+# the package removed again.
 #   tests/package/debian_package_test.sh CPACK BUILD_DIR VERSION
 set -euo pipefail
 cpack=$1
@@ -52,9 +53,37 @@ for program in "${programs[@]}"; do
   grep -q "^NAME" "$scratch/$program.man" && grep -Eq "^ *$program +- " "$scratch/$program.man" ||
     fail "the manual page of $program names no $program: $(head -5 "$scratch/$program.man")"
 done
-for doc in README.md LICENSE NOTICES.txt docs/treatplan.md docs/design/search.md; do
+for doc in README LICENSE NOTICES.txt copyright docs/treatplan.md docs/design/search.md; do
   [ -s "$share/doc/$package/$doc" ] || fail "no /usr/share/doc/$package/$doc"
 done
+! grep -q 'run_example' "$share/doc/$package/README" || fail "the package's README names a script it does not install"
+grep -q 'hall-example' "$share/doc/$package/README" || fail "the package's README does not name hall-example"
+
+echo "its copyright file, in Debian's machine-readable format"
+copyright=$share/doc/$package/copyright
+head -1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "copyright: no Format line"
+# Paragraphs: every Files paragraph with Copyright and License; every
+# licence named has its text, in a paragraph of its own or in
+# /usr/share/common-licenses; continuation lines start with a blank.
+awk -v RS= '
+  { if ($0 ~ /(^|\n)Files:/ && !($0 ~ /\nCopyright:/ && $0 ~ /\nLicense:/)) { print "paragraph " NR " lacks Copyright or License"; bad = 1 } }
+  END { exit bad }' "$copyright" || fail "copyright: a Files paragraph is not whole"
+! grep -nvE '^($|[A-Z][A-Za-z-]*:| )' "$copyright" || fail "copyright: a line is neither a field nor its continuation"
+grep -q '^Files: \*$' "$copyright" && grep -q '^License: MIT$' "$copyright" || fail "copyright: the project is not MIT"
+for licence in $(sed -n 's/^Files:.*//; /^License: /{s/^License: //; s/ /_/g; p}' "$copyright" | sort -u); do
+  name=${licence//_/ }
+  [ "$(awk -v RS= -v name="$name" 'index($0, "License: " name "\n ") == 1' "$copyright" | wc -l)" -gt 1 ] ||
+    fail "copyright: no text of the licence $name"
+done
+grep -q 'Permission is hereby granted' "$copyright" && grep -q 'Redistribution and use' "$copyright" &&
+  grep -q 'GCC RUNTIME LIBRARY EXCEPTION' "$copyright" || fail "copyright: a licence text is missing"
+# What NOTICES.txt lists for every build (not only for Windows) has a
+# paragraph of its own.
+sed -n '/^Contents/,/^$/{/^  [0-9]/p}' "$source/NOTICES.txt" | grep -v 'the Windows programs' |
+  sed 's/^  [0-9]*\. //; s/:.*//; s/ (.*//' | while read -r notice; do
+    grep -qF "$notice" "$copyright" || fail "copyright: nothing of $notice, which NOTICES.txt lists"
+  done
 
 echo "the installed programs answer as the built ones"
 for program in "${programs[@]}"; do
@@ -73,7 +102,7 @@ echo "the example chain with the installed programs and with the built ones"
 # Both in a folder named hall: hallview names the study by its folder's last name.
 installed="$scratch/installed/hall" built="$scratch/built/hall"
 mkdir -p "$installed" "$built"
-cp -R "$share/$package/examples/hall/." "$installed/"
+cp -R "$share/doc/$package/examples/hall/." "$installed/"
 cp -R "$source/examples/hall/." "$built/"
 diff -r "$installed" "$built" || fail "the installed example hall is not the bundled one"
 run_example_chain "$root/usr/bin" "$installed" || fail "the chain with the installed programs"
@@ -81,6 +110,28 @@ run_example_chain "$build" "$built" || fail "the chain with the built programs"
 [ -s "$installed/sonwi/sonw1$example_seats.txt" ] && [ -s "$installed/front.svg" ] && [ -s "$installed/report.html" ] ||
   fail "the chain left out files"
 diff -r "$installed" "$built" || fail "the installed programs wrote other files"
+
+echo "hall-example runs the example from the installed files, in a folder of the user's"
+home=$scratch/home
+mkdir "$home"
+(cd "$scratch" && HOME=$home "$root/usr/bin/hall-example") >"$scratch/hall-example.log" 2>&1 ||
+  { cat "$scratch/hall-example.log"; fail "hall-example"; }
+study=$home/lecture-hall-example
+[ -s "$study/bands/bands.svg" ] && [ -s "$study/front.svg" ] || fail "hall-example left out files"
+grep -q '^treatplan for the design brief:' "$scratch/hall-example.log" || fail "hall-example does not show the brief's plan"
+by_hand=$scratch/by-hand/lecture-hall-example  # of the study's name, which the pictures carry
+mkdir -p "$by_hand"
+cp -R "$source/examples/hall/." "$by_hand/"
+run_example_chain "$build" "$by_hand" >/dev/null || fail "the chain with the built programs"
+run_band_example "$build" "$by_hand" >/dev/null || fail "the brief's run with the built programs"
+diff -r "$study" "$by_hand" || fail "hall-example wrote other files than the chain started in the folder"
+named=$scratch/studies/one
+HOME=$home "$root/usr/bin/hall-example" "$named" >/dev/null 2>&1 || fail "hall-example FOLDER"
+[ -s "$named/plan.csv" ] || fail "hall-example FOLDER wrote no plan.csv"
+status=0
+HOME=$home "$root/usr/bin/hall-example" "$named" >/dev/null 2>"$scratch/again.err" || status=$?
+[ "$status" -eq 1 ] && grep -qF "$named" "$scratch/again.err" || fail "hall-example ran again into a folder that holds files"
+[ "$(ls -A "$scratch" | grep -c '^sonwi$\|^model.fre$\|^plan.csv$')" -eq 0 ] || fail "hall-example wrote where it was started"
 
 echo "removing it"
 dpkg_here --purge "$package" >>"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log"; fail "dpkg --purge"; }

@@ -3,9 +3,10 @@
 # unpacked, checked for what a Windows user opens (README.txt, the licence
 # and the notices, in CR LF) and for stripped programs with a version
 # resource, then run_example.cmd run to its end under wine in a fresh prefix
-# of its own: every file of the example on drive C: must be the bytes the
-# Linux programs write for the same chain. A second run, answered "n",
-# must replace nothing.
+# of its own: every file of the example in the study folder under the user's
+# profile (with the design brief's run in its bands folder) must be the bytes
+# the Linux programs write for the same chain, and nothing is written in C:\
+# or where it was started. A second run, answered "n", must replace nothing.
 #   tests/package/windows_zip_test.sh CPACK BUILD_DIR HOST_BUILD_DIR VERSION
 set -euo pipefail
 cpack=$1
@@ -38,6 +39,9 @@ done
 grep -q "MIT License" "$top/LICENSE.txt" || fail "LICENSE.txt is not the MIT licence"
 grep -q "winpthreads" "$top/NOTICES.txt" || fail "NOTICES.txt names no winpthreads"
 grep -q "Version $version" "$top/README.txt" || fail "README.txt names no version $version"
+grep -q -- "--brief brief.toml" "$top/README.txt" && grep -q "lecture-hall-example" "$top/README.txt" &&
+  grep -q -- "-C FOLDER" "$top/README.txt" || fail "README.txt covers neither -C, the study folder nor the brief"
+[ -f "$top/examples/hall/brief.toml" ] || fail "no examples/hall/brief.toml"
 [ -f "$top/examples/hall/rec.txt" ] || fail "no examples/hall/rec.txt"
 
 # utf16 TEXT: a grep -P pattern for TEXT in UTF-16LE, as resources hold it.
@@ -65,43 +69,63 @@ export HALL_WINE_PREFIX=$scratch/wine
 wine_run=$source/tools/wine-run.sh
 "$wine_run" "$top/treatsel.exe" --version >/dev/null  # creates the prefix
 drive_c=$(readlink -f "$HALL_WINE_PREFIX/dosdevices/c:")
+# The study folder in the user's profile, as the host sees it.
+profile=$("$wine_run" cmd /c echo %USERPROFILE% </dev/null | tr -d '\r')
+case $profile in
+  [Cc]:\\users\\*) ;;
+  *) fail "the user's profile is $profile, not under C:\\users" ;;
+esac
+profile_here=$drive_c/${profile:3}
+profile_here=${profile_here//\\//}
+study=$profile_here/lecture-hall-example
+listing() { (cd "$1" && find . -maxdepth 1 | sort); }
+listing "$drive_c" >"$scratch/drive-before"
+listing "$top" >"$scratch/top-before"
 status=0
 (cd "$top" && "$wine_run" cmd /c run_example.cmd /y </dev/null) >"$scratch/cmd.log" 2>&1 || status=$?
 [ "$status" -eq 0 ] || { cat "$scratch/cmd.log"; fail "run_example.cmd /y ended with status $status"; }
-grep -q 'C:\\hall.svg' "$scratch/cmd.log" || { cat "$scratch/cmd.log"; fail "run_example.cmd does not say where the pictures are"; }
+grep -q 'lecture-hall-example\\bands' "$scratch/cmd.log" && grep -q 'bands.svg' "$scratch/cmd.log" ||
+  { cat "$scratch/cmd.log"; fail "run_example.cmd does not say where the pictures are"; }
+grep -q '^treatplan for the design brief:' "$scratch/cmd.log" || fail "run_example.cmd does not show the brief's plan"
+[ -d "$study" ] || fail "no study folder $study"
+listing "$drive_c" | cmp -s - "$scratch/drive-before" || fail "run_example.cmd wrote in C:\\: $(listing "$drive_c" | comm -13 "$scratch/drive-before" -)"
+listing "$top" | cmp -s - "$scratch/top-before" || fail "run_example.cmd wrote where it was started"
 
 echo "the same chain with the Linux programs"
-# In a folder named "drive C": the Windows chain's study is drive C: itself, and
-# hallview names the study by its folder's last name.
-linux_drive="$scratch/linux/drive C"
-mkdir -p "$linux_drive"
-cp "$source/examples/hall/rec.txt" "$linux_drive/"
-run_example_chain "$host" "$linux_drive" >/dev/null || fail "the chain with the Linux programs"
+# A folder of the same name: the pictures name the study by it.
+linux=$scratch/linux/lecture-hall-example
+mkdir -p "$linux"
+cp "$source/examples/hall/rec.txt" "$source/examples/hall/brief.toml" "$linux/"
+run_example_chain "$host" "$linux" >/dev/null || fail "the chain with the Linux programs"
+run_band_example "$host" "$linux" >/dev/null || fail "the brief's run with the Linux programs"
 # The consoles of hallmesh and treatsel are the same bytes on every platform;
 # the others name paths as their platform shows them.
-files=$(cd "$linux_drive" && find . -type f ! -name '*.log' | sort)
+files=$(cd "$linux" && find . -type f ! -name '*.log' | sort)
 [ -n "$files" ] || fail "the Linux chain wrote nothing"
+[[ "$files" == *./bands/bands.svg* ]] || fail "the Linux chain wrote no bands/bands.svg"
 for file in $files hallmesh.log treatsel.log; do
-  cmp "$linux_drive/$file" "$drive_c/$file" || fail "C:\\${file#./} is not what Linux writes"
+  cmp "$linux/$file" "$study/$file" || fail "${file#./} of the study is not what Linux writes"
 done
-for log in imagesource.log treatplan.log hallview.log; do
-  [ -s "$drive_c/$log" ] || fail "no C:\\$log"
+for log in imagesource.log treatplan.log hallview.log bands/treatplan.log bands/hallview.log; do
+  [ -s "$study/$log" ] || fail "no $log in the study folder"
 done
 
 echo "a second run, answered n, replaces nothing"
-touch -d '2000-01-01' "$drive_c/model.fre"
+touch -d '2000-01-01' "$study/model.fre"
 (cd "$top" && printf 'n\r\n\r\n' | "$wine_run" cmd /c run_example.cmd) >"$scratch/cmd-again.log" 2>&1 || true
 grep -q 'will be replaced' "$scratch/cmd-again.log" || { cat "$scratch/cmd-again.log"; fail "it did not ask"; }
-grep -q 'C:\\model.fre' "$scratch/cmd-again.log" || fail "it did not list C:\\model.fre"
-[ "$(stat -c %Y "$drive_c/model.fre")" = "$(date -d '2000-01-01' +%s)" ] || fail "it replaced C:\\model.fre"
+grep -q 'lecture-hall-example\\model.fre' "$scratch/cmd-again.log" || fail "it did not list model.fre"
+[ "$(stat -c %Y "$study/model.fre")" = "$(date -d '2000-01-01' +%s)" ] || fail "it replaced model.fre"
 grep -q 'Nothing was changed' "$scratch/cmd-again.log" || fail "it did not say that nothing changed"
 
-echo "a file in C:\\ that a program cannot open is explained"
-rm -f "$drive_c/rec.txt"
-mkdir "$drive_c/rec.txt"
+echo "a study folder given by name, where a file of the example cannot go, is explained"
+other="$profile_here/another study"
+mkdir -p "$other/rec.txt"
 status=0
-(cd "$top" && "$wine_run" cmd /c run_example.cmd /y </dev/null) >"$scratch/cmd-refused.log" 2>&1 || status=$?
-[ "$status" -ne 0 ] || fail "run_example.cmd ended with status 0 although C:\\rec.txt could not be written"
-grep -q 'Run as administrator' "$scratch/cmd-refused.log" && grep -q 'README.txt' "$scratch/cmd-refused.log" ||
+(cd "$top" && "$wine_run" cmd /c run_example.cmd /y "$profile\\another study" </dev/null) >"$scratch/cmd-refused.log" 2>&1 ||
+  status=$?
+[ "$status" -ne 0 ] || fail "run_example.cmd ended with status 0 although rec.txt could not be written"
+grep -q 'another study' "$scratch/cmd-refused.log" && grep -q 'README.txt' "$scratch/cmd-refused.log" ||
   { cat "$scratch/cmd-refused.log"; fail "it did not say what to do"; }
-echo "the ZIP unpacks, runs its example to the end and writes what Linux writes"
+! grep -qi 'administrator' "$scratch/cmd-refused.log" || fail "it asks for administrator rights"
+echo "the ZIP unpacks, runs its example to the end in the user's profile and writes what Linux writes"

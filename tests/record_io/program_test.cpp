@@ -34,17 +34,12 @@ struct Outcome {
 };
 
 Outcome run_with(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  static char name[] = "hallmesh";
-  argv.push_back(name);
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
   int saved_out = dup(1), saved_err = dup(2);
   int out = open("out.txt", O_RDWR | O_CREAT | O_TRUNC, 0644);
   int err = open("err.txt", O_RDWR | O_CREAT | O_TRUNC, 0644);
   dup2(out, 1);
   dup2(err, 2);
-  int status = rio::run_program(static_cast<int>(argv.size()) - 1, argv.data(), info, body);
+  int status = rio::run_program(args, info, body);
   dup2(saved_out, 1);
   dup2(saved_err, 2);
   close(saved_out);
@@ -75,7 +70,29 @@ TEST_F(Program, OtherArgumentsAreAUsageError) {
     Outcome o = run_with(args);
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.out, "");
-    EXPECT_EQ(o.err, "usage: hallmesh [--help | --version]\n");
+    EXPECT_EQ(o.err, "usage: hallmesh [-C DIR] [--help | --version]\n");
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(folder_));
+}
+
+// -C, alone or joined to its folder, names a folder it cannot run in and
+// touches nothing.
+TEST_F(Program, AFolderItCannotRunInIsNamed) {
+  const std::string usage = "usage: hallmesh [-C DIR] [--help | --version]\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"-C", "nowhere"}, "hallmesh: -C: \"nowhere\" does not exist\n" + usage},
+      {{"-Cnowhere", "--help"}, "hallmesh: -C: \"nowhere\" does not exist\n" + usage},
+      {{"-C", ".", "-C"}, "hallmesh: -C needs a folder\n" + usage},
+      {{"-C", ""}, "hallmesh: -C: an empty path names no folder\n" + usage},
+  };
+  for (const auto& c : cases) {
+    Outcome o = run_with(c.args);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, c.err);
   }
   EXPECT_TRUE(std::filesystem::is_empty(folder_));
 }
@@ -86,11 +103,7 @@ TEST_F(Program, NoArgumentsRunTheBody) {
         rio::set_exit_hook(nullptr);
         int console = open("console.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         rio::set_output_fds(console, -1);
-        char name[] = "hallmesh";
-        char* argv[2];
-        argv[0] = name;
-        argv[1] = nullptr;
-        std::exit(rio::run_program(1, argv, info, body));
+        std::exit(rio::run_program(std::vector<std::string>{}, info, body));
       },
       ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(read_file("console.txt"), " done\r\n");

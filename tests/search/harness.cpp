@@ -104,7 +104,7 @@ SearchCall reference_search() {
   return [](SearchState& s) { treatsel::revtime_reference_on(treatsel::search_items_of(s)); };
 }
 
-SearchCall fast_search(const search::RunOptions& options) {
+SearchCall fast_search(const search::SearchOptions& options) {
   return [options](SearchState& s) { treatsel::revtime_with(options, treatsel::search_items_of(s)); };
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "search_case.h"
-#include "search/run.h"
+#include "search/two_materials.h"
 
 namespace search_test {
 
@@ -21,7 +21,7 @@ using SearchCall = std::function<void(SearchState&)>;
 
 // The plain search, and the fast one with the given threads and kernel.
 SearchCall reference_search();
-SearchCall fast_search(const search::RunOptions& options);
+SearchCall fast_search(const search::SearchOptions& options);
 
 // In this process, with the console captured and the traps as they are
 // (normally off, so faults give infinities and NaNs as they would untrapped).

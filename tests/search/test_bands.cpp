@@ -38,7 +38,7 @@ TEST_P(OneBand, EqualsTreatplansPlainPlanner) {
   const SeatsCase& c = GetParam();
   hall_test::ScratchFolder folder;
   const auto loaded = load_hall(write_case(folder.path(), c));
-  const treatplan::PlanResult today = plan_plainly(loaded->hall, loaded->seats);
+  const search::VisitResult today = plan_plainly(loaded->hall, loaded->seats);
   const BandHall bands = band_hall_of(*loaded, one_band_setup(*loaded));
   EXPECT_EQ(bands.fixed_absorption[0], loaded->hall.fixed_absorption);
   EXPECT_EQ(bands.required[0], loaded->hall.required_absorption);
@@ -133,24 +133,28 @@ const BandCase band_cases[] = {
     {"ManySeatsManyBands", raygen::sized(34, 6, 1, 100, 10, 0.5), 6, 3, 8, 14},
     {"FaultInOneBand", raygen::sized(36, 6, 0, 40, 10, 0.5), 2, 3, 3, 15, Target::reachable, 0, 1, -390, 0.9999999f},
     {"EnergiesVanishAtASeat", raygen::sized(36, 6, 0, 30, 3, 0.5), 3, 3, 2, 16, Target::reachable, 0, 3, -470},
+    // Material 0 reflects nothing in its last band (a coefficient of 1, as published):
+    // its factor is 0, so the bounds are not used, and the search stays exact.
+    {"OpaqueMaterial", raygen::sized(38, 6, 0, 40, 4, 0.5), 3, 3, 3, 18, Target::reachable, 0, 0, 0, 1.0f},
+    {"OpaqueMaterialManySeats", raygen::sized(39, 7, 1, 60, 8, 0.5), 5, 4, 4, 19, Target::reachable, 0, 0, 0, 1.0f},
     {"SumsOverflowAtASeat", raygen::sized(37, 6, 0, 30, 3, 0.5), 2, 4, 2, 17, Target::reachable, 0, 1, 383},
 };
 
 struct Variant {
   const char* name;
-  search::BandOptions options;
+  search::SearchOptions options;
 };
 
 std::vector<Variant> variants() {
   std::vector<Variant> v;
   for (const int threads : {1, 3, 0})
     for (const bool pass_over : {true, false}) {
-      search::BandOptions o;
+      search::SearchOptions o;
       o.threads = threads;
       o.pass_over = pass_over;
       v.push_back({pass_over ? "passing over" : "every window's assignment scored", o});
     }
-  search::BandOptions o;
+  search::SearchOptions o;
   o.start = test_support::start_no_thread;
   v.push_back({"no worker can be started", o});
   o.start = test_support::start_failing_one_in<2>;
@@ -229,7 +233,7 @@ TEST(Bands, AFrontBeyondItsCapacityOverflows) {
   EXPECT_TRUE(plan_bands_plainly(h, size - 1).front_overflow);
   for (const int threads : {1, 4})
     for (const int capacity : {size, size - 1, 1}) {
-      search::BandOptions options;
+      search::SearchOptions options;
       options.threads = threads;
       options.front_capacity = capacity;
       EXPECT_EQ(search::band_search(h, options), plan_bands_plainly(h, capacity))
@@ -356,10 +360,10 @@ TEST(BandBounds, PassOverUnlessACriterionCanFault) {
     const auto loaded_case = load_case(c);
     const BandHall& hall = loaded_case->hall;
     search::BandCounts counts;
-    search::BandOptions options;
+    search::SearchOptions options;
     options.threads = 1;
     search::band_search(hall, options, &counts);
-    EXPECT_EQ(counts.bounds_usable, c.odd_seat == 0);
+    EXPECT_EQ(counts.bounds_usable, c.odd_seat == 0 && c.near_one != 1.0f);
     const std::string name = c.name;
     if (name == "ManySeatsManyBands" || name == "FourMaterialsEightBands" || name == "TwinMaterials") {
       EXPECT_GT(counts.beaten, 0u);

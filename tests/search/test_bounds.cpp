@@ -14,9 +14,10 @@
 #include "search/bounds.h"
 #include "treatsel/search_items.h"
 #include "search/plan.h"
-#include "search/run.h"
+#include "search/two_materials.h"
 #include "treatsel/search_steps.h"
-#include "search/tables.h"
+#include "search/energy_tables.h"
+#include "search/targets.h"
 
 namespace search_test {
 
@@ -202,9 +203,8 @@ std::vector<BoundCase> bound_cases() {
 }
 
 TEST(Bounds, EveryVisitsCriteriaLieInItsRanges) {
-  const std::pair<const char*, search::BoundKernel> kernels[] = {
-      {"for every processor", search::bound_kernel_plain()},
-      {"the fastest here", search::bound_kernel_here()}};
+  std::vector<std::pair<const char*, search::BoundKernel>> kernels;
+  for (const search::Target* target : search::targets_here()) kernels.push_back({target->name, target->bounds});
   for (const BoundCase& bc : bound_cases())
     for (const auto& [kernel_name, named_kernel] : kernels)
       for (int chunk_digits : {0, 2, 5}) {
@@ -325,8 +325,8 @@ TEST(Bounds, EachLiteralSumStaysWithinItsSlackWhereEveryRoundingGoesOneWay) {
       {"nearly equal candidates swapped, sums rounding up", true, 0.7f, 0.69f},
   };
   for (const auto& c : cases)
-    for (const search::BoundKernel kernel :
-         {search::bound_kernel_plain(), search::bound_kernel_here()}) {
+    for (const search::Target* target : search::targets_here()) {
+      const search::BoundKernel kernel = target->bounds;
       Checked checked;
       run_here(one_way_hall(c.up, c.coefficient0, c.coefficient1),
                [&](SearchState& st) { checked = check_every_visit(st, 0, kernel); });
@@ -352,7 +352,7 @@ TEST(Bounds, PassOverNearlyEveryAcceptedVisitOfALargerHall) {
                 st.surfaces, start.fixed_absorption, start.required_absorption);
       auto tables = std::make_unique<search::EnergyTables>();
       lay_out_tables(*tables, *plan, st.reflection_count, st.reflection_surface);
-      search::RunOptions options;
+      search::SearchOptions options;
       options.threads = 1;
       options.progress = false;
       options.pass_over = pass_over;
@@ -422,7 +422,8 @@ TEST(Bounds, EveryKernelKeepsUnderTheStepsWhatTheRuleKeeps) {
       }
       expected_kept += std::uint32_t(__builtin_popcount(expected[g]));
     }
-    for (const search::BoundKernel kernel : {search::bound_kernel_plain(), search::bound_kernel_here()}) {
+    for (const search::Target* target : search::targets_here()) {
+      const search::BoundKernel kernel = target->bounds;
       std::vector<std::uint8_t> accepted(groups);
       for (std::size_t g = 0; g < groups; ++g) accepted[g] = std::uint8_t(0xff & ~(1u << (g % lane_count)));
       const std::uint32_t kept = kernel.keep_under_steps(reinterpret_cast<const float*>(high.data()), reinterpret_cast<const float*>(ratio.data()), accepted.data(), groups,

@@ -12,6 +12,7 @@
 #include "search_case.h"
 #include "terminal.h"
 #include "search/kernel.h"
+#include "search/targets.h"
 #include "support/failing_threads.h"
 
 namespace search_test {
@@ -174,28 +175,28 @@ const Family families[] = {
 // Threads and kernels, each without the progress line.
 struct Variant {
   std::string name;
-  search::RunOptions options;
+  search::SearchOptions options;
 };
 
-// Every kernel this processor runs on one thread with every accepted visit
-// summed, the last also with every arrival a stretch of its own and with no
-// stretches beyond the cuts; then the visits that cannot become a best
-// passed over: on one thread, a few threads with the scalar kernel, every
-// hardware thread with the fastest.
+// The scalar sums and every target this processor runs on one thread with
+// every accepted visit summed; then the visits that cannot become a best
+// passed over: on one thread, a few threads with the portable target and the
+// scalar sums, every hardware thread with this processor's target.
 std::vector<Variant> variants() {
   std::vector<Variant> v;
-  search::RunOptions o;
+  search::SearchOptions o;
   o.progress = false;
   o.threads = 1;
   o.pass_over = false;
-  search::NamedKernel kernels[4];
-  const int n = search::kernels_here(kernels);
-  for (int k = 0; k < n; ++k) {
-    o.kernel = kernels[k].kernel;
-    v.push_back({std::string("one thread, every accepted visit summed, ") + kernels[k].name, o});
+  o.sum_kernel = search::sums_scalar;
+  v.push_back({"one thread, every accepted visit summed, scalar sums", o});
+  o.sum_kernel = nullptr;
+  for (const search::Target* target : search::targets_here()) {
+    o.target = target;
+    v.push_back({std::string("one thread, every accepted visit summed, ") + target->name, o});
   }
   o.threads = 3;
-  o.kernel = nullptr;
+  o.target = nullptr;
   v.push_back({"three threads, every accepted visit summed", o});
   o.threads = 0;
   v.push_back({"every hardware thread, every accepted visit summed", o});
@@ -206,10 +207,12 @@ std::vector<Variant> variants() {
   o = {};
   o.progress = false;
   o.threads = 3;
-  o.vector_kernel = false;
-  v.push_back({"three threads, scalar", o});
+  o.target = &search::portable_target();
+  o.sum_kernel = search::sums_scalar;
+  v.push_back({"three threads, portable, scalar sums", o});
   o.threads = 3;
-  o.vector_kernel = true;
+  o.target = nullptr;
+  o.sum_kernel = nullptr;
   v.push_back({"three threads", o});
   o.threads = 0;
   v.push_back({"every hardware thread", o});
@@ -225,8 +228,8 @@ std::vector<Variant> variants() {
 
 // Every hardware thread with the progress line shown for any search, on a
 // clock that makes every update due.
-search::RunOptions with_progress() {
-  search::RunOptions o;
+search::SearchOptions with_progress() {
+  search::SearchOptions o;
   o.progress_settings.shown_above = 0;
   o.progress_settings.now = stepping_clock;
   return o;

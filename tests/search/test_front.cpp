@@ -6,12 +6,12 @@
 #include <random>
 #include <vector>
 
-#include "treatplan/front.h"
+#include "search/two_materials.h"
 
 namespace search_test {
 namespace {
 
-using treatplan::Choice;
+using Choice = search::VisitChoice;
 
 bool beats(const Choice& a, const Choice& b) {
   return a.worst_definition >= b.worst_definition && a.worst_clarity <= b.worst_clarity &&
@@ -46,7 +46,7 @@ TEST(Front, EqualsThePlainFrontInAnyOrderAndSplit) {
     std::shuffle(all.begin(), all.end(), random);
     const std::vector<Choice> expected = plain_front(all);
 
-    treatplan::Front whole(64), left(64), right(64);
+    search::Front<Choice> whole(64), left(64), right(64);
     for (std::size_t i = 0; i < all.size(); ++i) {
       ASSERT_TRUE(whole.insert(all[i]));
       ASSERT_TRUE((i % 3 ? left : right).insert(all[i]));
@@ -58,7 +58,7 @@ TEST(Front, EqualsThePlainFrontInAnyOrderAndSplit) {
 }
 
 TEST(Front, AFullFrontRefusesANewEntryAndStaysAsItWas) {
-  treatplan::Front front(2);
+  search::Front<Choice> front(2);
   ASSERT_TRUE(front.insert({1, 3, 3}));
   ASSERT_TRUE(front.insert({2, 2, 2}));
   EXPECT_TRUE(front.insert({3, 1, 2.5f}));  // beaten: no room needed

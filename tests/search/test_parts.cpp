@@ -10,6 +10,7 @@
 
 #include "treatsel/search_steps.h"
 #include "search/plan.h"
+#include "search/runner.h"
 
 namespace search_test {
 namespace {
@@ -97,6 +98,40 @@ TEST(Tolerance, DeviationBeyondTheRangeIsAFault) {
   EXPECT_EQ(literal_verdict(10.0f, 9.0f), Verdict::reject);
   EXPECT_EQ(literal_verdict(0.0f, 1e30f), Verdict::reject);
   std::fesetenv(&env);
+}
+
+// The runner's one rule of chunks, for both walkers: the fewest leading
+// digits that give every worker chunks_per_worker chunks, but no chunk with
+// more open digits than it may hold; never more workers than chunks.
+TEST(Runner, ChunksGiveEveryWorkerItsShareWithinTheDigits) {
+  struct Case {
+    const char* name;
+    int digits, branching, most_open, threads;
+    int levels, threads_kept;
+  } cases[] = {
+      {"two materials, four workers", 14, 2, 10, 4, 7, 4},
+      {"two materials, chunks held to their open digits", 20, 2, 10, 4, 10, 4},
+      {"two materials, chunks at their cap", 30, 2, 10, 1, 20, 1},
+      {"fewer chunks than workers", 3, 2, 10, 8, 3, 8},
+      {"too few digits for the workers", 2, 2, 10, 8, 2, 4},
+      {"six materials, fifteen workers", 9, 6, 9, 15, 4, 15},
+      {"no digits", 0, 2, 0, 4, 0, 1},
+      {"one material", 5, 1, 5, 4, 5, 1},
+  };
+  for (const Case& c : cases) {
+    search::ChunkCut cut;
+    cut.digits = c.digits;
+    cut.branching = c.branching;
+    cut.most_open = c.most_open;
+    cut.visits = 1000000;
+    const search::ChunkShape shape = search::shape_chunks(cut, c.threads);
+    EXPECT_EQ(shape.levels, c.levels) << c.name;
+    EXPECT_EQ(shape.threads, c.threads_kept) << c.name;
+    std::uint64_t count = 1;
+    for (int l = 0; l < shape.levels; ++l) count *= std::uint64_t(c.branching);
+    EXPECT_EQ(shape.count, count) << c.name;
+    EXPECT_EQ(shape.visits_per_chunk, cut.visits / count) << c.name;
+  }
 }
 
 }  // namespace

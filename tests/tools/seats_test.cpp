@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <new>
 #include <numeric>
 #include <optional>
 #include <set>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "imagesource/room.h"
@@ -109,7 +111,21 @@ std::thread every_other_start_fails(std::function<void()> body) {
   return start_thread(std::move(body));
 }
 
-TEST(SeatTraces, EachSeatGetsTheTraceItGetsAlone) {
+// The first helper starts; the system has no memory for the next.
+std::thread second_start_without_memory(std::function<void()> body) {
+  static int calls = 0;
+  if (++calls == 2) throw std::bad_alloc();
+  return start_thread(std::move(body));
+}
+
+struct SevenSeatsOfABox {
+  std::vector<SurfaceShape> shapes;
+  Vec3 source{2.1, 1.9, 1.45};
+  std::vector<Vec3> seats;
+  TraceLimits limits{4, 1000};
+};
+
+SevenSeatsOfABox seven_seats_of_a_box() {
   const std::vector<Vec3> nodes = {{0, 0, 0}, {0, 6, 0}, {10, 6, 0}, {10, 0, 0},
                                    {0, 0, 4}, {10, 0, 4}, {10, 6, 4}, {0, 6, 4}};
   const std::vector<Outline> outlines = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 3, 5, 4},
@@ -121,10 +137,14 @@ TEST(SeatTraces, EachSeatGetsTheTraceItGetsAlone) {
     for (int n : outlines[s]) shape.outline.push_back(nodes[n]);
     shapes.push_back(shape);
   }
-  const Vec3 source{2.1, 1.9, 1.45};
-  std::vector<Vec3> seats;
-  for (int i = 0; i < 7; ++i) seats.push_back({4.0 + 0.8 * i, 1.0 + 0.5 * i, 1.2});
-  const TraceLimits limits{4, 1000};
+  SevenSeatsOfABox box;
+  box.shapes = shapes;
+  for (int i = 0; i < 7; ++i) box.seats.push_back({4.0 + 0.8 * i, 1.0 + 0.5 * i, 1.2});
+  return box;
+}
+
+TEST(SeatTraces, EachSeatGetsTheTraceItGetsAlone) {
+  const auto [shapes, source, seats, limits] = seven_seats_of_a_box();
   // Every helper started, every other one refused by the system, none.
   const std::pair<const char*, StartThread> starts[] = {{"all threads", start_thread},
                                                         {"every other start fails", every_other_start_fails},
@@ -140,6 +160,15 @@ TEST(SeatTraces, EachSeatGetsTheTraceItGetsAlone) {
         EXPECT_EQ(traces[s].arrivals[a].path_length, alone.arrivals[a].path_length) << name << ", seat " << s + 1;
     }
   }
+}
+
+// A helper that cannot be started for want of memory ends the traces with
+// that failure on the calling thread, every helper already started joined
+// (one left running would end the test program).
+TEST(SeatTraces, NoMemoryForAHelperReachesTheCaller) {
+  if (std::thread::hardware_concurrency() < 3) GTEST_SKIP() << "fewer than two helpers on this machine";
+  const auto [shapes, source, seats, limits] = seven_seats_of_a_box();
+  EXPECT_THROW(trace_seats(shapes, source, seats, limits, second_start_without_memory), std::bad_alloc);
 }
 
 }  // namespace

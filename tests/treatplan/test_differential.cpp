@@ -9,35 +9,46 @@
 #include "hall_cases/seat_case.h"
 #include "program_runs/process.h"
 #include "reference/plain_planner.h"
+#include "search/targets.h"
 #include "support/failing_threads.h"
-#include "treatplan/plan_run.h"
 
 namespace treatplan_test {
 namespace {
 
 struct Variant {
   const char* name;
-  treatplan::RunOptions options;
+  search::SearchOptions options;
 };
 
-// One thread, three and every hardware thread, either kernel, with the
-// hopeless visits passed over and with every accepted visit summed, and
-// workers that cannot be started, which leave their share to the others.
+// One thread, three and every hardware thread, with the portable target
+// summing by the scalar reference and with this processor's target, the
+// hopeless visits passed over and every accepted visit summed; every target
+// this processor runs on one thread; and workers that cannot be started,
+// which leave their share to the others.
 std::vector<Variant> variants() {
   std::vector<Variant> v;
   for (const int threads : {1, 3, 0})
-    for (const bool vector : {false, true})
+    for (const bool processor : {false, true})
       for (const bool pass_over : {true, false}) {
-        treatplan::RunOptions o;
+        search::SearchOptions o;
         o.threads = threads;
-        o.vector_kernel = vector;
+        o.target = processor ? &search::processor_target() : &search::portable_target();
+        o.sum_kernel = processor ? nullptr : search::sums_scalar;
         o.progress = false;
         o.pass_over = pass_over;
-        v.push_back({vector ? (pass_over ? "vector kernel, passing over" : "vector kernel, every visit summed")
-                            : (pass_over ? "scalar kernel, passing over" : "scalar kernel, every visit summed"),
+        v.push_back({processor ? (pass_over ? "this processor's target, passing over"
+                                            : "this processor's target, every visit summed")
+                               : (pass_over ? "scalar sums, passing over" : "scalar sums, every visit summed"),
                      o});
       }
-  treatplan::RunOptions o;
+  for (const search::Target* target : search::targets_here()) {
+    search::SearchOptions o;
+    o.threads = 1;
+    o.target = target;
+    o.progress = false;
+    v.push_back({target->name, o});
+  }
+  search::SearchOptions o;
   o.progress = false;
   o.start = test_support::start_no_thread;
   v.push_back({"no worker can be started", o});
@@ -52,11 +63,11 @@ TEST_P(Differential, FastEqualsPlain) {
   const SeatsCase& c = GetParam();
   hall_test::ScratchFolder folder;
   const auto loaded = load_hall(write_case(folder.path(), c));
-  const treatplan::PlanResult plain = plan_plainly(loaded->hall, loaded->seats);
+  const search::VisitResult plain = plan_plainly(loaded->hall, loaded->seats);
   const Output expected = output_of(*loaded, plain);
   for (const Variant& variant : variants()) {
     SCOPED_TRACE(testing::Message() << variant.options.threads << " threads, " << variant.name);
-    const treatplan::PlanResult fast = plan_treatments(loaded->hall, loaded->seats, variant.options);
+    const search::VisitResult fast = search::search_seats(loaded->hall.search, variant.options);
     EXPECT_EQ(fast, plain);
     const Output got = output_of(*loaded, fast);
     EXPECT_EQ(got.console, expected.console);
@@ -75,8 +86,11 @@ TEST(Differential, AFrontBeyondItsCapacityOverflows) {
   EXPECT_TRUE(plan_plainly(loaded->hall, loaded->seats, size - 1).front_overflow);
   for (const int threads : {1, 4})
     for (const int capacity : {size, size - 1, 1}) {
-      const treatplan::RunOptions options{threads, true, false, capacity};
-      EXPECT_EQ(plan_treatments(loaded->hall, loaded->seats, options),
+      search::SearchOptions options;
+      options.threads = threads;
+      options.progress = false;
+      options.front_capacity = capacity;
+      EXPECT_EQ(search::search_seats(loaded->hall.search, options),
                 plan_plainly(loaded->hall, loaded->seats, capacity))
           << threads << " threads, capacity " << capacity;
     }

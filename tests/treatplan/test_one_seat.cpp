@@ -10,12 +10,19 @@
 #include "hall_cases/seat_case.h"
 #include "program_runs/process.h"
 #include "reference/plain_planner.h"
-#include "treatplan/plan_run.h"
 #include "treatsel/console.h"
 #include "treatsel/revtime.h"
 
 namespace treatplan_test {
 namespace {
+
+// The search on `threads` threads, without the progress line.
+search::SearchOptions quiet_options(int threads) {
+  search::SearchOptions options;
+  options.threads = threads;
+  options.progress = false;
+  return options;
+}
 
 namespace fs = std::filesystem;
 
@@ -31,7 +38,7 @@ std::unique_ptr<treatsel::Tables> treatsel_search(const treatplan::Seat& seat) {
   return t;
 }
 
-void expect_same_winner(const LoadedHall& loaded, const std::optional<treatplan::Choice>& winner, float start,
+void expect_same_winner(const LoadedHall& loaded, const std::optional<search::VisitChoice>& winner, float start,
                         float value, float worst, const treatsel::SurfaceTable& copy) {
   if (value == start) {
     EXPECT_FALSE(winner) << "treatsel kept its starting value";
@@ -69,7 +76,7 @@ TEST(OneSeat, WinnersAreTreatselsOnEveryFixture) {
     const auto loaded = load_hall({(folder / "sonwi" / "sonw11.txt").string()});
     const auto expected = treatsel_search(*loaded->seats[0]);
     for (const int threads : {1, 3}) {
-      const treatplan::PlanResult result = plan_treatments(loaded->hall, loaded->seats, {threads, true, false});
+      const search::VisitResult result = search::search_seats(loaded->hall.search, quiet_options(threads));
       EXPECT_EQ(result, plan_plainly(loaded->hall, loaded->seats));
       expect_same_winner(*loaded, result.definition, 0.0f, expected->best_definition,
                          result.definition ? result.definition->worst_definition : 0.0f,
@@ -96,7 +103,7 @@ TEST(OneSeat, WinnersAreTreatselsOnGeneratedHalls) {
     hall_test::ScratchFolder folder;
     const auto loaded = load_hall(write_seats(folder.path(), p, 1));
     const auto expected = treatsel_search(*loaded->seats[0]);
-    const treatplan::PlanResult result = plan_treatments(loaded->hall, loaded->seats, {4, true, false});
+    const search::VisitResult result = search::search_seats(loaded->hall.search, quiet_options(4));
     ASSERT_TRUE(result.definition && result.clarity);
     expect_same_winner(*loaded, result.definition, 0.0f, expected->best_definition,
                        result.definition->worst_definition, expected->best_definition_surfaces);

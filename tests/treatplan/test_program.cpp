@@ -240,6 +240,30 @@ TEST(Program, NoFileAtAll) {
   expect_only(folder.path(), {});
 }
 
+// treatsel run where seat 1's results are missing creates its file empty;
+// treatplan then names that cause, for the seats it finds and for a seat
+// named on its command line, and writes nothing.
+TEST(Program, AnEmptySeatFileNamesItsLikelyCause) {
+  ScratchFolder folder;
+  write_seats(folder / "sonwi", small_hall(), 2);
+  fs::remove(folder / "sonwi" / "sonw11.txt");
+  EXPECT_EQ(run_program(TREATSEL_BINARY, folder.path()).exit_status, 1);
+  ASSERT_TRUE(fs::exists(folder / "sonwi" / "sonw11.txt"));
+  ASSERT_EQ(fs::file_size(folder / "sonwi" / "sonw11.txt"), 0u);
+  const std::string cause =
+      " is empty, as no ray tracer's export is: most likely a treatsel run in a folder without the seat's results "
+      "left it so (treatsel creates c:\\sonwi\\sonw11.txt empty where it is missing); export the seat's results into "
+      "it again, or remove it\n";
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"sonwi/sonw12.txt", "sonwi/sonw11.txt"}}) {
+    const RunResult run = run_program(TREATPLAN_BINARY, folder.path(), {args});
+    EXPECT_EQ(run.exit_status, 1);
+    const std::string named = args.empty() ? "c:\\sonwi\\sonw11.txt" : "sonwi/sonw11.txt";
+    EXPECT_EQ(run.err, "treatplan: the seat file " + named + cause);
+    EXPECT_EQ(run.out, "");
+    expect_only(folder.path(), {"sonwi"});
+  }
+}
+
 TEST(Program, AnOutputFolderThatIsNoneWritesNothing) {
   ScratchFolder folder;
   write_seats(folder / "sonwi", small_hall(), 2);

@@ -137,9 +137,16 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"Help", {"--help"}, 0, "reads   c:\\sonwi\\sonw11.txt   the ray-trace results", ""},
         ArgumentCase{"Version", {"--version"}, 0, "treatsel 1.0.0\n", ""},
         ArgumentCase{"UnknownArgument", {"-x"}, 2, nullptr,
-                     "usage: treatsel [--help | --version]\n"},
+                     "usage: treatsel [-C DIR] [--help | --version]\n"},
         ArgumentCase{"TwoArguments", {"--help", "--version"}, 2, nullptr,
-                     "usage: treatsel [--help | --version]\n"}),
+                     "usage: treatsel [-C DIR] [--help | --version]\n"},
+        ArgumentCase{"HelpInAFolder", {"-C", ".", "--help"}, 0, "With -C DIR treatsel runs as if started in DIR", ""},
+        ArgumentCase{"NoSuchFolder", {"-C", "nowhere"}, 2, nullptr,
+                     "treatsel: -C: \"nowhere\" does not exist\nusage: treatsel [-C DIR] [--help | --version]\n"},
+        ArgumentCase{"FolderMissing", {"-C"}, 2, nullptr,
+                     "treatsel: -C needs a folder\nusage: treatsel [-C DIR] [--help | --version]\n"},
+        ArgumentCase{"ArgumentAfterTheFolder", {"-C", ".", "-x"}, 2, nullptr,
+                     "usage: treatsel [-C DIR] [--help | --version]\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

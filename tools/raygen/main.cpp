@@ -8,6 +8,7 @@
 
 #include "hallcli/command_line.h"
 #include "raygen/raygen.h"
+#include "record_io/program.h"
 #include "record_io/whole_file.h"
 
 #ifdef _WIN32
@@ -80,25 +81,8 @@ void print_summary(const raygen::Params& p, const raygen::Summary& summary) {
                summary.total_area, summary.free_path, summary.share);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-#ifndef _WIN32
-  // A file grown past the limit is a failed write to report, as in the
-  // record library, not the end of the process.
-  std::signal(SIGXFSZ, SIG_IGN);
-#endif
-  raygen::Params p;
-  std::optional<std::string> out;
-  int seats = 0;
-  bool lf = false;
-  CLI::App app{description, "raygen"};
-  hallcli::set_up(app);
-  add_options(app, p, out, seats, lf);
-  if (const auto status = hallcli::parse(app, argc, argv)) return *status;
-  p.crlf = !lf;
-  const char* out_path = out ? out->c_str() : nullptr;
-  if (const std::string why = raygen::check(p); !why.empty()) return hallcli::usage_error(app, why);
+// The file, or the S seat files with --seats, written and summed up.
+int write_seats(CLI::App& app, const raygen::Params& p, const char* out_path, int seats) {
   if (seats == 0) {
     if (p.seat_early > 0) return hallcli::usage_error(app, "--seat-early needs --seats");
     raygen::Summary summary;
@@ -121,4 +105,26 @@ int main(int argc, char** argv) {
     print_summary(one, summary);
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifndef _WIN32
+  // A file grown past the limit is a failed write to report, as in the
+  // record library, not the end of the process.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
+  raygen::Params p;
+  std::optional<std::string> out;
+  int seats = 0;
+  bool lf = false;
+  CLI::App app{description, "raygen"};
+  hallcli::set_up(app);
+  add_options(app, p, out, seats, lf);
+  if (const auto status = hallcli::parse(app, argc, argv)) return *status;
+  p.crlf = !lf;
+  const char* out_path = out ? out->c_str() : nullptr;
+  if (const std::string why = raygen::check(p); !why.empty()) return hallcli::usage_error(app, why);
+  return rio::with_memory_report([&] { return write_seats(app, p, out_path, seats); });
 }

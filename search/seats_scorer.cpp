@@ -1,5 +1,5 @@
 // Scoring the accepted visits of a chunk at every seat at once.
-#include "treatplan/plan_scorer.h"
+#include "search/seats_scorer.h"
 
 #include <algorithm>
 #include <bit>
@@ -9,15 +9,13 @@
 
 #include "acoustics/visit.h"
 
-namespace treatplan {
+namespace search {
 namespace {
-
-using search::lane_count;
 
 // The lower and upper ends of the definitions and the lower ends of the
 // ratios of `visits` visits at one more seat: the lowest, the lowest and the
 // highest of its and those so far (which may be where they go).
-void worst_of_seats(const search::ChunkBounds& seat, const float* so_far_low, const float* so_far_high,
+void worst_of_seats(const ChunkBounds& seat, const float* so_far_low, const float* so_far_high,
                     const float* so_far_ratio, float* low, float* high, float* ratio, std::size_t visits) {
   const float* const a = seat.definition_lows();
   const float* const b = seat.definition_highs();
@@ -32,9 +30,9 @@ void worst_of_seats(const search::ChunkBounds& seat, const float* so_far_low, co
 // The steps whose top a definition reaches.
 int steps_reached(float definition) {
   if (!(definition > 0)) return 0;
-  const double q = double(definition) / double(search::definition_step);
-  int below = q < search::definition_steps ? int(q) : search::definition_steps;
-  while (below > 0 && below * double(search::definition_step) > double(definition)) --below;
+  const double q = double(definition) / double(definition_step);
+  int below = q < definition_steps ? int(q) : definition_steps;
+  while (below > 0 && below * double(definition_step) > double(definition)) --below;
   return below;
 }
 
@@ -51,53 +49,42 @@ float pass_bar_of(double bound) {
 
 }  // namespace
 
-void merge(Scores& into, const Scores& other) {
-  if (other.definition.found &&
-      search::definition_better(other.definition.value, other.definition.assignment, into.definition))
-    into.definition = other.definition;
-  if (other.clarity.found && search::clarity_better(other.clarity.value, other.clarity.assignment, into.clarity)) {
-    into.clarity = other.clarity;
-    into.clarity_ratio = other.clarity_ratio;
-  }
-  into.summed += other.summed;
-}
-
-PlanScorer::PlanScorer(const ScorerSetup& setup, const search::Plan& plan, FrontSink& sink)
-    : s_(setup),
+SeatsScorer::SeatsScorer(const SeatsScorerSetup& setup, const Plan& plan, FrontSink<VisitChoice>& sink)
+    : setup_(setup),
       plan_(plan),
       sink_(sink),
-      bases_(setup.inputs.size() * std::size_t(search::max_arrivals)),
+      bases_(setup.inputs.size() * std::size_t(max_arrivals)),
       ratio_(std::size_t(block_groups) * lane_count * setup.inputs.size()),
-      sums_(std::size_t(block_groups + search::batch_size)),
+      sums_(std::size_t(block_groups + batch_size)),
       front_(setup.front_capacity),
-      bound_(search::definition_steps),
-      pass_bar_(search::definition_steps),
-      chunk_bar_(search::definition_steps) {
+      bound_(definition_steps),
+      pass_bar_(definition_steps),
+      chunk_bar_(definition_steps) {
   reset_bounds();
-  if (s_.known != nullptr && s_.bounds.size() == s_.inputs.size())
-    for (std::size_t i = 0; i < s_.inputs.size(); ++i)
-      chunk_bounds_.push_back(std::make_unique<search::ChunkBounds>(*s_.bounds[i], *s_.inputs[i]->plan,
-                                                                    s_.chunk_digits, s_.bound_kernel));
+  if (setup_.known != nullptr && setup_.bounds.size() == setup_.inputs.size())
+    for (std::size_t i = 0; i < setup_.inputs.size(); ++i)
+      chunk_bounds_.push_back(std::make_unique<ChunkBounds>(*setup_.bounds[i], *setup_.inputs[i]->plan,
+                                                                    setup_.chunk_digits, setup_.target->bounds));
   if (chunk_bounds_.size() > 1) {
-    const std::size_t groups = std::size_t(1) << s_.chunk_digits;
+    const std::size_t groups = std::size_t(1) << setup_.chunk_digits;
     worst_low_.resize(groups);
     worst_high_.resize(groups);
     ratio_low_.resize(groups);
   }
 }
 
-void PlanScorer::reset_bounds() {
+void SeatsScorer::reset_bounds() {
   for (double& b : bound_) b = std::numeric_limits<double>::infinity();
   for (float& b : pass_bar_) b = std::numeric_limits<float>::infinity();
 }
 
-void PlanScorer::score(search::ChunkVisits& chunk, search::FirstFault& faults) {
-  for (std::size_t i = 0; i < s_.inputs.size(); ++i)
-    search::aim(*s_.inputs[i], chunk.group, chunk.digits, &bases_[i * std::size_t(search::max_arrivals)]);
+void SeatsScorer::score(ChunkVisits& chunk, FirstFault& faults) {
+  for (std::size_t i = 0; i < setup_.inputs.size(); ++i)
+    aim(*setup_.inputs[i], chunk.group, chunk.digits, &bases_[i * std::size_t(max_arrivals)]);
   if (!chunk_bounds_.empty()) {
     pass_over_hopeless(chunk);
   } else {
-    for (int low = 0; low < chunk.groups(); ++low) scores_.summed += std::uint32_t(std::popcount(chunk.accepted[low]));
+    for (int low = 0; low < chunk.groups(); ++low) winners_.summed += std::uint32_t(std::popcount(chunk.accepted[low]));
   }
   chunk.take_pairs();
   if (chunk.pair_count == 0) return;
@@ -115,13 +102,13 @@ void PlanScorer::score(search::ChunkVisits& chunk, search::FirstFault& faults) {
 // (the clarity margin) above the ratio of a front entry with at least that
 // definition: that entry, or one that beats it, beats the visit, whose
 // clarity is higher for certain (so it cannot win the clarity either).
-void PlanScorer::pass_over_hopeless(search::ChunkVisits& chunk) {
+void SeatsScorer::pass_over_hopeless(ChunkVisits& chunk) {
   take_ranges(chunk);
   const WorstEnds ends = worst_ends(std::size_t(chunk.groups()) * lane_count);
   const float bar = definition_bar(chunk, ends.definition_low);
   // Until the front bounds a step, the chunk's own visits bound them.
   const float* const pass_bar = std::isinf(pass_bar_[0]) ? bars_of_chunk(chunk, ends.definition_low) : pass_bar_.data();
-  scores_.summed += s_.bound_kernel.keep_under_steps(ends.definition_high, ends.ratio_low, chunk.accepted,
+  winners_.summed += setup_.target->bounds.keep_under_steps(ends.definition_high, ends.ratio_low, chunk.accepted,
                                                      std::size_t(chunk.groups()), bar, pass_bar);
 }
 
@@ -129,7 +116,7 @@ void PlanScorer::pass_over_hopeless(search::ChunkVisits& chunk) {
 // would: each reaches at least its worst definition's lower end and at most
 // its worst ratio's upper end (the highest of the seats'), and it, or one
 // that beats it, beats every visit that it beats for certain.
-const float* PlanScorer::bars_of_chunk(const search::ChunkVisits& chunk, const float* definition_low) {
+const float* SeatsScorer::bars_of_chunk(const ChunkVisits& chunk, const float* definition_low) {
   float* const lowest = chunk_bar_.data();  // per step: the lowest ratio of a visit above it
   std::fill(chunk_bar_.begin(), chunk_bar_.end(), std::numeric_limits<float>::infinity());
   for (int low = 0; low < chunk.groups(); ++low)
@@ -146,24 +133,24 @@ const float* PlanScorer::bars_of_chunk(const search::ChunkVisits& chunk, const f
       step = ratio < step ? ratio : step;
     }
   // A visit above a step is above every step below it.
-  for (int b = search::definition_steps - 2; b >= 0; --b) lowest[b] = std::min(lowest[b], lowest[b + 1]);
+  for (int b = definition_steps - 2; b >= 0; --b) lowest[b] = std::min(lowest[b], lowest[b + 1]);
   for (float& b : chunk_bar_) b = pass_bar_of(double(b));
   return lowest;
 }
 
 // Every seat's ranges of the chunk's visits.
-void PlanScorer::take_ranges(const search::ChunkVisits& chunk) {
+void SeatsScorer::take_ranges(const ChunkVisits& chunk) {
   const int groups = chunk.groups();
   for (std::size_t i = 0; i < chunk_bounds_.size(); ++i) {
-    search::ChunkBounds& cb = *chunk_bounds_[i];
-    const search::SeatSums& seat = *s_.inputs[i];
-    const std::int32_t* base = &bases_[i * std::size_t(search::max_arrivals)];
+    ChunkBounds& cb = *chunk_bounds_[i];
+    const SeatSums& seat = *setup_.inputs[i];
+    const std::int32_t* base = &bases_[i * std::size_t(max_arrivals)];
     cb.prepare(chunk.group);
     float* shared = cb.shared_entries();
     for (int low = 0; low < groups; ++low) {
       float* to = shared + std::size_t(low) * lane_count;
       if (chunk.accepted[low])
-        std::memcpy(to, search::entry_of(seat, base, chunk.group, s_.bounds[i]->shared, std::uint32_t(low)),
+        std::memcpy(to, entry_of(seat, base, chunk.group, setup_.bounds[i]->shared, std::uint32_t(low)),
                     sizeof(float) * lane_count);
       else
         std::memset(to, 0, sizeof(float) * lane_count);
@@ -175,15 +162,15 @@ void PlanScorer::take_ranges(const search::ChunkVisits& chunk) {
 // Per visit, the ends of its worst values over the seats, every visit at once
 // (the lanes that carry no accepted visit count for nothing); one seat's are
 // its ranges.
-PlanScorer::WorstEnds PlanScorer::worst_ends(std::size_t visits) {
-  const search::ChunkBounds& first = *chunk_bounds_[0];
+SeatsScorer::WorstEnds SeatsScorer::worst_ends(std::size_t visits) {
+  const ChunkBounds& first = *chunk_bounds_[0];
   if (chunk_bounds_.size() == 1) return {first.definition_lows(), first.definition_highs(), first.ratio_lows()};
   float* const low = reinterpret_cast<float*>(worst_low_.data());
   float* const high = reinterpret_cast<float*>(worst_high_.data());
   float* const ratio = reinterpret_cast<float*>(ratio_low_.data());
   const WorstEnds into{low, high, ratio};
   for (std::size_t i = 1; i < chunk_bounds_.size(); ++i) {
-    const search::ChunkBounds& cb = *chunk_bounds_[i];
+    const ChunkBounds& cb = *chunk_bounds_[i];
     // The second seat's against the first's, then each further one against the worst so far.
     const WorstEnds so_far = i == 1 ? WorstEnds{first.definition_lows(), first.definition_highs(), first.ratio_lows()}
                                     : into;
@@ -195,33 +182,33 @@ PlanScorer::WorstEnds PlanScorer::worst_ends(std::size_t visits) {
 // The highest worst definition an accepted visit reaches for certain, known
 // to every worker; in single precision, rounded down so that no visit that
 // may reach it is dropped.
-float PlanScorer::definition_bar(const search::ChunkVisits& chunk, const float* definition_low) {
-  double reached = s_.known->definition.load(std::memory_order_relaxed);
-  if (scores_.definition.found) reached = std::max(reached, double(scores_.definition.value));
+float SeatsScorer::definition_bar(const ChunkVisits& chunk, const float* definition_low) {
+  double reached = setup_.known->definition.load(std::memory_order_relaxed);
+  if (winners_.definition.found) reached = std::max(reached, double(winners_.definition.value));
   float reached_here = -std::numeric_limits<float>::infinity();
   float unused = 0;  // the ratios' end: the front bounds the clarity here
-  s_.bound_kernel.best_ends(definition_low, definition_low, chunk.accepted, std::size_t(chunk.groups()), reached_here,
+  setup_.target->bounds.best_ends(definition_low, definition_low, chunk.accepted, std::size_t(chunk.groups()), reached_here,
                             unused);
   reached = std::max(reached, double(reached_here));
-  s_.known->raise_definition(reached);
+  setup_.known->raise_definition(reached);
   float bar = float(reached);
   if (double(bar) > reached) bar = std::nextafter(bar, -std::numeric_limits<float>::infinity());
   return bar;
 }
 
-void PlanScorer::finish() {
+void SeatsScorer::finish() {
   sink_.take(front_);  // the sink notes an overflow
   front_.clear();
 }
 
-void PlanScorer::score_block(const search::ChunkVisits& chunk, int first_pair, int pairs,
-                             search::FirstFault& faults) {
+void SeatsScorer::score_block(const ChunkVisits& chunk, int first_pair, int pairs,
+                             FirstFault& faults) {
   block_count_ = 2 * pairs;
   for (int slot = 0; slot < block_count_ * lane_count; ++slot) {  // every lane, accepted or not
     worst_definition_[slot] = std::numeric_limits<float>::infinity();
     fault_seat_[slot] = -1;
   }
-  for (std::size_t i = 0; i < s_.inputs.size(); ++i) sum_seat(i, chunk, first_pair, pairs);
+  for (std::size_t i = 0; i < setup_.inputs.size(); ++i) sum_seat(i, chunk, first_pair, pairs);
   for (int g = 0; g < block_count_; ++g) {
     double worst_ratio[lane_count];
     const std::uint32_t lanes = chunk.group_lanes[2 * first_pair + g] & lanes_that_may_matter(g * lane_count, worst_ratio);
@@ -237,11 +224,11 @@ void PlanScorer::score_block(const search::ChunkVisits& chunk, int first_pair, i
 // definition not below the best, a ratio near the best clarity's or not
 // clearly above the front's bound. Every other is beaten for certain. Each
 // lane's highest ratio over the seats goes into `worst_ratio`.
-std::uint32_t PlanScorer::lanes_that_may_matter(int slot, double* worst_ratio) const {
-  const std::size_t seats = s_.inputs.size(), stride = std::size_t(block_groups * lane_count);
+std::uint32_t SeatsScorer::lanes_that_may_matter(int slot, double* worst_ratio) const {
+  const std::size_t seats = setup_.inputs.size(), stride = std::size_t(block_groups * lane_count);
   const float definition_floor =
-      scores_.definition.found ? scores_.definition.value : -std::numeric_limits<float>::infinity();
-  const double clarity_ceiling = scores_.clarity.found ? scores_.clarity_ratio * acoustics::clarity_margin
+      winners_.definition.found ? winners_.definition.value : -std::numeric_limits<float>::infinity();
+  const double clarity_ceiling = winners_.clarity.found ? winners_.clarity_ratio * acoustics::clarity_margin
                                                        : std::numeric_limits<double>::infinity();
   std::uint32_t matters = 0;
   for (int lane = 0; lane < lane_count; ++lane) {
@@ -250,7 +237,7 @@ std::uint32_t PlanScorer::lanes_that_may_matter(int slot, double* worst_ratio) c
     worst_ratio[lane] = r;
     const float d = worst_definition_[slot + lane];
     const bool may = d >= definition_floor || r <= clarity_ceiling ||
-                     r <= bound_[std::size_t(search::step_of(d))] * acoustics::clarity_margin || fault_seat_[slot + lane] >= 0;
+                     r <= bound_[std::size_t(step_of(d))] * acoustics::clarity_margin || fault_seat_[slot + lane] >= 0;
     matters |= std::uint32_t(may) << lane;
   }
   return matters;
@@ -261,15 +248,15 @@ std::uint32_t PlanScorer::lanes_that_may_matter(int slot, double* worst_ratio) c
 // criteria would fault on marks an accepted lane with the seat (the first in
 // input order). The lanes go eight at a time (the traps are masked: lanes
 // that carry no accepted visit may divide by zero, and count for nothing).
-void PlanScorer::sum_seat(std::size_t input, const search::ChunkVisits& chunk, int first_pair, int pairs) {
-  const search::SeatSums& seat = *s_.inputs[input];
-  search::sum_pairs(seat, s_.kernel, &bases_[input * std::size_t(search::max_arrivals)], chunk, first_pair, pairs,
+void SeatsScorer::sum_seat(std::size_t input, const ChunkVisits& chunk, int first_pair, int pairs) {
+  const SeatSums& seat = *setup_.inputs[input];
+  sum_pairs(seat, setup_.kernel, &bases_[input * std::size_t(max_arrivals)], chunk, first_pair, pairs,
                     sums_.data());
   double* const ratios = &ratio_[input * std::size_t(block_groups * lane_count)];
   for (int g = 0; g < block_count_; ++g) {
     const int slot = g * lane_count;
     alignas(32) float definition[lane_count];
-    const std::uint32_t faulting = search::criteria_of(sums_[std::size_t(g)], definition, ratios + slot, s_.portable_lanes);
+    const std::uint32_t faulting = setup_.target->criteria(sums_[std::size_t(g)], definition, ratios + slot);
     for (int lane = 0; lane < lane_count; ++lane) {
       float& worst = worst_definition_[slot + lane];
       worst = definition[lane] < worst ? definition[lane] : worst;
@@ -277,27 +264,27 @@ void PlanScorer::sum_seat(std::size_t input, const search::ChunkVisits& chunk, i
     if (!faulting) continue;
     for (std::uint32_t m = chunk.group_lanes[2 * first_pair + g] & faulting; m != 0; m &= m - 1) {
       const int lane = std::countr_zero(m);
-      if (fault_seat_[slot + lane] < 0) fault_seat_[slot + lane] = s_.seat_of_input[input];
+      if (fault_seat_[slot + lane] < 0) fault_seat_[slot + lane] = setup_.seat_of_input[input];
     }
   }
 }
 
 // The visit of one lane, scored by its worst seat.
-void PlanScorer::score_lane(std::size_t slot, std::uint32_t f, double worst_ratio, search::FirstFault& faults) {
+void SeatsScorer::score_lane(std::size_t slot, std::uint32_t f, double worst_ratio, FirstFault& faults) {
   if (fault_seat_[slot] >= 0) {
     faults.keep(f, fault_seat_[slot]);
     return;
   }
-  const std::size_t seats = s_.inputs.size();
+  const std::size_t seats = setup_.inputs.size();
   const std::size_t stride = std::size_t(block_groups * lane_count);
   const double* const ratio = &ratio_[slot];  // seat i at ratio[i * stride]
   const float worst_definition = worst_definition_[slot];
-  if (search::definition_better(worst_definition, f, scores_.definition))
-    scores_.definition = {worst_definition, f, true};
+  if (definition_better(worst_definition, f, winners_.definition))
+    winners_.definition = {worst_definition, f, true};
 
   const bool may_be_clearest =
-      !scores_.clarity.found || worst_ratio <= scores_.clarity_ratio * acoustics::clarity_margin;
-  const bool may_join_front = worst_ratio <= bound_[std::size_t(search::step_of(worst_definition))] * acoustics::clarity_margin;
+      !winners_.clarity.found || worst_ratio <= winners_.clarity_ratio * acoustics::clarity_margin;
+  const bool may_join_front = worst_ratio <= bound_[std::size_t(step_of(worst_definition))] * acoustics::clarity_margin;
   if (!may_be_clearest && !may_join_front) return;
 
   // The highest clarity is that of a seat whose ratio is near the highest.
@@ -308,14 +295,14 @@ void PlanScorer::score_lane(std::size_t slot, std::uint32_t f, double worst_rati
     const float clarity = acoustics::clarity_of(r);
     if (clarity > worst_clarity) worst_clarity = clarity;
   }
-  if (search::clarity_better(worst_clarity, f, scores_.clarity)) {
-    scores_.clarity = {worst_clarity, f, true};
-    scores_.clarity_ratio = worst_ratio;
+  if (clarity_better(worst_clarity, f, winners_.clarity)) {
+    winners_.clarity = {worst_clarity, f, true};
+    winners_.clarity_ratio = worst_ratio;
   }
   if (may_join_front) add_to_front({plan_.visit_of(f), worst_definition, worst_clarity}, worst_ratio);
 }
 
-void PlanScorer::add_to_front(const Choice& c, double ratio) {
+void SeatsScorer::add_to_front(const VisitChoice& c, double ratio) {
   if (!front_.insert(c)) {
     sink_.take(front_);
     front_.clear();
@@ -334,4 +321,4 @@ void PlanScorer::add_to_front(const Choice& c, double ratio) {
   }
 }
 
-}  // namespace treatplan
+}  // namespace search

@@ -1,7 +1,8 @@
-// The vector kernel for AVX2 and FMA (this file alone is compiled with them):
-// the late sums add through the multiply-add units (e * 1 + sum, one
-// rounding, the bits of e + sum), which run beside the adders.
-#include "search/kernel_pairs.h"
+// The target of x86-64 processors with AVX2, FMA and POPCNT (this file alone
+// is compiled with them): the bounds in vectors of eight, and the late sums
+// added through the multiply-add units (e * 1 + sum, one rounding, the bits
+// of e + sum), which run beside the adders.
+#include "search/target_kernels.h"
 
 namespace search {
 namespace {
@@ -21,8 +22,9 @@ struct FusedAdd {
 
 }  // namespace
 
-void sums_avx2(const KernelInput& in, const Batch& batch, Stretch stretch, GroupSums* sums) {
-  pairs::sums<FusedAdd>(in, batch, stretch, sums);
+const Target& avx2_target() {
+  static const Target target = target_of<FusedAdd, bound_lanes::f8, bound_lanes::i8, Sse2Lanes>("avx2");
+  return target;
 }
 
 }  // namespace search

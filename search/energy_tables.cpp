@@ -1,11 +1,11 @@
 // Building the per-arrival energy tables.
-#include "search/tables.h"
+#include "search/energy_tables.h"
 
 #include <algorithm>
 #include <bit>
 #include <new>
 
-#include "acoustics/rounding.h"
+#include "record_io/float_faults.h"
 #include "search/kernel.h"
 
 namespace search {
@@ -85,19 +85,19 @@ void attenuate(const Chain& c, int j, float e, std::uint32_t chosen, std::uint32
   }
   const int s = c.slot[j];
   if (s < 0) {
-    attenuate(c, j + 1, acoustics::f32((1.0 - double(c.fixed[j])) * double(e)), chosen, index, lane_ones, lane_fixed);
+    attenuate(c, j + 1, rio::f32((1.0 - double(c.fixed[j])) * double(e)), chosen, index, lane_ones, lane_fixed);
     return;
   }
   const std::uint32_t bit = std::uint32_t(1) << s;
   if (chosen & bit) {  // chosen at an earlier reflection
     const bool one = (index & c.group_bit[s]) || (lane_ones & c.lane_bits[s]);
-    attenuate(c, j + 1, acoustics::f32((1.0 - double(one ? c.digit1 : c.digit0)) * double(e)), chosen, index, lane_ones,
+    attenuate(c, j + 1, rio::f32((1.0 - double(one ? c.digit1 : c.digit0)) * double(e)), chosen, index, lane_ones,
               lane_fixed);
     return;
   }
-  attenuate(c, j + 1, acoustics::f32((1.0 - double(c.digit0)) * double(e)), chosen | bit, index, lane_ones,
+  attenuate(c, j + 1, rio::f32((1.0 - double(c.digit0)) * double(e)), chosen | bit, index, lane_ones,
             lane_fixed | c.lane_bits[s]);
-  attenuate(c, j + 1, acoustics::f32((1.0 - double(c.digit1)) * double(e)), chosen | bit, index | c.group_bit[s],
+  attenuate(c, j + 1, rio::f32((1.0 - double(c.digit1)) * double(e)), chosen | bit, index | c.group_bit[s],
             lane_ones | c.lane_bits[s], lane_fixed | c.lane_bits[s]);
 }
 

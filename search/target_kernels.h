@@ -1,0 +1,33 @@
+// A target's kernels from their sources (see targets.h), for the one file
+// of each target that compiles them with its instructions. Everything here
+// has internal linkage, so that no function compiled for one target stands
+// in for another's.
+#pragma once
+
+#include "search/bounds_lanes.h"
+#include "search/kernel_pairs.h"
+#include "search/lanes.h"
+#include "search/targets.h"
+#include "search/walk_lanes.h"
+
+namespace search {
+namespace {
+
+// `Add` adds an entry to a late sum (kernel_pairs.h), F and I are the
+// bounds' vectors of reals and integers, `Lanes` the twin of the lanes.
+template <class Add, class F, class I, class Lanes>
+Target target_of(const char* name) {
+  Target t;
+  t.name = name;
+  t.sums = [](const KernelInput& in, const Batch& batch, Stretch stretch, GroupSums* sums) {
+    pairs::sums<Add>(in, batch, stretch, sums);
+  };
+  t.bounds = {bound_lanes::transform, bound_lanes::ranges_of<F, I>, bound_lanes::best_ends_of,
+              bound_lanes::keep_hopeful, bound_lanes::keep_under_steps<F, I>};
+  t.walk = walk_lanes<Lanes>;
+  t.criteria = Lanes::criteria;
+  return t;
+}
+
+}  // namespace
+}  // namespace search
