@@ -102,6 +102,31 @@ TEST(PictureRules, TheExampleKeepsThem) {
 }
 #endif
 
+// Started elsewhere with -C, hallview writes what it writes started in the
+// study: the same bytes, the study's name in every title.
+TEST(PictureRules, TheSameStudyWithAndWithoutCGivesTheSameFiles) {
+  Study here, there;
+  ScratchFolder elsewhere;
+  for (const Study* study : {&here, &there}) {
+    trace_shoebox(study->scratch);  // traced where the mesh is, then moved into the study
+    for (const char* file : {"model.fre", "sonwi"}) fs::rename(study->scratch / file, *study / file);
+    spit(*study / "plan.csv", shoebox_plan);
+  }
+#ifdef _WIN32
+  // Without -C a Windows run's study is drive C: itself: here it is named too.
+  const std::string in_study = "-C " + here.folder.string();
+#else
+  const std::string in_study;
+#endif
+  ASSERT_EQ(run_in(here.folder, program, in_study).status, 0);
+  const Outcome o = run_in(elsewhere.path(), program, "-C " + there.folder.string());
+  ASSERT_EQ(o.status, 0) << o.err;
+  for (const char* picture : {"hall.svg", "plan.svg", "front.svg", "report.html"})
+    EXPECT_EQ(slurp(here / picture), slurp(there / picture)) << picture;
+  EXPECT_NE(title_of(slurp(there / "hall.svg")).find(" aula-magna:"), std::string::npos);
+  EXPECT_TRUE(fs::is_empty(elsewhere.path())) << "nothing is written where it was started";
+}
+
 // A made-up hall of many small surfaces, crowded in both views.
 TEST(PictureRules, ACrowdedHallKeepsItsLabelsApart) {
   Study study;
