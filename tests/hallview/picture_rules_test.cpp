@@ -112,17 +112,19 @@ TEST(PictureRules, TheSameStudyWithAndWithoutCGivesTheSameFiles) {
     for (const char* file : {"model.fre", "sonwi"}) fs::rename(study->scratch / file, *study / file);
     spit(*study / "plan.csv", shoebox_plan);
   }
-#ifdef _WIN32
-  // Without -C a Windows run's study is drive C: itself: here it is named too.
-  const std::string in_study = "-C " + here.folder.string();
-#else
-  const std::string in_study;
-#endif
-  ASSERT_EQ(run_in(here.folder, program, in_study).status, 0);
+  ASSERT_EQ(run_in(here.folder, program).status, 0);
   const Outcome o = run_in(elsewhere.path(), program, "-C " + there.folder.string());
   ASSERT_EQ(o.status, 0) << o.err;
-  for (const char* picture : {"hall.svg", "plan.svg", "front.svg", "report.html"})
-    EXPECT_EQ(slurp(here / picture), slurp(there / picture)) << picture;
+  for (const char* picture : {"hall.svg", "plan.svg", "front.svg", "report.html"}) {
+    std::string started_there = slurp(here / picture);
+#ifdef _WIN32
+    // Without -C a Windows run's files are on drive C: itself, which is the
+    // study it names; all else is the same.
+    for (std::size_t at = 0; (at = started_there.find("drive C", at)) != std::string::npos;)
+      started_there.replace(at, 7, "aula-magna");
+#endif
+    EXPECT_EQ(started_there, slurp(there / picture)) << picture;
+  }
   EXPECT_NE(title_of(slurp(there / "hall.svg")).find(" aula-magna:"), std::string::npos);
   EXPECT_TRUE(fs::is_empty(elsewhere.path())) << "nothing is written where it was started";
 }
