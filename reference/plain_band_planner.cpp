@@ -39,7 +39,7 @@ BandResult plan_bands_plainly(const BandHall& hall, int front_capacity) {
   int position[max_free];
   const int free_count = free_positions(hall, position);
   bool any_scores = false;
-  for (const BandSeat& seat : hall.seats) any_scores |= seat.arrival_count > 0;
+  for (const SeatArrivals& seat : hall.seats) any_scores |= seat.arrival_count > 0;
 
   float best_definition = starting_definition, best_clarity = starting_clarity;
   std::vector<BandChoice> front;

@@ -70,7 +70,7 @@ void seat_band_criteria(const BandHall& hall, int seat, const Digits& digits, in
 
 void seat_band_criteria(const BandHall& hall, int seat, const Digits& digits, int band, float& definition,
                         float& clarity, ArrivalReals& work) {
-  const BandSeat& s = hall.seats[std::size_t(seat)];
+  const SeatArrivals& s = hall.seats[std::size_t(seat)];
   SurfaceReals coeff;
   band_coefficients(hall, digits, band, coeff);
   acoustics::criteria(s.arrival_count, *s.energy, s.index50, s.index80, coeff, *s.reflection_count,

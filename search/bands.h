@@ -36,8 +36,6 @@ namespace search {
 // max_materials materials (digits 0 to 7).
 inline constexpr int max_bands = hallfiles::material_positions, max_materials = 8;
 
-using BandSeat = SeatArrivals;
-
 struct BandHall {
   std::int32_t surface_count = 0;
   SurfaceReals areas;   // by position (after treatsel's reorder)
@@ -53,7 +51,7 @@ struct BandHall {
   float tolerance[max_bands] = {};
   int material_count = 0;
   float alpha[max_materials][max_bands] = {};  // material d + 1 of the catalogue is digit d
-  std::vector<BandSeat> seats;                 // input order
+  std::vector<SeatArrivals> seats;                 // input order
 };
 
 // Digit j of the j-th free surface in position order; the digits beyond the
