@@ -94,7 +94,7 @@ void codes_of_visit(const Hall& hall, std::uint32_t k, hallfiles::SurfaceTable& 
   for (int o = 5; o <= hall.surface_count; ++o) {
     std::int32_t& code = surfaces(o).treatment;
     if (code != hallfiles::code::early_reflector)
-      code = (k >> (o - 5)) & 1u ? hallfiles::code::digit1 : hallfiles::code::digit0;
+      code = acoustics::code_of_digit((k >> (o - 5)) & 1u);
   }
 }
 
