@@ -1,6 +1,7 @@
 #include "brief/brief.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "brief/checks.h"
 #include "brief/document.h"
@@ -38,7 +39,10 @@ void refuse_time(const Brief& brief, std::size_t band_index, std::string_view re
 Brief read_brief(std::string_view path) {
   // A typed path is the host's path as it is; the record library's calls
   // take it as UTF-8 on every host.
-  const rio::FileText file = rio::read_host_file(path);
+  const rio::FileText file = rio::read_host_file(path, max_brief_bytes);
+  if (file.error == EFBIG)
+    throw BriefError(hall::cat(path, ": cannot read the brief: it is larger than ", max_brief_bytes,
+                               " bytes (1 MB), far more than any brief holds"));
   if (file.error != 0) throw BriefError(hall::cat(path, ": cannot read the brief: ", rio::error_reason(file.error)));
   return parse_brief(file.text, path);
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@ namespace brief {
 inline constexpr std::array<int, 8> octave_bands = hallfiles::octave_bands;
 inline constexpr int min_materials = 2, max_materials = 8;
 inline constexpr int max_name_length = static_cast<int>(hallfiles::max_material_name);
+// A brief of more is refused unread: the longest brief of every band, all
+// eight materials and comments fills a few kilobytes.
+inline constexpr std::int64_t max_brief_bytes = 1 << 20;
 
 // The material table's position of an octave band (1 to 8), 0 for any other frequency.
 int table_position(int band_hz);

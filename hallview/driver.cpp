@@ -328,8 +328,11 @@ void run_hallview() {
     }
   }
 
-  // The console says what is written once it is. Another run in the folder
-  // waits until every picture of this one is in place.
+  // A picture that could not take its place (a FIFO of its name) stops the
+  // run before any is written; the console says what is written once it is.
+  // Another run in the folder waits until every picture of this one is in
+  // place.
+  for (const Picture& picture : pictures) rio::check_replaceable(picture_unit, picture.path);
   rio::FolderLock lock;
   lock.take_for(hall_picture_path);
   for (const Picture& picture : pictures) write_picture(picture);

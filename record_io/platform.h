@@ -7,7 +7,7 @@
 // native_calls() of the host (platform_posix.cpp; another host gets an
 // implementation file of its own), or a test's table that fails chosen calls
 // (set_system_calls in testing.h). Errors are errno values (<cerrno>), which
-// every host's C library defines.
+// every host's C library defines, and the three below.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,15 @@ enum class OpenMode : std::uint8_t {
 
 enum class FileKind : std::uint8_t { regular, folder, other };
 
+// open_file opens only regular files and folders. A path that names anything
+// else is refused with one of these (beyond every host's errno values), and
+// nothing is read from it or written to it: a FIFO's open and reads wait for
+// a writer that may never come, a device such as /dev/zero or NUL never ends
+// and takes any output unseen.
+inline constexpr int error_pipe = 0x10001;    // a FIFO (a named pipe; on Windows any pipe)
+inline constexpr int error_device = 0x10002;  // a character or block device, or a file of no known kind
+inline constexpr int error_socket = 0x10003;
+
 struct Opened {
   Handle handle = no_handle;  // no_handle when error is set
   int error = 0;
@@ -42,6 +51,7 @@ struct Transferred {
 struct Kind {
   FileKind kind = FileKind::other;
   int error = 0;
+  std::int64_t size = 0;  // of a regular file, in bytes
 };
 
 // Which file a handle is: the same for every name of one file (a rename
@@ -54,6 +64,8 @@ struct FileId {
 };
 
 struct Calls {
+  // A regular file or a folder (see error_pipe); never waits for another
+  // process, whatever the path names.
   Opened (*open_file)(const char* host_path, OpenMode mode);
   // Both go on from the handle's position; an interrupted call is retried
   // inside, so error is never EINTR.
@@ -72,7 +84,8 @@ struct Calls {
   // the names given so far are not all.
   int (*list_folder)(const char* host_path, void (*take)(void* context, const char* name), void* context);
   // Puts the file `from` in the place of `to`, which may exist: a reader
-  // sees the old file or the new one, never a part. 0 or an errno.
+  // sees the old file or the new one, never a part. 0 or an errno; a `to`
+  // that is a FIFO, a device or a socket is refused as open_file refuses it.
   int (*rename_file)(const char* from_host_path, const char* to_host_path);
   // Removes the file. 0 or an errno (ENOENT when there is none).
   int (*remove_file)(const char* host_path);

@@ -26,11 +26,44 @@ int flags_of(OpenMode mode) {
   return O_RDONLY | common;
 }
 
-Opened posix_open(const char* host_path, OpenMode mode) {
-  int fd = ::open(host_path, flags_of(mode), 0666);
-  if (fd < 0) return {no_handle, errno};
-  return {fd, 0};
+bool is_file_or_folder(mode_t mode) { return S_ISREG(mode) || S_ISDIR(mode); }
+
+// Why a file of this kind is refused (platform.h).
+int refusal_of(mode_t mode) {
+  if (S_ISFIFO(mode)) return error_pipe;
+  if (S_ISSOCK(mode)) return error_socket;
+  return error_device;
 }
+
+// The path is looked at before it is opened, since opening a device may
+// already act on it; the descriptor is looked at again after the open, in
+// case another process put something else in the path's place meanwhile.
+// O_NONBLOCK keeps that open of a FIFO from waiting for the other end (and a
+// FIFO that nobody reads answers a write-only open with ENXIO); it is
+// cleared again, so that a regular file reads and writes as ever.
+Opened open_file_or_folder(const char* host_path, int flags) {
+  struct stat st;
+  if (::stat(host_path, &st) == 0 && !is_file_or_folder(st.st_mode)) return {no_handle, refusal_of(st.st_mode)};
+  const int fd = ::open(host_path, flags | O_NONBLOCK, 0666);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ENXIO && ::stat(host_path, &st) == 0 && !is_file_or_folder(st.st_mode))
+      return {no_handle, refusal_of(st.st_mode)};
+    return {no_handle, error};
+  }
+  int error = 0;
+  if (::fstat(fd, &st) != 0)
+    error = errno;
+  else if (!is_file_or_folder(st.st_mode))
+    error = refusal_of(st.st_mode);
+  else if (const int status = ::fcntl(fd, F_GETFL); status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+    error = errno;
+  if (error == 0) return {fd, 0};
+  ::close(fd);
+  return {no_handle, error};
+}
+
+Opened posix_open(const char* host_path, OpenMode mode) { return open_file_or_folder(host_path, flags_of(mode)); }
 
 Transferred posix_read(Handle handle, char* data, std::int64_t size) {
   for (;;) {
@@ -68,7 +101,7 @@ int posix_close(Handle handle) {
 Kind posix_kind(Handle handle) {
   struct stat st;
   if (::fstat(handle, &st) != 0) return {FileKind::other, errno};
-  if (S_ISREG(st.st_mode)) return {FileKind::regular, 0};
+  if (S_ISREG(st.st_mode)) return {FileKind::regular, 0, static_cast<std::int64_t>(st.st_size)};
   if (S_ISDIR(st.st_mode)) return {FileKind::folder, 0};
   return {FileKind::other, 0};
 }
@@ -91,7 +124,14 @@ int posix_list(const char* host_path, void (*take)(void* context, const char* na
   return error;
 }
 
-int posix_rename(const char* from, const char* to) { return std::rename(from, to) == 0 ? 0 : errno; }
+// A FIFO, device or socket in the place of `to` stays: the new file would
+// take it away from every other process that uses it (think of /dev/null).
+// A link is replaced, as ever, and what it points to stays as it is.
+int posix_rename(const char* from, const char* to) {
+  struct stat st;
+  if (::lstat(to, &st) == 0 && !is_file_or_folder(st.st_mode) && !S_ISLNK(st.st_mode)) return refusal_of(st.st_mode);
+  return std::rename(from, to) == 0 ? 0 : errno;
+}
 
 int posix_remove(const char* path) { return ::unlink(path) == 0 ? 0 : errno; }
 
@@ -104,8 +144,9 @@ FileId posix_identity(Handle handle) {
 // flock, not fcntl: its lock belongs to the open file, so that a process
 // that forks does not share it with its child, and it needs no write access.
 Opened posix_lock(const char* host_path, bool wait) {
-  const int fd = ::open(host_path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) return {no_handle, errno};
+  const Opened opened = open_file_or_folder(host_path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY);
+  if (opened.error != 0) return opened;
+  const int fd = opened.handle;
   for (;;) {
     if (::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) == 0) return {fd, 0};
     if (errno == EINTR) continue;

@@ -61,6 +61,15 @@ bool is_folder(const std::wstring& host_path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// 0 for a file on a disk (a regular file or a folder); else why it is refused.
+int refusal_of(DWORD file_type) {
+  switch (file_type) {
+    case FILE_TYPE_DISK: return 0;
+    case FILE_TYPE_PIPE: return error_pipe;
+    default: return error_device;  // FILE_TYPE_CHAR, FILE_TYPE_REMOTE, FILE_TYPE_UNKNOWN
+  }
+}
+
 // As on POSIX hosts: other processes may read, write, rename and delete the
 // file while it is connected, and child processes do not inherit it.
 Opened windows_open(const char* host_path, OpenMode mode) {
@@ -89,6 +98,12 @@ Opened windows_open(const char* host_path, OpenMode mode) {
   HANDLE file = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             disposition, flags, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {no_handle, errno_of(GetLastError())};
+  // A device (NUL, CON, COM1) or a pipe opens as a file does; it is
+  // refused before anything is read or written (platform.h).
+  if (const int refused = refusal_of(GetFileType(file))) {
+    CloseHandle(file);
+    return {no_handle, refused};
+  }
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), crt_flags);
   if (fd < 0) {
     CloseHandle(file);
@@ -143,7 +158,8 @@ Kind windows_kind(Handle handle) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(file, &info)) return {FileKind::other, errno_of(GetLastError())};
   if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return {FileKind::folder, 0};
-  return {FileKind::regular, 0};
+  const std::int64_t size = (static_cast<std::int64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  return {FileKind::regular, 0, size};
 }
 
 // The records go out through WriteFile as bytes; what a program prints
@@ -228,6 +244,10 @@ Opened windows_lock(const char* host_path, bool wait) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {no_handle, errno_of(GetLastError())};
+  if (const int refused = refusal_of(GetFileType(file))) {
+    CloseHandle(file);
+    return {no_handle, refused};
+  }
   OVERLAPPED at{};
   const DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
   if (!LockFileEx(file, flags, 0, 1, 0, &at)) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "record_io/message.h"
+#include "record_io/platform.h"
 #include "record_io/statement.h"
 #include "record_io/whole_file.h"
 
@@ -130,6 +131,9 @@ std::string_view reason(int error) {
     case ENOENT: return "no such file or folder";
     case ENOTDIR: return "a part of the path is not a folder";
     case EIO: return "input/output error of the device";
+    case platform::error_pipe: return "it is a pipe (a FIFO), not a regular file";
+    case platform::error_device: return "it is a device, not a regular file";
+    case platform::error_socket: return "it is a socket, not a regular file";
     default: return std::strerror(error);
   }
 }

@@ -149,7 +149,7 @@ std::vector<std::string_view> records_in(std::string_view text) {
   return records;
 }
 
-FileText read_host_file(std::string_view host_path) {
+FileText read_host_file(std::string_view host_path, std::int64_t largest) {
   FileText file;
   const platform::Calls& sys = platform::calls();
   const platform::Opened opened = sys.open_file(std::string(host_path).c_str(), platform::OpenMode::read_only);
@@ -165,20 +165,32 @@ FileText read_host_file(std::string_view host_path) {
     file.error = kind.error != 0 ? kind.error : EISDIR;
     return file;
   }
+  if (kind.size > largest) file.error = EFBIG;
   char buffer[16384];
-  for (;;) {
+  while (file.error == 0) {
     const platform::Transferred t = sys.read_some(opened.handle, buffer, sizeof buffer);
     if (t.error != 0) {
       file.error = t.error;
       break;
     }
     if (t.bytes == 0) break;
-    file.text.append(buffer, static_cast<std::size_t>(t.bytes));
+    if (t.bytes > largest - static_cast<std::int64_t>(file.text.size())) file.error = EFBIG;
+    else file.text.append(buffer, static_cast<std::size_t>(t.bytes));
   }
   const int closed = sys.close_file(opened.handle);
   if (file.error == 0) file.error = closed;
   if (file.error != 0) file.text.clear();
   return file;
+}
+
+int replaceable(std::string_view host_path) {
+  // The open refuses what the rename would refuse; any other failure is
+  // left to the rename, which needs no access to the file itself.
+  const platform::Calls& sys = platform::calls();
+  const platform::Opened opened = sys.open_file(std::string(host_path).c_str(), platform::OpenMode::read_only);
+  if (opened.error == 0) sys.close_file(opened.handle);
+  const int e = opened.error;
+  return e == platform::error_pipe || e == platform::error_device || e == platform::error_socket ? e : 0;
 }
 
 std::string part_path_of(std::string_view path) {
@@ -282,6 +294,14 @@ int FolderLock::lock_at(const std::string& host_lock_path) {
   return 0;
 }
 
+void check_replaceable(std::int32_t unit, std::string_view path) {
+  if (const int error = replaceable(host_of(unit, path))) {
+    detail::Message m;
+    m.add("cannot open the file: ").add(detail::reason(error));
+    detail::fatal_at(Statement::open, path, err::cannot_open, m.view());
+  }
+}
+
 namespace {
 
 std::string lock_beside(std::string_view path) {
@@ -315,6 +335,7 @@ void FolderLock::release() {
 }
 
 void open_replacement(std::int32_t unit, std::string_view path) {
+  check_replaceable(unit, path);
   const std::string part = part_path_of(path);
   const std::string host = host_of(unit, part);
   OpenPart* slot = nullptr;

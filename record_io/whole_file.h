@@ -28,8 +28,11 @@ struct FileText {
   int error = 0;  // an errno when the file could not be opened or read
 };
 
-// The whole file at `host_path`.
-FileText read_host_file(std::string_view host_path);
+// The whole file at `host_path`. A file of more than `largest` bytes is
+// refused with EFBIG, by its size before anything is read, and again should
+// it grow while it is read.
+inline constexpr std::int64_t any_size = INT64_MAX;
+FileText read_host_file(std::string_view host_path, std::int64_t largest = any_size);
 
 // Runs in one folder at once: every output is written into a part of the
 // run's own beside it, "<file>.<host>.<pid>.part" (host_name, process_id),
@@ -72,6 +75,15 @@ struct HostFile {
 };
 Replaced replace_host_files(const std::vector<HostFile>& files);
 
+// 0 when a replacement may take the place of the file at `host_path` (a
+// regular file, or none); else why not (platform::error_pipe and the others:
+// a FIFO, a device or a socket), as the rename would find at the end. For a
+// program that writes several files to refuse before it writes any.
+int replaceable(std::string_view host_path);
+// The same for `path`, a path of the system: when it is not replaceable, the
+// run ends with the report of the open of `path`.
+void check_replaceable(std::int32_t unit, std::string_view path);
+
 // The advisory lock that runs take in a folder while they put a set of files
 // in place: the file folder_lock_name in it, created empty where there is
 // none and left there. A second run waits until the first lets it go.
@@ -101,9 +113,10 @@ class FolderLock {
 
 // The same for a unit's records: connects `unit` to a part of the run's own
 // beside `path` (path of the system, see host_path), a new empty file. The
-// fatal error report removes the part. commit_replacement closes the unit
-// and renames the part into the place of `path`; a failure ends the run with
-// the report.
+// fatal error report removes the part; a `path` that is not replaceable
+// ends the run with the report of the open, before anything is written.
+// commit_replacement closes the unit and renames the part into the place of
+// `path`; a failure ends the run with the report.
 void open_replacement(std::int32_t unit, std::string_view path);
 void commit_replacement(std::int32_t unit, std::string_view path);
 

@@ -52,7 +52,7 @@ std::vector<SeatFile> seat_files(const Options& options) {
     stop(std::to_string(files.size()) + " seat files, but at most " + std::to_string(max_seats) + " can be taken");
   // The record library would create a missing file empty.
   for (const SeatFile& file : files) {
-    if (!is_seat_file(file)) stop("no seat file " + file.path + ": it does not exist or is not a file");
+    if (const std::string why = seat_file_problem(file); !why.empty()) stop(why);
     if (is_empty_seat_file(file)) stop(empty_seat_file_cause(file));
     if (!hallfiles::can_name_in_plan(file.path))
       stop("the seat file name " + file.path + " holds a line end, which plan.csv cannot name");
@@ -89,6 +89,7 @@ SeatsOfHall read_seats_of_hall(const Options& options) {
   const std::vector<SeatFile> files = seat_files(options);
   out.plan = plan_place(options.dir);
   if (const std::string why = check_output_folder(out.plan); !why.empty()) stop(why);
+  if (const std::string why = check_output_files(out.plan, options.brief.has_value()); !why.empty()) stop(why);
 
   rio::start_run();
   read_seats(files, out.owned);

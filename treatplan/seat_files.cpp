@@ -62,14 +62,18 @@ std::string middle_of(const std::string& name) {
   return name.substr(seat_prefix.size(), name.size() - seat_prefix.size() - seat_suffix.size());
 }
 
-// Empty when the entry `name` of the seats' folder is a file to read.
-std::string entry_problem(const fs::path& folder, const std::string& name, const std::string& shown) {
+// Empty when the file at `host` (shown as `shown`) is a file to read; else
+// what it is instead.
+std::string file_problem(const fs::path& host, const std::string& shown) {
   std::error_code error;
-  const fs::file_status status = fs::status(folder / host_path(name), error);
+  const fs::file_status status = fs::status(host, error);
+  if (status.type() == fs::file_type::not_found) return "no seat file " + shown + ": " + std::string(rio::reason_of(ENOENT));
   if (error) return "cannot reach the seat file " + shown + ": " + error.message();
   if (fs::is_regular_file(status)) return {};
   if (fs::is_directory(status)) return shown + " is a folder, not a seat's result file";
-  return shown + " is not a file";
+  using rio::platform::error_device, rio::platform::error_pipe, rio::platform::error_socket;
+  const int kind = fs::is_fifo(status) ? error_pipe : fs::is_socket(status) ? error_socket : error_device;
+  return shown + " is not a seat's result file: " + std::string(rio::error_reason(kind));
 }
 
 // The plan's folder, as messages name it.
@@ -123,7 +127,7 @@ SeatListing default_seat_files() {
   const fs::path folder = host_path(hallfiles::host_path_of(folder_shown));
   for (const std::string& name : names) {
     const std::string shown = folder_shown + "\\" + name;
-    if (std::string problem = entry_problem(folder, name, shown); !problem.empty()) {
+    if (std::string problem = file_problem(folder / host_path(name), shown); !problem.empty()) {
       listing.error = std::move(problem);
       listing.files.clear();
       return listing;
@@ -133,10 +137,9 @@ SeatListing default_seat_files() {
   return listing;
 }
 
-bool is_seat_file(const SeatFile& file) {
-  std::error_code error;
+std::string seat_file_problem(const SeatFile& file) {
   const std::string host = file.kind == rio::PathKind::typed ? file.path : hallfiles::host_path_of(file.path);
-  return fs::is_regular_file(host_path(host), error);
+  return file_problem(host_path(host), file.path);
 }
 
 bool is_empty_seat_file(const SeatFile& file) {
@@ -221,6 +224,16 @@ std::string write_plan_and_brief(const PlanPlace& place, const std::string& plan
     return "cannot write " + place.shown + " and " + brief_shown(place) + ": " + done.step + ": " +
            std::string(rio::error_reason(done.error));
   return {};
+}
+
+std::string check_output_files(const PlanPlace& place, bool with_brief) {
+  const auto problem = [&](std::string_view name, const std::string& shown) -> std::string {
+    const int error = rio::replaceable(text_of(host_path(place.folder) / name));
+    return error == 0 ? std::string() : "cannot write " + shown + ": " + std::string(rio::error_reason(error));
+  };
+  std::string why = problem(plan_name, place.shown);
+  if (why.empty() && with_brief) why = problem(brief_name, brief_shown(place));
+  return why;
 }
 
 }  // namespace treatplan

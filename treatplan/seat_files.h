@@ -48,8 +48,10 @@ struct SeatListing {
 // unseen would give a plan for fewer seats than the hall's.
 SeatListing default_seat_files();
 
-// Whether `file` is there to be read, as a file.
-bool is_seat_file(const SeatFile& file);
+// Empty when `file` is there to be read, as a file; else what is wrong,
+// naming it ("no seat file x.txt: no such file or folder").
+std::string seat_file_problem(const SeatFile& file);
+
 
 // Whether the seat's file (there, as a file) holds nothing at all, and the
 // likely cause: no ray tracer exports an empty file, but treatsel, run where
@@ -67,6 +69,10 @@ PlanPlace plan_place(const std::optional<std::string>& dir);
 
 // Empty when the place's folder takes a new file; else what is wrong.
 std::string check_output_folder(const PlanPlace& place);
+
+// Empty when plan.csv at `place`, and with `with_brief` brief.toml beside it,
+// may be replaced (none is a FIFO, a device or a socket); else what is wrong.
+std::string check_output_files(const PlanPlace& place, bool with_brief);
 
 // Writes `text` as plan.csv at `place`: first whole into a file beside it,
 // then renamed, so that plan.csv is either this run's or as it was. Empty

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -42,7 +44,42 @@ bool in_death_test_child() { return false; }
 std::string folder_for_this_test() { return hall_test::make_temp_folder("record_io_test").string(); }
 #endif
 
+using rio::platform::Handle;
+const rio::platform::Calls& host = rio::platform::native_calls();
+Handle full_handle = rio::platform::no_handle;
+
+rio::platform::Opened open_noting_full(const char* host_path, rio::platform::OpenMode mode) {
+  const rio::platform::Opened opened = host.open_file(host_path, mode);
+  if (opened.error == 0 && std::strcmp(host_path, "full") == 0) full_handle = opened.handle;
+  return opened;
+}
+
+rio::platform::Transferred write_unless_full(Handle handle, const char* data, std::int64_t size) {
+  if (handle == full_handle) return {0, ENOSPC};
+  return host.write_some(handle, data, size);
+}
+
+int close_noting_full(Handle handle) {
+  if (handle == full_handle) full_handle = rio::platform::no_handle;
+  return host.close_file(handle);
+}
+
+const rio::platform::Calls full_disk_calls = [] {
+  rio::platform::Calls c = host;
+  c.open_file = open_noting_full;
+  c.write_some = write_unless_full;
+  c.close_file = close_noting_full;
+  return c;
+}();
+
 }  // namespace
+
+FullDisk::FullDisk() { rio::set_system_calls(&full_disk_calls); }
+
+FullDisk::~FullDisk() {
+  rio::set_system_calls(nullptr);
+  full_handle = rio::platform::no_handle;
+}
 
 void RunFixture::SetUp() {
   previous_cwd_ = std::filesystem::current_path().string();

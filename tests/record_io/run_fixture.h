@@ -42,4 +42,16 @@ class RunFixture : public ::testing::Test {
   int error_fd_ = -1;
 };
 
+// While it lives, the library's calls put the file "full" (in the working
+// directory) on a full disk: every write to it fails with ENOSPC, however
+// little it asks, as /dev/full answers. A device itself is refused at the
+// open, so the disk is made full through the calls, on every host alike.
+class FullDisk {
+ public:
+  FullDisk();
+  ~FullDisk();
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+};
+
 }  // namespace rio_test

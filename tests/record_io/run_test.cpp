@@ -258,14 +258,10 @@ TEST_F(WholeRun, ConsoleWithoutReaderEndsTheRunWithAReport) {
       "^\r\nrun-time error F6501: WRITE\\(CON\\)\r\n- cannot write standard output: the reader of the output has gone\r\n$");
 }
 
-// An error while the report closes the units (a full device) is passed
+// An error while the report closes the units (a full disk) is passed
 // over: one report, and the other units still get their records.
 TEST_F(WholeRun, ErrorWhileClosingAfterAReportIsPassedOver) {
-#ifdef _WIN32
-  GTEST_SKIP() << "Windows has no full device (/dev/full) to link a file to";
-#else
-  if (!exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
-  ASSERT_EQ(symlink("/dev/full", "full"), 0);
+  const FullDisk full;
   write_file("rec.txt", "x\n");
   rio::open_unit(7, "c:\\full");
   rio::begin_write(7);
@@ -284,7 +280,6 @@ TEST_F(WholeRun, ErrorWhileClosingAfterAReportIsPassedOver) {
             1);
   EXPECT_EQ(errors(), "\r\nrun-time error F6602: READ(C:\\rec.txt)\r\n- record 1: \"x\" is not an integer\r\n");
   EXPECT_EQ(read_file("other.txt"), "           2\r\n");
-#endif
 }
 
 #ifndef _WIN32

@@ -270,26 +270,16 @@ TEST_F(Units, UnfinishedLongRecordIsDropped) {
   EXPECT_EQ(read_file("model.fre"), "           1\r\n");
 }
 
-// The file is written as far as the device allows; the report names it.
+// The file is written as far as the disk allows; the report names it.
 TEST_F(Units, FullDeviceEndsTheRunWithAWriteReport) {
-#ifdef _WIN32
-  GTEST_SKIP() << "Windows has no full device (/dev/full) to link a file to";
-#else
-  if (!exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
-  ASSERT_EQ(symlink("/dev/full", "full"), 0);
-#endif
+  const FullDisk full;
   rio::open_unit(7, "c:\\full");
   EXPECT_EQ(fatal_status([] { write_integers(7, 100); }), 1);
   EXPECT_EQ(errors(), "\r\nrun-time error F6501: WRITE(c:\\full)\r\n- cannot write the file: no space left on the device\r\n");
 }
 
 TEST_F(Units, FullDeviceAtTheEndOfTheRun) {
-#ifdef _WIN32
-  GTEST_SKIP() << "Windows has no full device (/dev/full) to link a file to";
-#else
-  if (!exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
-  ASSERT_EQ(symlink("/dev/full", "full"), 0);
-#endif
+  const FullDisk full;
   rio::open_unit(7, "c:\\full");
   rio::open_unit(8, "c:\\other.txt");
   write_integers(7, 1);

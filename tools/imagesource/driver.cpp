@@ -145,6 +145,9 @@ void run_imagesource(const Options& given) {
 
   std::error_code ec;
   std::filesystem::create_directories(hallfiles::host_path_of(result_folder), ec);
+  // A seat's file that could not take its place (a FIFO of its name) stops
+  // the run before any seat's file is written or removed.
+  for (std::size_t s = 0; s < seats.size(); ++s) rio::check_replaceable(result_unit, seat_result_path(s + 1));
   // The seats' files of one run are one hall: another run in the folder
   // waits until they are all in place.
   rio::FolderLock lock;

@@ -52,6 +52,14 @@ void add_options(CLI::App& app, raygen::Params& p, std::optional<std::string>& o
       ->type_name("N");
 }
 
+// Whether a new file may take the place of the one at `path` (not a FIFO,
+// a device or a socket); says why not.
+bool replaceable(const std::string& path) {
+  const int error = rio::replaceable(path);
+  if (error != 0) std::fprintf(stderr, "raygen: cannot write %s: %s\n", path.c_str(), std::string(rio::error_reason(error)).c_str());
+  return error == 0;
+}
+
 // A file is replaced whole or left as it was; standard output takes the
 // bytes as they are, CR LF included, on every host.
 bool write_file(const char* path, const std::string& text) {
@@ -85,6 +93,7 @@ void print_summary(const raygen::Params& p, const raygen::Summary& summary) {
 int write_seats(CLI::App& app, const raygen::Params& p, const char* out_path, int seats) {
   if (seats == 0) {
     if (p.seat_early > 0) return hallcli::usage_error(app, "--seat-early needs --seats");
+    if (out_path != nullptr && !replaceable(out_path)) return 1;
     raygen::Summary summary;
     const std::string text = raygen::generate(p, &summary);
     if (!write_file(out_path, text)) return 1;
@@ -95,13 +104,18 @@ int write_seats(CLI::App& app, const raygen::Params& p, const char* out_path, in
   if (!out_path) return hallcli::usage_error(app, "--seats needs -o DIR");
   std::error_code error;
   std::filesystem::create_directories(out_path, error);
+  const auto seat_path = [&](int seat) {
+    return (std::filesystem::path(out_path) / ("sonw1" + std::to_string(seat) + ".txt")).string();
+  };
+  // No seat is written when one of them cannot be.
+  for (int seat = 1; seat <= seats; ++seat)
+    if (!replaceable(seat_path(seat))) return 1;
   for (int seat = 1; seat <= seats; ++seat) {
     raygen::Params one = p;
     one.seat = seat;
     raygen::Summary summary;
     const std::string text = raygen::generate(one, &summary);
-    const std::string path = (std::filesystem::path(out_path) / ("sonw1" + std::to_string(seat) + ".txt")).string();
-    if (!write_file(path.c_str(), text)) return 1;
+    if (!write_file(seat_path(seat).c_str(), text)) return 1;
     print_summary(one, summary);
   }
   return 0;
