@@ -123,10 +123,6 @@ float band_absorption(const BandHall& hall, const Digits& digits, int band);
 // The tolerance test of one band.
 bool band_accepted(const BandHall& hall, const Digits& digits, int band);
 
-// The test in every band, in order, none left out (so that a replay with the
-// traps on meets the first band whose test faults).
-bool accepted_in_every_band(const BandHall& hall, const Digits& digits);
-
 // Definition and clarity of seat s (0-based) in band b, by acoustics::criteria.
 void seat_band_criteria(const BandHall& hall, int seat, const Digits& digits, int band, float& definition,
                         float& clarity);
