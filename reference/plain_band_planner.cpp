@@ -1,14 +1,14 @@
 #include "reference/plain_band_planner.h"
 
-#include "acoustics/visit.h"
+#include "hallfiles/criteria_range.h"
 #include "record_io/float_faults.h"
 #include "reference/plain_planning.h"
 
 namespace treatplan_test {
 
 using namespace search;
-using acoustics::starting_clarity;
-using acoustics::starting_definition;
+using hallfiles::starting_clarity;
+using hallfiles::starting_definition;
 
 namespace {
 
