@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 # fuzz/run.sh installs the clang and runtime that the fuzz preset names.
 tools/install-deps.sh clang libxml2-utils librsvg2-bin g++-mingw-w64-x86-64-posix wine64 dpkg-dev man-db unzip \
-  g++-aarch64-linux-gnu qemu-user
+  g++-aarch64-linux-gnu qemu-user chromium poppler-utils
 cmake --workflow --preset release
 cmake --workflow --preset asan
 cmake --workflow --preset clang

@@ -19,6 +19,8 @@
 #include "hallfiles/result_file.h"
 #include "hallmodel/text.h"
 #include "plan_picture.h"
+#include "report.h"
+#include "study.h"
 #include "record_io/record_io.h"
 #include "record_io/whole_file.h"
 #include "traced_positions.h"
@@ -52,6 +54,7 @@ constexpr std::string_view plan_picture_path = "c:\\plan.svg";
 constexpr std::string_view front_picture_path = "c:\\front.svg";
 constexpr std::string_view brief_path = hallfiles::brief_path;
 constexpr std::string_view bands_picture_path = "c:\\bands.svg";
+constexpr std::string_view report_path = "c:\\report.html";
 
 
 void say(const std::string& line) {
@@ -82,12 +85,26 @@ void write_picture(const Picture& picture) {
   rio::commit_replacement(picture_unit, picture.path);
 }
 
-HallRow mesh_row(const MeshModel& mesh) {
+// What the report calls each picture.
+std::string picture_heading(std::string_view path) {
+  if (path == hall_picture_path) return cat("The hall (", path, ")");
+  if (path == echogram_path) return cat("The echogram of seat 1 (", path, ")");
+  if (path == plan_picture_path) return cat("The definition winner on the hall (", path, ")");
+  if (path == front_picture_path) return cat("The front (", path, ")");
+  return cat("The reverberation time per band (", path, ")");
+}
+
+// The mesh's panels by what they are. With the result file on the sheet
+// its surfaces carry the one numbering, the labels that treatsel reports
+// and the plan names; the panels then go without theirs.
+HallRow mesh_row(const MeshModel& mesh, bool with_result) {
   std::vector<std::vector<Vec3>> outlines;
   for (const Panel& p : mesh.panels) outlines.push_back({p.corners.begin(), p.corners.end()});
   const auto kinds = panel_kinds(outlines);
   HallRow row;
-  row.caption = cat("The panels of ", mesh_path, ", by their numbers");
+  row.caption = with_result ? cat("The panels of ", mesh_path, ", by what they are (their surfaces are numbered below)")
+                            : cat("The panels of ", mesh_path, ", by their numbers");
+  row.numbered = !with_result;
   for (std::size_t i = 0; i < mesh.panels.size(); ++i)
     row.panels.push_back({cat(mesh.panels[i].label), outlines[i], style_of(kinds[i])});
   row.legend = kind_legend();
@@ -230,8 +247,9 @@ TraceResult read_plan_seat(const hallfiles::Plan& plan, int seat, const TraceRes
 
 // The plan's hall: the surfaces of its first seat's file, the source and
 // every seat where the result file the plan names for it says they stood.
-PlanScene plan_scene(const hallfiles::Plan& plan, TraceResult& first_seat, const TraceResult* traced) {
-  PlanScene scene{&plan, &first_seat, std::nullopt, {}, std::string(plan_path), std::string(result_path)};
+PlanScene plan_scene(const hallfiles::Plan& plan, TraceResult& first_seat, const TraceResult* traced,
+                     const std::string& study) {
+  PlanScene scene{&plan, &first_seat, std::nullopt, {}, std::string(plan_path), std::string(result_path), study, nullptr};
   if (plan.seat_files.empty()) {
     // A plan without rows (no assignment was accepted) names no files: the
     // hall is treatsel's, when its file is there, and the seats stand nowhere.
@@ -253,10 +271,11 @@ PlanScene plan_scene(const hallfiles::Plan& plan, TraceResult& first_seat, const
 }  // namespace
 
 void run_hallview() {
+  const Study study = this_study();
   const MeshModel mesh = hallfiles::read_mesh_file(mesh_unit, mesh_path);
-  std::vector<HallRow> rows{mesh_row(mesh)};
-
   const bool have_result = file_exists(result_path);
+  std::vector<HallRow> rows{mesh_row(mesh, have_result)};
+
   TraceResult result;
   if (have_result) {
     result = hallfiles::read_trace_result(result_unit, result_path);
@@ -279,7 +298,7 @@ void run_hallview() {
     plan = hallfiles::read_plan_file(plan_unit, plan_path);
     if (plan.has_bands()) brief = plan_brief(plan);
     lock.release();
-    scene = plan_scene(plan, first_seat, have_result ? &result : nullptr);
+    scene = plan_scene(plan, first_seat, have_result ? &result : nullptr, study.name);
     if (plan.has_bands()) scene.brief = &brief;
   }
 
@@ -288,7 +307,7 @@ void run_hallview() {
   std::vector<Picture> pictures;
   std::vector<std::string> lines;
   pictures.push_back(
-      {hall_picture_path, hall_svg(cat("Hall of ", mesh_path, ": ", mesh.panels.size(), " panels, to scale"), rows)});
+      {hall_picture_path, hall_svg(cat("Hall of ", study.name, ": ", mesh.panels.size(), " panels, to scale"), rows)});
   lines.push_back(cat("wrote ", hall_picture_path, ": section and plan of ", mesh.panels.size(), " panels",
                       have_result ? cat(" and ", result.surfaces.size(), " result-file surfaces") : std::string()));
 
@@ -301,7 +320,12 @@ void run_hallview() {
     std::vector<int> orders;
     if (have_result && result.arrivals.size() == arrivals.size())
       for (const TraceArrival& a : result.arrivals) orders.push_back(static_cast<int>(a.surfaces.size()));
-    pictures.push_back({echogram_path, echogram_svg(cat("Echogram of ", list_path, ": ", arrivals.size(), " arrivals"),
+    // treatsel lists the arrivals of seat 1, the seat of its result file.
+    std::string seat = cat("seat 1 (", result_path, ")");
+    if (have_result)
+      if (const auto at = traced_positions(result).receiver) seat += cat(" at ", point_text(*at));
+    pictures.push_back({echogram_path, echogram_svg(cat("Echogram of ", study.name, ", ", seat, ": ", arrivals.size(),
+                                                        " arrivals"),
                                                     arrivals, orders.empty() ? nullptr : &orders)});
     lines.push_back(cat("wrote ", echogram_path, ": ", arrivals.size(), " arrivals"));
   }
@@ -316,16 +340,33 @@ void run_hallview() {
                         winner != nullptr ? cat(" under the definition winner of line ", winner->line)
                                           : std::string(" and no winner")));
     pictures.push_back({front_picture_path,
-                        front_svg(cat("Front of ", plan_path, ": worst clarity against worst definition"), plan)});
+                        front_svg(cat("Front of ", study.name, ": worst clarity against worst definition"), plan)});
     lines.push_back(cat("wrote ", front_picture_path, ": ", plan.front().size(), " front entries"));
     if (plan.has_bands()) {
-      pictures.push_back({bands_picture_path, bands_svg(cat("Reverberation time per band of ", plan_path,
+      pictures.push_back({bands_picture_path, bands_svg(cat("Reverberation time per band of ", study.name,
                                                             " against the target of ", brief_path),
                                                         plan, brief)});
       const std::size_t winners = winner_marks(plan).size();
       lines.push_back(cat("wrote ", bands_picture_path, ": ", plan.bands.size(), plan.bands.size() == 1 ? " band" : " bands",
                           winners == 2 ? " of both winners" : winners == 1 ? " of one winner" : " and no winner"));
     }
+  }
+
+  if (have_plan) {
+    // The report carries every picture of the study but its own.
+    const std::size_t drawn = pictures.size();
+    Report report{study, &scene, {}, std::nullopt};
+    for (const Picture& picture : pictures) {
+      const ReportPicture shown{picture_heading(picture.path), picture.text};
+      if (picture.path == bands_picture_path)
+        report.bands_picture = shown;
+      else
+        report.pictures.push_back(shown);
+    }
+    pictures.push_back({report_path, report_html(report)});
+    lines.push_back(cat("wrote ", report_path, ": the study, ", scene.surfaces->surfaces.size(), " surfaces, ",
+                        plan.seat_count, plan.seat_count == 1 ? " seat" : " seats", " and ", drawn,
+                        " pictures"));
   }
 
   // A picture that could not take its place (a FIFO of its name) stops the

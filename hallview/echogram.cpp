@@ -22,8 +22,8 @@ std::optional<double> relative_level_db(const hallfiles::ListedArrival& arrival,
 
 std::string echogram_svg(const std::string& title, const std::vector<hallfiles::ListedArrival>& arrivals,
                          const std::vector<int>* orders) {
-  const double width = 900, height = 460;
-  const double left = 80, right = 30, top = 84, bottom = 70;
+  const double width = 900, height = 490;
+  const double left = 80, right = 30, top = 114, bottom = 70;
   const double plot_w = width - left - right, plot_h = height - top - bottom;
 
   double last_time = 100.0, highest = 0.0, lowest = 0.0;
@@ -67,14 +67,16 @@ std::string echogram_svg(const std::string& title, const std::vector<hallfiles::
     if (!paths[c].empty())
       svg.path(paths[c], cat("stroke=\"", order_colours[c], "\" stroke-width=\"1\" fill=\"none\""));
 
-  // The three marks on top, each label a line lower than the one before, so
-  // that they stay apart however long the time axis is.
-  double label_y = top + 14;
+  // The three marks on top, their labels above the plot (never over the
+  // arrivals), each a line lower than the one before and its mark drawn up
+  // to it, so that they stay apart however long the time axis is.
+  double label_y = top - 36;
   for (double mark : {20.0, 50.0, 80.0}) {
-    svg.line({x_of(mark), top}, {x_of(mark), top + plot_h}, "stroke=\"#e67e22\" stroke-width=\"1.5\" stroke-dasharray=\"6,4\"");
+    svg.line({x_of(mark), label_y + 3}, {x_of(mark), top + plot_h},
+             "stroke=\"#e67e22\" stroke-width=\"1.5\" stroke-dasharray=\"6,4\"");
     svg.text({x_of(mark) + 4, label_y}, cat(mark, " ms"),
              "font-size=\"12\" fill=\"#d35400\" stroke=\"white\" stroke-width=\"3\" paint-order=\"stroke\"");
-    label_y += 15;
+    label_y += 13;
   }
 
   // Axes.

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "hallmodel/text.h"
-#include "label_layout.h"
 #include "plan_picture.h"
 #include "svg.h"
 
@@ -97,34 +96,27 @@ std::string front_svg(const std::string& title, const hallfiles::Plan& plan) {
     steps += cat(i == 0 ? "M" : "L", px(p.x), " ", px(p.y), " ");
   }
   if (front.size() > 1) svg.path(steps, "fill=\"none\" stroke=\"#7f8c8d\" stroke-width=\"1\" stroke-dasharray=\"4,3\"");
-  LabelLayout layout({left + 2, top + 2, left + plot_w - 2, top + plot_h - 2});
   for (const auto* entry : front) {
     const Point2 p = axes.at(entry->worst_definition, entry->worst_clarity);
     svg.path(cat("M", px(p.x - 3.5), " ", px(p.y), "a3.5,3.5 0 1,0 7,0a3.5,3.5 0 1,0 -7,0"),
              "fill=\"#2b5aa0\" stroke=\"white\" stroke-width=\"1\"");
-    layout.keep_clear({p.x - 4, p.y - 4, p.x + 4, p.y + 4});
   }
   for (const WinnerMark& w : winners) {
     const Point2 p = axes.at(w.row->worst_definition, w.row->worst_clarity);
     svg.path(cat("M", px(p.x - 8), " ", px(p.y), "a8,8 0 1,0 16,0a8,8 0 1,0 -16,0"),
              cat("fill=\"none\" stroke=\"", w.colour, "\" stroke-width=\"2.5\""));
-    layout.keep_clear({p.x - 9, p.y - 9, p.x + 9, p.y + 9});
   }
+  // The winners are named above the plot, where no entry lies, each by a
+  // ring of its colour.
+  double x = left;
   for (const WinnerMark& w : winners) {
-    const Point2 p = axes.at(w.row->worst_definition, w.row->worst_clarity);
     const std::string text = cat(w.name, ": ", score_text(w.row->worst_definition, w.row->worst_clarity));
-    const Box probe = text_box(p, text, 12);
-    const double bw = probe.x1 - probe.x0, bh = probe.y1 - probe.y0;
-    std::vector<Box> places;
-    for (double dy : {-bh - 10, 10.0, -2 * bh - 10, bh + 10, -3 * bh - 10, 2 * bh + 10})
-      for (double x0 : {p.x + 12, p.x - 12 - bw, p.x - bw / 2})
-        places.push_back({x0, p.y + dy, x0 + bw, p.y + dy + bh});
-    const Box box = layout.place(places);
-    const double x = std::clamp(p.x, box.x0, box.x1), y = std::clamp(p.y, box.y0, box.y1);
-    svg.line(p, {x, y}, cat("stroke=\"", w.colour, "\" stroke-width=\"1\""));
-    svg.text({box.middle().x, box.middle().y + 4}, text,
-             cat("font-size=\"12\" font-weight=\"bold\" text-anchor=\"middle\" fill=\"", w.colour,
+    svg.path(cat("M", px(x), " ", px(top - 16), "a7,7 0 1,0 14,0a7,7 0 1,0 -14,0"),
+             cat("fill=\"none\" stroke=\"", w.colour, "\" stroke-width=\"2.5\""));
+    svg.text({x + 20, top - 12}, text,
+             cat("font-size=\"12\" font-weight=\"bold\" fill=\"", w.colour,
                  "\" stroke=\"white\" stroke-width=\"3\" paint-order=\"stroke\""));
+    x += 40 + 7.6 * static_cast<double>(text.size());
   }
   return svg.finish();
 }

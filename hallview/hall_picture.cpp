@@ -104,14 +104,22 @@ void draw_label(Svg& svg, const Box& box, const std::string& text, const std::st
 }
 
 // Places of a label around a spot: on it, then a line further up or down
-// at a time, then to either side.
+// at a time, then to either side, then ever further out on both counts, so
+// that a crowded spot still finds a free place.
 std::vector<Box> places_on(Point2 m, const std::string& text) {
   const Box here = text_box(m, text, label_size);
   const double h = here.y1 - here.y0, w = here.x1 - here.x0;
+  auto moved = [&](double dx, double dy) { return Box{here.x0 + dx, here.y0 + dy, here.x1 + dx, here.y1 + dy}; };
   std::vector<Box> boxes{here};
   for (int k = 1; k <= 4; ++k)
-    for (double sign : {1.0, -1.0}) boxes.push_back({here.x0, here.y0 + sign * k * h, here.x1, here.y1 + sign * k * h});
-  for (double sign : {1.0, -1.0}) boxes.push_back({here.x0 + sign * w, here.y0, here.x1 + sign * w, here.y1 + 0});
+    for (double sign : {1.0, -1.0}) boxes.push_back(moved(0, sign * k * h));
+  for (double sign : {1.0, -1.0}) boxes.push_back(moved(sign * w, 0));
+  for (int ring = 2; ring <= 8; ++ring)
+    for (int k = -ring; k <= ring; ++k)
+      for (double side : {-1.0, 1.0}) {
+        boxes.push_back(moved(0.5 * k * w, side * ring * h));
+        boxes.push_back(moved(side * 0.5 * ring * w, k * h));
+      }
   return boxes;
 }
 
@@ -205,11 +213,22 @@ void draw_view(Svg& svg, const View& v, const HallRow& row, double step) {
   }
   const Box frame = v.box();
   LabelLayout layout({frame.x0 - 10, frame.y0 - 10, frame.x1 + 10, frame.y1 + 10});
+  // The axes' numbers and names stay readable.
+  layout.keep_clear({frame.x0 - 40, frame.y1 + 10, frame.x1 + 24, frame.y1 + 26});
+  layout.keep_clear({frame.x0 - 40, frame.y0 - 22, frame.x0 - 11, frame.y1 + 26});
   draw_markers(svg, v, row.markers, layout);
   const auto groups = grouped_by_spot(row.panels, [&](const DrawnPanel& p) { return v.at(centroid(p.outline)); });
   for (const auto& [m, members] : groups) {
+    if (!row.numbered) break;
     const std::string text = joined_labels(members);
-    draw_label(svg, layout.place(places_on(m, text)), text, members.front()->style.stroke, false);
+    const std::string& colour = members.front()->style.stroke;
+    const Box box = layout.place(places_on(m, text));
+    // A label moved off its spot points back to it.
+    if (m.x < box.x0 || m.x > box.x1 || m.y < box.y0 - 2 * label_size || m.y > box.y1 + 2 * label_size) {
+      const double x = std::clamp(m.x, box.x0, box.x1), y = std::clamp(m.y, box.y0, box.y1);
+      svg.line(m, {x, y}, cat("stroke=\"", colour, "\" stroke-width=\"0.8\" stroke-dasharray=\"2,2\""));
+    }
+    draw_label(svg, box, text, colour, false);
   }
   draw_axes(svg, v, step);
 }

@@ -48,6 +48,7 @@ struct HallRow {
   std::vector<Style> legend;
   std::vector<Marker> markers;
   bool with_section = true;
+  bool numbered = true;  // the panels' labels drawn
   std::vector<std::vector<std::string>> table;  // without the section: a heading row, then the rows
 };
 

@@ -16,12 +16,13 @@ bool LabelLayout::is_free(const Box& box) const {
 }
 
 Box LabelLayout::place(const std::vector<Box>& candidates) {
-  Box chosen = candidates.front();
-  for (const Box& c : candidates)
-    if (c.within(bounds_) && is_free(c)) {
-      chosen = c;
-      break;
-    }
+  const auto free_inside = std::find_if(candidates.begin(), candidates.end(),
+                                        [&](const Box& c) { return c.within(bounds_) && is_free(c); });
+  const auto free_anywhere =
+      std::find_if(candidates.begin(), candidates.end(), [&](const Box& c) { return is_free(c); });
+  const Box chosen = free_inside != candidates.end()     ? *free_inside
+                     : free_anywhere != candidates.end() ? *free_anywhere
+                                                         : candidates.front();
   taken_.push_back(chosen);
   return chosen;
 }

@@ -31,7 +31,8 @@ class LabelLayout {
   bool is_free(const Box& box) const;
 
   // Takes the first candidate that is free and inside the bounds; when none
-  // is, the first candidate.
+  // is, the first that is free outside them, and only when none is free at
+  // all the first candidate.
   Box place(const std::vector<Box>& candidates);
 
  private:

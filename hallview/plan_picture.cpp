@@ -5,9 +5,9 @@
 
 #include "hall_picture.h"
 #include "hallfiles/catalogue.h"
-#include "hallfiles/fixed_elements.h"
 #include "hallfiles/materials.h"
 #include "hallmodel/text.h"
+#include "treatments.h"
 
 namespace hall {
 namespace {
@@ -17,35 +17,29 @@ namespace code = hallfiles::treatment;
 // The coefficients of material record `record` that the plan's search used:
 // the one at 500 Hz, or with bands one per band of the brief.
 std::string coefficient_text(const PlanScene& scene, std::int32_t record) {
-  if (scene.brief == nullptr) return cat("a = ", hallfiles::search_coefficient(record));
+  if (scene.brief == nullptr) return cat("a = ", hallfiles::search_coefficient(record), " at ", search_band(), " Hz");
   std::string text = "a =";
   for (const int band : scene.brief->bands)
     text += cat(" ", hallfiles::band_coefficient(record, hallfiles::band_position(band)));
   return text;
 }
 
-std::string fixed_label(std::size_t slot) { return cat(hallfiles::fixed_labels[slot]); }
-
-// The style of each treatment code, named for the legend; the fill is
-// strong, since the code is what the picture is for.
+// The style of each treatment code, named in words for the legend; the fill
+// is strong, since the code is what the picture is for.
 Style style_of_code(const PlanScene& scene, std::int32_t c) {
+  const auto named = [&](const char* stroke, const char* fill, double opacity) {
+    const std::string surfaces = fixed_surfaces(c);
+    return Style{cat(code_name(c), surfaces.empty() ? "" : " " + surfaces, ", ", coefficient_text(scene, c)), stroke,
+                 fill, opacity};
+  };
   switch (c) {
-    case code::digit0:
-      return {cat("5 treated, ", coefficient_text(scene, c)), "#5b2a86", "#9b6fc7", 0.55};
-    case code::digit1:
-      return {cat("6 treated, ", coefficient_text(scene, c)), "#2b5aa0", "#a9c4eb", 0.55};
-    case code::early_reflector:
-      return {cat("1 reflects within 20 ms at a seat, kept out, ", coefficient_text(scene, c)), "#a93226", "#f1948a",
-              0.55};
-    case code::fixed_first:
-      return {cat("2 main seating tier ", fixed_label(0), ", ", coefficient_text(scene, c)), "#8b4513", "#d2a679", 0.55};
-    case code::fixed_second:
-      return {cat("3 stage floor ", fixed_label(1), ", ", coefficient_text(scene, c)), "#b9770e", "#f5b041", 0.55};
-    case code::fixed_pair:
-      return {cat("4 seating side walls ", fixed_label(2), ", ", fixed_label(3), ", ", coefficient_text(scene, c)),
-              "#555555", "#bbbbbb", 0.3};
-    default:
-      return {"not in the plan", "#999999", "#eeeeee", 0.3};
+    case code::digit0: return named("#5b2a86", "#9b6fc7", 0.55);
+    case code::digit1: return named("#2b5aa0", "#a9c4eb", 0.55);
+    case code::early_reflector: return named("#a93226", "#f1948a", 0.55);
+    case code::fixed_first: return named("#8b4513", "#d2a679", 0.55);
+    case code::fixed_second: return named("#b9770e", "#f5b041", 0.55);
+    case code::fixed_pair: return named("#555555", "#bbbbbb", 0.3);
+    default: return {"not in the plan", "#999999", "#eeeeee", 0.3};
   }
 }
 
@@ -56,7 +50,7 @@ Style style_of_material(const brief::Brief& brief, std::size_t d) {
                                            {"#1e8449", "#58d68d"}, {"#7d8c1a", "#d4e157"}, {"#1b4f72", "#5dade2"},
                                            {"#a0306e", "#e59cc7"}, {"#17202a", "#566573"}};
   const brief::Material& m = brief.materials[d];
-  std::string name = brief.has_catalogue ? m.name : cat(m.name, " treated");
+  std::string name = brief.has_catalogue ? m.name : code_name(d == 0 ? code::digit0 : code::digit1);
   name += ", a =";
   for (const float a : m.alpha) name += cat(" ", a);
   return {name, colours[d % std::size(colours)][0], colours[d % std::size(colours)][1], 0.55};
@@ -94,12 +88,6 @@ std::vector<Style> plan_legend(const PlanScene& scene) {
   return legend;
 }
 
-std::string point_text(Vec3 p) {
-  char text[96];
-  std::snprintf(text, sizeof text, "(%.1f, %.1f, %.1f)", p.x, p.y, p.z);
-  return text;
-}
-
 std::vector<std::vector<std::string>> seat_table(const PlanScene& scene) {
   const hallfiles::PlanRow* winners[] = {scene.plan->definition_winner(), scene.plan->clarity_winner()};
   std::vector<std::vector<std::string>> table{{"seat", "where (x, y, z)", "definition winner", "clarity winner"}};
@@ -117,6 +105,12 @@ std::vector<std::vector<std::string>> seat_table(const PlanScene& scene) {
 }
 
 }  // namespace
+
+std::string point_text(Vec3 p) {
+  char text[96];
+  std::snprintf(text, sizeof text, "(%.1f, %.1f, %.1f)", p.x, p.y, p.z);
+  return text;
+}
 
 std::string score_text(float definition, float clarity) {
   char text[64];
@@ -167,12 +161,12 @@ std::string plan_svg(const PlanScene& scene) {
   const int seats = scene.plan->seat_count;
   std::string title;
   if (winner != nullptr) {
-    title = cat("Plan of ", scene.plan_path, ": the definition winner over ", seats, seats == 1 ? " seat" : " seats",
+    title = cat("Plan of ", scene.study, ": the definition winner over ", seats, seats == 1 ? " seat" : " seats",
                 ", worst ", score_text(winner->worst_definition, winner->worst_clarity));
     below.caption = cat("The surfaces of ", scene.result_path, " under the ceiling, by the ",
                         scene.brief != nullptr ? "material or code" : "code", " the winner gives them");
   } else {
-    title = cat("Plan of ", scene.plan_path, ": no definition winner (no assignment was accepted)");
+    title = cat("Plan of ", scene.study, ": no definition winner (no assignment was accepted)");
     below.caption = cat("The surfaces of ", scene.result_path, " under the ceiling; the plan gives them no codes");
   }
   if (scene.brief != nullptr) {

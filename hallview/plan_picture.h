@@ -22,6 +22,7 @@ struct PlanScene {
   std::optional<Vec3> source;
   std::vector<std::optional<Vec3>> seats;  // per seat of the plan; nullopt where its file does not tell
   std::string plan_path, result_path;      // as the captions name them
+  std::string study;                       // the study's name, for the title
   const brief::Brief* brief = nullptr;     // with bands: the brief of the plan, of its bands and materials
 };
 
@@ -34,6 +35,9 @@ struct WinnerMark {
 std::vector<WinnerMark> winner_marks(const hallfiles::Plan& plan);
 
 std::string plan_svg(const PlanScene& scene);
+
+// "(5.0, -4.0, 2.7)": a point of the hall as the pictures give it.
+std::string point_text(Vec3 p);
 
 // "D 52.1 %, C -0.4 dB"
 std::string score_text(float definition, float clarity);

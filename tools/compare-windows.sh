@@ -60,16 +60,23 @@ program_path() {
   esac
 }
 
-# run_linux "PROGRAM [ARGUMENT...]" FOLDER: runs the Linux program in
-# FOLDER, where the working directory stands for C:\.
+# run_linux "PROGRAM [ARGUMENT...]" FOLDER: runs the Linux program on the
+# files of FOLDER, where the working directory stands for C:\. It runs in a
+# folder named "drive C", as the Windows program's study is drive C: itself:
+# hallview names the study by its folder's last name.
+linux_drive="$work/linux-drive/drive C"
 run_linux() {
   local -a command=($1)
-  local folder=$2
+  local folder=$2 entry
+  rm -rf "$linux_drive"
+  mkdir -p "$linux_drive"
+  for entry in "$folder"/*; do mv "$entry" "$linux_drive/"; done
   set +e
-  (cd "$folder" && "$linux/$(program_path "${command[0]}")" "${command[@]:1}" \
+  (cd "$linux_drive" && "$linux/$(program_path "${command[0]}")" "${command[@]:1}" \
     >"$folder.out" 2>"$folder.err" </dev/null)
   echo $? >"$folder.status"
   set -e
+  for entry in "$linux_drive"/*; do mv "$entry" "$folder/"; done
 }
 
 # run_windows "PROGRAM [ARGUMENT...]" FOLDER: the same with the Windows

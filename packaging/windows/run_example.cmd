@@ -27,7 +27,7 @@ echo.
 
 rem What an earlier run left in the study folder is listed, and replaced
 rem only when the user says so.
-set "outputs=rec.txt brief.toml model4.cmd model.fre ampmod plan.csv hall.svg echogram.svg plan.svg front.svg hallmesh.log imagesource.log treatsel.log treatplan.log hallview.log"
+set "outputs=rec.txt brief.toml model4.cmd model.fre ampmod plan.csv hall.svg echogram.svg plan.svg front.svg report.html hallmesh.log imagesource.log treatsel.log treatplan.log hallview.log"
 set "found="
 for %%f in (%outputs%) do if exist "%study%\%%f" set "found=1"
 if exist "%study%\sonwi\sonw1*.txt" set "found=1"
@@ -101,6 +101,7 @@ echo.
 echo The pictures are hall.svg, echogram.svg, plan.svg and front.svg in
 echo %study%, and bands.svg and the others in %study%\bands:
 echo open them in a web browser.
+echo report.html in each of the two is the report to print.
 set "status=0"
 goto :finish
 

@@ -227,6 +227,16 @@ struct Outcome {
   std::string kinds;  // of the calls made, as call_kinds() gives them
 };
 
+// The folder of a run: every run's of one last name, which hallview's
+// pictures carry in their titles.
+struct StudyFolder {
+  hall_test::ScratchFolder scratch;
+  fs::path folder = scratch.path() / "study";
+  StudyFolder() { fs::create_directory(folder); }
+  const fs::path& path() const { return folder; }
+  fs::path operator/(const std::string& name) const { return folder / name; }
+};
+
 // The allocations that fail in a run (faulty_calls.h).
 struct Allocation {
   std::int64_t n = 0;
@@ -252,7 +262,7 @@ struct RunEnd {
 [[noreturn]] void throw_run_end(int status) { throw RunEnd{status}; }
 
 Outcome run(const Program& program, const Files& start, const Injection& injection, const Allocation& allocation = {}) {
-  hall_test::ScratchFolder work;
+  const StudyFolder work;
   for (const auto& [path, content] : start) hall_test::write_file(work / path, content);
   Capture capture;
   hall_test::write_file(capture.path("out"), "");
@@ -314,7 +324,7 @@ void leave_count_and_exit(int status) {
 // One run in a child process of its own, so that nothing of it (the traps,
 // the library's state, the working folder) outlives it.
 Outcome run(const Program& program, const Files& start, const Injection& injection, const Allocation& allocation = {}) {
-  hall_test::ScratchFolder work;
+  const StudyFolder work;
   for (const auto& [path, content] : start) hall_test::write_file(work / path, content);
   Capture capture;
   child_capture = &capture;
@@ -375,7 +385,7 @@ Program hallview_program() {
   }();
   Files inputs = traced;
   inputs["plan.csv"] = hall_test::read_file(SHOEBOX_PLAN);
-  return {"hallview", hallview_body, inputs, {"hall.svg", "echogram.svg", "plan.svg", "front.svg"}, true};
+  return {"hallview", hallview_body, inputs, {"hall.svg", "echogram.svg", "plan.svg", "front.svg", "report.html"}, true};
 }
 
 // The same with a plan designed band by band and its brief beside it.

@@ -43,13 +43,16 @@ struct Outcome {
 
 // The first run alone (no step), or with the second at its step `at`.
 Outcome run_two(const std::string& first, const std::string& second, const FolderFiles& start, std::int64_t at) {
-  hall_test::ScratchFolder work, capture;
-  write_files(work.path(), start);
+  // Every run in a folder of one last name, which hallview's pictures carry.
+  hall_test::ScratchFolder scratch, capture;
+  const fs::path work = scratch.path() / "study";
+  fs::create_directories(work);
+  write_files(work, start);
   fs::create_directories(capture / "first");
   fs::create_directories(capture / "second");
   std::vector<std::string> arguments = {(capture / "first").string(), first};
   if (at > 0) arguments.insert(arguments.end(), {std::to_string(at), second, (capture / "second").string()});
-  hall_test::StartedProgram run(ONE_RUN_PROGRAM, work.path(), arguments);
+  hall_test::StartedProgram run(ONE_RUN_PROGRAM, work, arguments);
   Outcome o;
   const int status = run.wait();
   o.first = run_end(capture / "first", status);
@@ -57,7 +60,7 @@ Outcome run_two(const std::string& first, const std::string& second, const Folde
   o.second = run_end(capture / "second", second_status.empty() ? -1 : std::stoi(second_status));
   o.second_waited = fs::exists(capture / "second" / "waited");
   o.steps = std::stoll("0" + read_if_there(capture / "first" / "steps"));
-  o.files = files_below(work.path());
+  o.files = files_below(work);
   return o;
 }
 
@@ -121,7 +124,7 @@ FolderFiles view_inputs() {
 const Case cases[] = {
     {"two_plans", "plan", "plan-one-seat", seat_inputs, {"plan.csv"}},
     {"two_plans_with_briefs", "brief-a", "brief-b", brief_inputs, {"plan.csv", "brief.toml"}},
-    {"two_views", "hallview", "hallview", view_inputs, {"hall.svg", "echogram.svg", "plan.svg", "front.svg"}},
+    {"two_views", "hallview", "hallview", view_inputs, {"hall.svg", "echogram.svg", "plan.svg", "front.svg", "report.html"}},
     {"two_sets_of_seats", "seats-two", "seats-one", box_inputs, {"sonwi/sonw11.txt", "sonwi/sonw12.txt"}},
 };
 

@@ -66,17 +66,17 @@ TEST(HallviewBands, DrawsTheBandsAndNamesTheMaterials) {
   expect_valid_svg(folder / "plan.svg", fs::path(PICTURE_DIR) / "shoebox-band-plan.png");
   expect_valid_svg(folder / "front.svg", fs::path(PICTURE_DIR) / "shoebox-band-front.png");
   expect_texts(folder / "bands.svg",
-               {"Reverberation time per band of c:\\plan.csv against the target of c:\\brief.toml", ">125<", ">4000<",
+               {"Reverberation time per band of ", " against the target of c:\\brief.toml", ">125<", ">4000<",
                 "font-weight=\"bold\">500<", "font-weight=\"bold\">1000<", "font-size=\"11\" text-anchor=\"middle\">250<",
                 ">target T<", ">definition winner (line 2)<", ">clarity winner (line 3)<", ">window from (s)<",
                 ">0.82<", ">1.00<", ">0.95<", ">0.93<", "reverberation time (s)"});
   expect_texts(folder / "plan.svg",
                {">wool50, a = 0.15 0.45 0.8 0.9 0.9 0.85<", ">panel-thin, a = 0.6 0.4 0.2 0.12 0.1 0.1<",
-                ">2 main seating tier 63, a = 0.17 0.24 0.56 0.69 0.81 0.78<",
-                ">1 reflects within 20 ms at a seat, kept out, a = 0.1 0.07 0.05 0.05 0.04 0.04<",
+                ">code 2, fixed: main seating tier 63, a = 0.17 0.24 0.56 0.69 0.81 0.78<",
+                ">code 1, kept out: reflects within 20 ms at a seat, a = 0.1 0.07 0.05 0.05 0.04 0.04<",
                 "by the material or code the winner gives them; a at 125 250 500 1000 2000 4000 Hz",
                 "the means over the scored bands, 500 1000 Hz", ">1: D 61.5 %, C 2.2 dB<"});
-  EXPECT_EQ(slurp(folder / "plan.svg").find(">5 treated"), std::string::npos) << "the catalogue replaces 5 and 6";
+  EXPECT_EQ(slurp(folder / "plan.svg").find(">code 5"), std::string::npos) << "the catalogue replaces 5 and 6";
   // The winner's material colours its surface: wool50 is the catalogue's first.
   EXPECT_NE(slurp(folder / "plan.svg").find("fill=\"#9b6fc7\""), std::string::npos);
 }
@@ -93,8 +93,8 @@ TEST(HallviewBands, NamesTheDefaultCatalogue) {
   const Outcome o = run_band_plan(folder, plan, brief);
   ASSERT_EQ(o.status, 0) << o.err;
   expect_valid_svg(folder / "plan.svg", fs::path(PICTURE_DIR) / "shoebox-band-plan-default.png");
-  expect_texts(folder / "plan.svg", {">5 treated, a = 0.14 0.6 0.7 0.73 0.75 0.85<",
-                                     ">6 treated, a = 0.4 0.3 0.2 0.17 0.15 0.1<"});
+  expect_texts(folder / "plan.svg", {">code 5, absorbent treatment, a = 0.14 0.6 0.7 0.73 0.75 0.85<",
+                                     ">code 6, reflective treatment, a = 0.4 0.3 0.2 0.17 0.15 0.1<"});
 }
 
 // A plan of one band, one without winners, and values as large as a real

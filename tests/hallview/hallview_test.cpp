@@ -49,6 +49,7 @@ TEST(HallviewRun, DrawsTheHallAndTheEchogram) {
   EXPECT_NE(o.out.find("no echogram"), std::string::npos);
   expect_valid_svg(folder / "hall.svg", folder / "hall.png");
   EXPECT_FALSE(fs::exists(folder / "echogram.svg"));
+  EXPECT_NE(slurp(folder / "hall.svg").find(">1/2<"), std::string::npos) << "the mesh's panels by their numbers";
 
   ASSERT_EQ(run_in(folder.path(), IMAGESOURCE_PROGRAM, "--fixed 1,2,3,4 --source 2,2,2 --receiver 7,3,1").status, 0);
   spit(folder / "ampmod", arrival_list_for(folder.path()));
@@ -60,7 +61,8 @@ TEST(HallviewRun, DrawsTheHallAndTheEchogram) {
   expect_valid_svg(folder / "hall.svg", folder / "hall.png");
   expect_valid_svg(folder / "echogram.svg", folder / "echogram.png");
   const std::string hall_svg = slurp(folder / "hall.svg");
-  for (const char* label : {">63<", ">62<", ">611<", ">612<", ">1/2<"}) EXPECT_NE(hall_svg.find(label), std::string::npos) << label;
+  for (const char* label : {">63<", ">62<", ">611<", ">612<"}) EXPECT_NE(hall_svg.find(label), std::string::npos) << label;
+  EXPECT_EQ(hall_svg.find(">1/2<"), std::string::npos) << "with the result file its labels are the only numbers";
   const std::string echogram = slurp(folder / "echogram.svg");
   for (const char* mark : {">20 ms<", ">50 ms<", ">80 ms<"}) EXPECT_NE(echogram.find(mark), std::string::npos) << mark;
 }

@@ -70,10 +70,13 @@ TEST(HallviewPlan, DrawsThePlanAndTheFront) {
   expect_valid_svg(folder / "hall.svg", fs::path(PICTURE_DIR) / "shoebox-hall.png");
 
   const std::string plan = slurp(folder / "plan.svg");
-  for (const char* text : {">1: D 61.5 %, C 2.2 dB<", ">2: D 63.2 %, C 1.5 dB<", ">source<", ">5 treated, a = 0.7<",
-                           ">6 treated, a = 0.2<", ">1 reflects within 20 ms at a seat, kept out, a = 0.05<",
-                           ">2 main seating tier 63, a = 0.56<", ">3 stage floor 62, a = 0.13<",
-                           ">4 seating side walls 611, 612, a = 0.2<", "worst D 61.5 %, C 2.2 dB"})
+  for (const char* text : {">1: D 61.5 %, C 2.2 dB<", ">2: D 63.2 %, C 1.5 dB<", ">source<",
+                           ">code 5, absorbent treatment, a = 0.7 at 500 Hz<",
+                           ">code 6, reflective treatment, a = 0.2 at 500 Hz<",
+                           ">code 1, kept out: reflects within 20 ms at a seat, a = 0.05 at 500 Hz<",
+                           ">code 2, fixed: main seating tier 63, a = 0.56 at 500 Hz<",
+                           ">code 3, fixed: stage floor 62, a = 0.13 at 500 Hz<",
+                           ">code 4, fixed: seating side walls 611, 612, a = 0.2 at 500 Hz<", "worst D 61.5 %, C 2.2 dB"})
     EXPECT_NE(plan.find(text), std::string::npos) << text;
   const std::string front = slurp(folder / "front.svg");
   for (const char* text : {">definition winner: D 61.5 %, C 2.2 dB<", ">clarity winner: D 55.1 %, C -0.5 dB<",

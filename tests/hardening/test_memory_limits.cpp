@@ -125,22 +125,30 @@ class MemoryLimits : public ::testing::TestWithParam<Case> {};
 TEST_P(MemoryLimits, EveryLimitEndsWithStatusZeroOrOneAndAMessageNeverASignal) {
   const Case c = GetParam();
   const FolderFiles inputs = c.inputs();
+  // Every run in a folder of one last name, which hallview's pictures carry.
+  const auto study_in = [](const ScratchFolder& scratch) {
+    const fs::path study = scratch.path() / "study";
+    fs::create_directories(study);
+    return study;
+  };
   ScratchFolder unlimited;
-  write_files(unlimited.path(), inputs);
-  const RunResult clean = run_in(unlimited.path(), c.program, c.arguments);
+  const fs::path clean_folder = study_in(unlimited);
+  write_files(clean_folder, inputs);
+  const RunResult clean = run_in(clean_folder, c.program, c.arguments);
   ASSERT_EQ(clean.exit_status, 0) << clean.err;
-  const FolderFiles written = files_below(unlimited.path());
+  const FolderFiles written = files_below(clean_folder);
 
   const long long lowest = smallest_limit_to_start(c.program);
   int ended_clean = 0, ran_out = 0;
   for (long long limit : limits_from(lowest, 16)) {
-    ScratchFolder folder;
-    write_files(folder.path(), inputs);
-    const RunResult r = run_in(folder.path(), c.program, c.arguments, limit);
+    ScratchFolder scratch;
+    const fs::path folder = study_in(scratch);
+    write_files(folder, inputs);
+    const RunResult r = run_in(folder, c.program, c.arguments, limit);
     const std::string at = "at a limit of " + std::to_string(limit / kib) + " KiB";
     ASSERT_EQ(r.signal, 0) << at << ": ended by a signal; " << r.err;
     ASSERT_TRUE(r.exit_status == 0 || r.exit_status == 1) << at << ": status " << r.exit_status << "; " << r.err;
-    const FolderFiles left = files_below(folder.path());
+    const FolderFiles left = files_below(folder);
     if (r.exit_status == 0) {
       ++ended_clean;
       EXPECT_EQ(r.out, clean.out) << at;

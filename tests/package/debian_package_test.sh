@@ -99,15 +99,17 @@ for program in "${programs[@]}"; do
 done
 
 echo "the example chain with the installed programs and with the built ones"
-mkdir "$scratch/installed" "$scratch/built"
-cp -R "$share/doc/$package/examples/hall/." "$scratch/installed/"
-cp -R "$source/examples/hall/." "$scratch/built/"
-diff -r "$scratch/installed" "$scratch/built" || fail "the installed example hall is not the bundled one"
-run_example_chain "$root/usr/bin" "$scratch/installed" || fail "the chain with the installed programs"
-run_example_chain "$build" "$scratch/built" || fail "the chain with the built programs"
-[ -s "$scratch/installed/sonwi/sonw1$example_seats.txt" ] && [ -s "$scratch/installed/front.svg" ] ||
+# Both in a folder named hall: hallview names the study by its folder's last name.
+installed="$scratch/installed/hall" built="$scratch/built/hall"
+mkdir -p "$installed" "$built"
+cp -R "$share/doc/$package/examples/hall/." "$installed/"
+cp -R "$source/examples/hall/." "$built/"
+diff -r "$installed" "$built" || fail "the installed example hall is not the bundled one"
+run_example_chain "$root/usr/bin" "$installed" || fail "the chain with the installed programs"
+run_example_chain "$build" "$built" || fail "the chain with the built programs"
+[ -s "$installed/sonwi/sonw1$example_seats.txt" ] && [ -s "$installed/front.svg" ] && [ -s "$installed/report.html" ] ||
   fail "the chain left out files"
-diff -r "$scratch/installed" "$scratch/built" || fail "the installed programs wrote other files"
+diff -r "$installed" "$built" || fail "the installed programs wrote other files"
 
 echo "hall-example runs the example from the installed files, in a folder of the user's"
 home=$scratch/home
@@ -117,11 +119,12 @@ mkdir "$home"
 study=$home/lecture-hall-example
 [ -s "$study/bands/bands.svg" ] && [ -s "$study/front.svg" ] || fail "hall-example left out files"
 grep -q '^treatplan for the design brief:' "$scratch/hall-example.log" || fail "hall-example does not show the brief's plan"
-mkdir "$scratch/by-hand"
-cp -R "$source/examples/hall/." "$scratch/by-hand/"
-run_example_chain "$build" "$scratch/by-hand" >/dev/null || fail "the chain with the built programs"
-run_band_example "$build" "$scratch/by-hand" >/dev/null || fail "the brief's run with the built programs"
-diff -r "$study" "$scratch/by-hand" || fail "hall-example wrote other files than the chain started in the folder"
+by_hand=$scratch/by-hand/lecture-hall-example  # of the study's name, which the pictures carry
+mkdir -p "$by_hand"
+cp -R "$source/examples/hall/." "$by_hand/"
+run_example_chain "$build" "$by_hand" >/dev/null || fail "the chain with the built programs"
+run_band_example "$build" "$by_hand" >/dev/null || fail "the brief's run with the built programs"
+diff -r "$study" "$by_hand" || fail "hall-example wrote other files than the chain started in the folder"
 named=$scratch/studies/one
 HOME=$home "$root/usr/bin/hall-example" "$named" >/dev/null 2>&1 || fail "hall-example FOLDER"
 [ -s "$named/plan.csv" ] || fail "hall-example FOLDER wrote no plan.csv"
