@@ -1,15 +1,13 @@
 // The rules of one visit, in one place for the literal stages, both searches
 // and every scorer: the digit's treatment code, the fixed elements' and the
 // positions' absorption, the absorption test, definition and clarity from
-// the energy sums, when the criteria fault, the clarity margin and the values
-// the winners start from.
+// the energy sums, when the criteria fault and the clarity margin.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 
 #include "record_io/float_faults.h"
-#include "hallfiles/criteria_range.h"
 #include "hallfiles/fixed_tables.h"
 
 namespace acoustics {
@@ -80,11 +78,5 @@ inline bool criteria_fault(float total, float late, float early80) {
 // logarithm and of its single-precision result), so its logarithm is not
 // needed.
 inline constexpr double clarity_margin = 1.001;
-
-// The winners start from these, and are replaced only on strict improvement.
-// They live with the files' ranges, below these rules, because the plan's
-// reader needs them too: a plan has a winner only where one beat them.
-using hallfiles::starting_clarity;
-using hallfiles::starting_definition;
 
 }  // namespace acoustics

@@ -23,6 +23,7 @@
 
 #include "hall_cases/band_case.h"
 #include "hall_cases/seat_case.h"
+#include "hallfiles/paths.h"
 #include "program_runs/process.h"
 #include "search/bands.h"
 
@@ -63,7 +64,7 @@ const LoadedHall& example_hall() {
     hall_test::run_program(HALLMESH_BINARY, folder.path());
     hall_test::run_program(IMAGESOURCE_BINARY, folder.path(), {{"--seats", "6"}});
     std::vector<std::string> files;
-    for (int s = 1; s <= 6; ++s) files.push_back((folder.path() / "sonwi" / ("sonw1" + std::to_string(s) + ".txt")).string());
+    for (int s = 1; s <= 6; ++s) files.push_back((folder.path() / "sonwi" / hallfiles::seat_file_name(std::size_t(s))).string());
     loaded = treatplan_test::load_hall(files);
   }
   return *loaded;

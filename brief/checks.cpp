@@ -1,7 +1,6 @@
 #include "brief/checks.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -25,12 +24,6 @@ struct Range {
   Top top;
   const char* what;  // "a coefficient", "a time", "a tolerance"
 };
-
-std::string shortest_double(double value) {
-  char text[32];
-  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
-  return error == std::errc{} ? std::string(text, end) : std::string("?");
-}
 
 // A tolerance written as a percentage (1 to 100) as the fraction it means:
 // ", for 10 per cent write 0.10", two decimals at least; empty for any other value.
@@ -129,7 +122,7 @@ class Checks {
     const float value = item.integer ? static_cast<float>(item.integer_value) : static_cast<float>(item.real_value);
     const double exact = item.integer ? static_cast<double>(item.integer_value) : item.real_value;
     // "in single precision" where the rounding shows in the shortest text (1.07 stays 1.07).
-    const char* single = shortest_double(exact) == hall::shortest_real(value) ? "" : " in single precision";
+    const char* single = hall::shortest_double(exact) == hall::shortest_real(value) ? "" : " in single precision";
     if (std::isnan(value)) messages_.refuse(item.line, key, cat(item.written, " is not a number"));
     if (std::isinf(value)) messages_.refuse(item.line, key, cat(item.written, " is beyond single precision"));
     if (!(value > 0.0f))
@@ -204,7 +197,7 @@ class Checks {
       Number number;
       number.line = use.line;
       number.real_value = entry.coefficient(band);
-      number.written = shortest_double(number.real_value);
+      number.written = hall::shortest_double(number.real_value);
       out.push_back(real(number, key, {Top::at_most_one, "a coefficient"}));
     }
     return out;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "hallfiles/paths.h"
 #include "record_io/record_io.h"
 #include "reference/plain_planner.h"
 #include "treatplan/driver.h"
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t s = 0; s < texts.size(); ++s) {
     const std::int32_t n = surface_count_of(texts[s]);
     if (n > largest_quick_search && n <= 34) return 0;
-    files.push_back({"sonwi/sonw1" + std::to_string(s + 1) + ".txt", rio::PathKind::typed});
+    files.push_back({"sonwi/" + hallfiles::seat_file_name(std::size_t(s) + 1), rio::PathKind::typed});
     fuzz::write_file(files.back().path, reinterpret_cast<const std::uint8_t*>(texts[s].data()), texts[s].size());
   }
 

@@ -41,8 +41,8 @@ search::VisitResult as_plan_result(const treatplan::Hall& hall, const search::Ba
   auto visit_of = [&](const search::Digits& digits) {
     std::uint32_t k = 0;
     int j = 0;
-    for (int o = 5; o <= hall.surface_count; ++o) {
-      const bool one = hall.surfaces(o).treatment == hallfiles::code::early_reflector || digits[std::size_t(j++)] == 1;
+    for (int o = 5; o <= hall.search.surface_count; ++o) {
+      const bool one = hall.search.codes(o).treatment == hallfiles::code::early_reflector || digits[std::size_t(j++)] == 1;
       if (one) k |= std::uint32_t(1) << (o - 5);
     }
     return k;

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "hallfiles/paths.h"
 #include "record_io/record_io.h"
 #include "record_io/testing.h"
 #include "treatplan/seat_files.h"
@@ -13,7 +14,7 @@ std::vector<std::string> write_seats(const std::filesystem::path& folder, raygen
   std::vector<std::string> files;
   for (int seat = 1; seat <= count; ++seat) {
     params.seat = seat;
-    const std::filesystem::path path = folder / ("sonw1" + std::to_string(seat) + ".txt");
+    const std::filesystem::path path = folder / hallfiles::seat_file_name(std::size_t(seat));
     std::ofstream(path, std::ios::binary) << raygen::generate(params);
     files.push_back(path.string());
   }

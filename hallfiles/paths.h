@@ -33,13 +33,16 @@ inline constexpr std::string_view result_path = "c:\\sonwi\\sonw11.txt";
 // folder, c:\sonwi\sonw1<s>.txt for seat s = 1, 2, ...: seat 1's is the one
 // treatsel reads. treatplan takes every sonw*.txt of the folder for a seat.
 inline constexpr std::string_view seat_folder_path = "c:\\sonwi";
-static_assert(result_path.starts_with(seat_folder_path));
+static_assert(result_path.starts_with(seat_folder_path) && result_path.substr(seat_folder_path.size()) == "\\sonw11.txt",
+              "seat 1's file is the result file");
 // The most seats of one hall: what the ray tracer's stand-in writes and
 // treatplan takes.
 inline constexpr int max_seats = 64;
-static_assert(result_path.ends_with("\\sonw11.txt"));
+// Seat s's file in the seats' folder (the ray tracer's stand-ins write it in
+// a folder of the user's), and its path of the system.
+inline std::string seat_file_name(std::size_t seat) { return "sonw1" + std::to_string(seat) + ".txt"; }
 inline std::string seat_result_path(std::size_t seat) {
-  return std::string(result_path.substr(0, result_path.size() - 5)) + std::to_string(seat) + ".txt";
+  return std::string(seat_folder_path) + "\\" + seat_file_name(seat);
 }
 
 // The plan of one treatment for all the seats, as treatplan writes it

@@ -21,12 +21,18 @@ std::string cat(const Parts&... parts) {
   return out.str();
 }
 
-// The shortest decimal that reads back as the same single-precision value,
-// as plan.csv and treatplan's messages write every real.
-inline std::string shortest_real(float value) {
+// The shortest decimal that reads back as the same value.
+template <class Real>
+std::string shortest_text(Real value) {
   char text[32];
   const auto [end, error] = std::to_chars(text, text + sizeof text, value);
   return error == std::errc{} ? std::string(text, end) : std::string("?");
 }
+
+// That of a single-precision value, as plan.csv and treatplan's messages
+// write every real.
+inline std::string shortest_real(float value) { return shortest_text(value); }
+// That of a double, as a brief's number was written before it is stored.
+inline std::string shortest_double(double value) { return shortest_text(value); }
 
 }  // namespace hall

@@ -29,9 +29,4 @@ void set_system_calls(const platform::Calls* calls);
 // (float_faults.h).
 void leave_traps_off_for_testing(bool off);
 
-// Makes host_path map paths as on POSIX hosts on Windows too, so that tests
-// that run stages in process, each in a scratch folder, do not share drive
-// C:. Does nothing on POSIX hosts.
-void map_drives_to_working_folder_for_testing(bool on);
-
 }  // namespace rio

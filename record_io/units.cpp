@@ -268,8 +268,6 @@ void map_drives_to_working_folder([[maybe_unused]] bool on) {
 #endif
 }
 
-void map_drives_to_working_folder_for_testing(bool on) { map_drives_to_working_folder(on); }
-
 namespace {
 
 // The path as it is, terminated; -1 when it does not fit or holds a NUL.

@@ -1,14 +1,14 @@
 #include "reference/plain_band_planner.h"
 
-#include "acoustics/visit.h"
+#include "hallfiles/criteria_range.h"
 #include "record_io/float_faults.h"
 #include "reference/plain_planning.h"
 
 namespace treatplan_test {
 
 using namespace search;
-using acoustics::starting_clarity;
-using acoustics::starting_definition;
+using hallfiles::starting_clarity;
+using hallfiles::starting_definition;
 
 namespace {
 
@@ -39,7 +39,7 @@ BandResult plan_bands_plainly(const BandHall& hall, int front_capacity) {
   int position[max_free];
   const int free_count = free_positions(hall, position);
   bool any_scores = false;
-  for (const BandSeat& seat : hall.seats) any_scores |= seat.arrival_count > 0;
+  for (const SeatArrivals& seat : hall.seats) any_scores |= seat.arrival_count > 0;
 
   float best_definition = starting_definition, best_clarity = starting_clarity;
   std::vector<BandChoice> front;

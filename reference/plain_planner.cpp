@@ -20,8 +20,8 @@ search::VisitResult plan_plainly(const Hall& hall, const std::vector<const Seat*
   const rio::MaskedFaults masked;  // a fault raises its flag and the visit ends the search
   const Tables& first = seats.front()->tables;
   const MaterialTable& materials = first.material_table;
-  const std::int32_t n = hall.surface_count;
-  SurfaceTable surfaces = hall.surfaces;
+  const std::int32_t n = hall.search.surface_count;
+  SurfaceTable surfaces = hall.search.codes;
   SurfaceReals coeff;
   for (int j = 1; j <= 4; ++j) coeff(j) = absorption_of(materials, surfaces(j).treatment);
   auto work = std::make_unique<ArrivalReals>();
@@ -34,7 +34,7 @@ search::VisitResult plan_plainly(const Hall& hall, const std::vector<const Seat*
   const std::int32_t visits = visit_count(n);
   for (std::int32_t k = visits - 1; k >= 0; --k) {
     std::int32_t r = k;
-    float a = hall.fixed_absorption;
+    float a = hall.search.fixed_absorption;
     for (int o = n; o >= 5; --o) {
       const std::int32_t w = std::int32_t{1} << (o - 5);
       const std::int32_t d = r / w;
@@ -49,7 +49,7 @@ search::VisitResult plan_plainly(const Hall& hall, const std::vector<const Seat*
       a = rio::f32(double(a) + double(coeff(o)) * double(first.areas(o)));
     }
     bool accepted = false;
-    if (faults([&] { accepted = within_tolerance(hall.required_absorption, a); })) {
+    if (faults([&] { accepted = within_tolerance(hall.search.required_absorption, a); })) {
       result = {};
       result.fault = {k, -1};
       return result;

@@ -60,7 +60,7 @@ double sum_of(const double* v, int from, int to) {
 }
 
 // The free digits of every arrival of a seat, and the arrivals of every digit.
-BandSeatDigits seat_digits(const BandSeat& seat, const BandPlan& plan, int surface_count, bool& usable) {
+BandSeatDigits seat_digits(const SeatArrivals& seat, const BandPlan& plan, int surface_count, bool& usable) {
   int digit_of[max_surfaces + 1];
   std::fill(std::begin(digit_of), std::end(digit_of), -1);
   for (int j = 0; j < plan.free_count; ++j) digit_of[plan.position[j]] = j;
@@ -102,7 +102,7 @@ BandSeatDigits seat_digits(const BandSeat& seat, const BandPlan& plan, int surfa
 
 // A seat's track in one band: the energies times the fixed factors, the
 // powers of the materials' factors; false where the model does not hold.
-bool make_track(BandTrack& t, const BandHall& hall, const BandSeat& seat, const BandSeatDigits& sd, int band) {
+bool make_track(BandTrack& t, const BandHall& hall, const SeatArrivals& seat, const BandSeatDigits& sd, int band) {
   const int m = seat.arrival_count;
   t.arrival_count = m;
   t.index50 = seat.index50;
@@ -170,7 +170,7 @@ void make_band_bound_model(BandBoundModel& model, const BandHall& hall, const Ba
   model = BandBoundModel{};
   bool usable = true;
   for (std::size_t s = 0; s < hall.seats.size(); ++s) {
-    const BandSeat& seat = hall.seats[s];
+    const SeatArrivals& seat = hall.seats[s];
     if (seat.arrival_count < 1) continue;
     BandSeatDigits sd = seat_digits(seat, plan, hall.surface_count, usable);
     sd.first_track = int(model.tracks.size());

@@ -56,12 +56,6 @@ bool band_accepted(const BandHall& hall, const Digits& digits, int band) {
   return acoustics::within_tolerance(hall.required[band], band_absorption(hall, digits, band), hall.tolerance[band]);
 }
 
-bool accepted_in_every_band(const BandHall& hall, const Digits& digits) {
-  bool all = true;
-  for (int b = 0; b < hall.band_count; ++b) all &= band_accepted(hall, digits, b);
-  return all;
-}
-
 void seat_band_criteria(const BandHall& hall, int seat, const Digits& digits, int band, float& definition,
                         float& clarity) {
   const auto work = std::make_unique<ArrivalReals>();
@@ -70,7 +64,7 @@ void seat_band_criteria(const BandHall& hall, int seat, const Digits& digits, in
 
 void seat_band_criteria(const BandHall& hall, int seat, const Digits& digits, int band, float& definition,
                         float& clarity, ArrivalReals& work) {
-  const BandSeat& s = hall.seats[std::size_t(seat)];
+  const SeatArrivals& s = hall.seats[std::size_t(seat)];
   SurfaceReals coeff;
   band_coefficients(hall, digits, band, coeff);
   acoustics::criteria(s.arrival_count, *s.energy, s.index50, s.index80, coeff, *s.reflection_count,

@@ -32,7 +32,7 @@ void merge(BandFound& into, const BandFound& other) {
 
 ChunkShape shape_bands(const BandHall& hall, const BandPlan& plan, int threads) {
   std::uint64_t arrivals = 0;
-  for (const BandSeat& seat : hall.seats) arrivals += std::uint64_t(std::max(seat.arrival_count, 0));
+  for (const SeatArrivals& seat : hall.seats) arrivals += std::uint64_t(std::max(seat.arrival_count, 0));
   const std::uint64_t assignments =
       assignments_of(plan.material_count, plan.free_count).value_or(std::numeric_limits<std::uint64_t>::max());
   ChunkCut cut;
@@ -49,7 +49,7 @@ ChunkShape shape_bands(const BandHall& hall, const BandPlan& plan, int threads) 
 BandWalker::BandWalker(const BandHall& hall, const BandPlan& plan, int chunk_levels, int front_capacity,
                        BandFrontSink& sink, const BandPassOver& pass_over)
     : hall_(hall), plan_(plan), chunk_levels_(chunk_levels), sink_(sink), work_(std::make_unique<ArrivalReals>()), front_(front_capacity) {
-  for (const BandSeat& seat : hall.seats) any_scores_ |= seat.arrival_count > 0;
+  for (const SeatArrivals& seat : hall.seats) any_scores_ |= seat.arrival_count > 0;
   if (pass_over.model != nullptr && pass_over.model->usable && pass_over.known != nullptr) {
     known_ = pass_over.known;
     bounds_ = std::make_unique<BandBounds>(*pass_over.model, plan);

@@ -36,8 +36,6 @@ namespace search {
 // max_materials materials (digits 0 to 7).
 inline constexpr int max_bands = hallfiles::material_positions, max_materials = 8;
 
-using BandSeat = SeatArrivals;
-
 struct BandHall {
   std::int32_t surface_count = 0;
   SurfaceReals areas;   // by position (after treatsel's reorder)
@@ -53,7 +51,7 @@ struct BandHall {
   float tolerance[max_bands] = {};
   int material_count = 0;
   float alpha[max_materials][max_bands] = {};  // material d + 1 of the catalogue is digit d
-  std::vector<BandSeat> seats;                 // input order
+  std::vector<SeatArrivals> seats;                 // input order
 };
 
 // Digit j of the j-th free surface in position order; the digits beyond the
@@ -124,10 +122,6 @@ float band_absorption(const BandHall& hall, const Digits& digits, int band);
 
 // The tolerance test of one band.
 bool band_accepted(const BandHall& hall, const Digits& digits, int band);
-
-// The test in every band, in order, none left out (so that a replay with the
-// traps on meets the first band whose test faults).
-bool accepted_in_every_band(const BandHall& hall, const Digits& digits);
 
 // Definition and clarity of seat s (0-based) in band b, by acoustics::criteria.
 void seat_band_criteria(const BandHall& hall, int seat, const Digits& digits, int band, float& definition,

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "acoustics/visit.h"
+#include "hallfiles/criteria_range.h"
 #include "search/best.h"
 #include "search/front.h"
 
@@ -44,8 +44,8 @@ SearchResult<Entry, Fault> assemble_result(bool fault_found, const Fault& fault,
     result.front_overflow = true;
     return result;
   }
-  if (definition.found && definition.value > acoustics::starting_definition) result.definition = entry_of_definition(definition);
-  if (clarity.found && clarity.value < acoustics::starting_clarity) result.clarity = entry_of_clarity(clarity);
+  if (definition.found && definition.value > hallfiles::starting_definition) result.definition = entry_of_definition(definition);
+  if (clarity.found && clarity.value < hallfiles::starting_clarity) result.clarity = entry_of_clarity(clarity);
   result.front = std::move(entries);
   return result;
 }

@@ -20,19 +20,19 @@ VisitScores score_visit(const SeatsHall& hall, std::uint32_t k) {
   SurfaceReals coefficients;
   coefficients_of_visit(hall, k, coefficients);
   auto work = std::make_unique<ArrivalReals>();
-  bool first = true;
+  acoustics::WorstSeat worst;
   for (const SeatArrivals& seat : hall.seats) {
     SeatScore score;
     if (seat.arrival_count > 0) {
       score.scored = true;
       acoustics::criteria(seat.arrival_count, *seat.energy, seat.index50, seat.index80, coefficients, *seat.reflection_count,
                *seat.reflection_surface, score.definition, score.clarity, *work);
-      if (first || score.definition < out.worst_definition) out.worst_definition = score.definition;
-      if (first || score.clarity > out.worst_clarity) out.worst_clarity = score.clarity;
-      first = false;
+      worst.take(score.definition, score.clarity);
     }
     out.seats.push_back(score);
   }
+  out.worst_definition = worst.definition;
+  out.worst_clarity = worst.clarity;
   return out;
 }
 

@@ -29,10 +29,10 @@ float table_coefficient(std::int32_t record, int position) {
 search::BandHall make_band_hall(const Hall& hall, const std::vector<const Seat*>& seats, const brief::Brief& brief) {
   const treatsel::Tables& first = seats.front()->tables;
   search::BandHall out;
-  out.surface_count = hall.surface_count;
+  out.surface_count = hall.search.surface_count;
   out.areas = first.areas;
-  out.codes = hall.surfaces;
-  for (int p = 5; p <= hall.surface_count; ++p)
+  out.codes = hall.search.codes;
+  for (int p = 5; p <= hall.search.surface_count; ++p)
     if (out.codes(p).treatment != hallfiles::code::early_reflector) out.codes(p).treatment = hallfiles::treatment::none;
   out.free_path = first.free_path;
   out.total_area = first.total_area;
@@ -42,7 +42,7 @@ search::BandHall make_band_hall(const Hall& hall, const std::vector<const Seat*>
     out.band_hz[b] = brief.bands[b];
     out.scored[b] = brief.scored(b);
     out.required[b] = acoustics::required_absorption(first.free_path, brief.time[b], first.total_area);
-    for (int p = 1; p <= 4; ++p) out.fixed_coeff[b][p - 1] = table_coefficient(hall.surfaces(p).treatment, position);
+    for (int p = 1; p <= 4; ++p) out.fixed_coeff[b][p - 1] = table_coefficient(hall.search.codes(p).treatment, position);
     out.fixed_absorption[b] = search::band_fixed_absorption(first.areas, out.fixed_coeff[b]);
     out.kept_out_coeff[b] = table_coefficient(hallfiles::code::early_reflector, position);
     out.tolerance[b] = brief.tolerance[b];

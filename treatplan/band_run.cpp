@@ -119,7 +119,7 @@ int run_band_plan(const Options& options) {
   // them, no winner and an empty front is no assignment accepted: a brief
   // that cannot be met, which ends the run saying why.
   const bool scored = std::any_of(band_hall.seats.begin(), band_hall.seats.end(),
-                                  [](const search::BandSeat& seat) { return seat.arrival_count >= 1; });
+                                  [](const search::SeatArrivals& seat) { return seat.arrival_count >= 1; });
   if (band_hall.surface_count >= 4 && scored && !result.definition && !result.clarity && result.front.empty())
     stop(unmet_brief_message(band_hall, *options.brief));
 

@@ -13,8 +13,8 @@ void meet_fault(const Hall& hall, const std::vector<const Seat*>& seats, const s
   search::coefficients_of_visit(hall.search, std::uint32_t(fault.visit), coefficients);
   rio::set_math_fault_note(fault_note(*seats.front()));
   const float absorption =
-      acoustics::visit_absorption(hall.fixed_absorption, coefficients, first.areas, hall.surface_count);
-  if (!acoustics::within_tolerance(hall.required_absorption, absorption)) return;
+      acoustics::visit_absorption(hall.search.fixed_absorption, coefficients, first.areas, hall.search.surface_count);
+  if (!acoustics::within_tolerance(hall.search.required_absorption, absorption)) return;
   // Static: the trap does not return, and the harnesses that catch it must
   // find nothing left allocated.
   static hallfiles::ArrivalReals work;

@@ -64,37 +64,32 @@ Hall make_hall(const std::vector<const Seat*>& seats) {
   using hallfiles::code::early_reflector;
   const Seat& first = *seats.front();
   Hall hall;
-  hall.surface_count = first.tables.surface_count;
-  hall.surfaces = first.tables.surfaces;
-  hall.required_absorption = first.start.required_absorption;
-  hall.fixed_absorption = first.start.fixed_absorption;
-  hall.visit_count = acoustics::visit_count(hall.surface_count);
+  search::SeatsHall& s = hall.search;
+  s.surface_count = first.tables.surface_count;
+  s.codes = first.tables.surfaces;
+  s.areas = &first.tables.areas;
+  s.materials = &first.tables.material_table;
+  s.required_absorption = first.start.required_absorption;
+  s.fixed_absorption = first.start.fixed_absorption;
+  hall.visit_count = acoustics::visit_count(s.surface_count);
   for (const Seat* seat : seats)
-    for (int o = 5; o <= hall.surface_count; ++o)
-      if (seat->tables.surfaces(o).treatment == early_reflector) hall.surfaces(o).treatment = early_reflector;
-  for (int o = 5; o <= hall.surface_count; ++o) {
-    if (hall.surfaces(o).treatment == early_reflector)
-      hall.kept_out.push_back(hall.surfaces(o).label);
+    for (int o = 5; o <= s.surface_count; ++o)
+      if (seat->tables.surfaces(o).treatment == early_reflector) s.codes(o).treatment = early_reflector;
+  for (int o = 5; o <= s.surface_count; ++o) {
+    if (s.codes(o).treatment == early_reflector)
+      hall.kept_out.push_back(s.codes(o).label);
     else
       ++hall.free_count;
   }
-  search::SeatsHall& s = hall.search;
-  s.surface_count = hall.surface_count;
-  s.codes = hall.surfaces;
-  s.areas = &first.tables.areas;
-  s.materials = &first.tables.material_table;
-  s.fixed_absorption = hall.fixed_absorption;
-  s.required_absorption = hall.required_absorption;
   for (const Seat* seat : seats) s.seats.push_back(seat_arrivals(seat->tables));
   return hall;
 }
 
 void codes_of_visit(const Hall& hall, std::uint32_t k, hallfiles::SurfaceTable& surfaces) {
-  surfaces = hall.surfaces;
-  for (int o = 5; o <= hall.surface_count; ++o) {
+  surfaces = hall.search.codes;
+  for (int o = 5; o <= hall.search.surface_count; ++o) {
     std::int32_t& code = surfaces(o).treatment;
-    if (code != hallfiles::code::early_reflector)
-      code = (k >> (o - 5)) & 1u ? hallfiles::code::digit1 : hallfiles::code::digit0;
+    if (code != hallfiles::code::early_reflector) code = acoustics::code_of_digit((k >> (o - 5)) & 1u);
   }
 }
 

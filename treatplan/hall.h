@@ -17,17 +17,14 @@ namespace treatplan {
 std::string first_difference(const treatsel::Tables& first, const treatsel::Tables& seat);
 
 struct Hall {
-  std::int32_t surface_count = 0;
-  // Codes before the visits: 2, 3, 4, 4 for the fixed elements; 1 for every
-  // surface that reflects an arrival up to the 20 ms index at any seat; 0 for
-  // the free surfaces.
-  hallfiles::SurfaceTable surfaces;
-  float required_absorption = 0;  // the same at every seat
-  float fixed_absorption = 0;
+  // The hall and its seats as the search takes them: the surfaces, their
+  // codes before the visits (a surface that reflects an arrival up to the
+  // 20 ms index at any seat is kept out), the required absorption (the same
+  // at every seat) and the fixed elements'.
+  search::SeatsHall search;
   std::uint32_t visit_count = 0;   // 2^(surface_count - 4), k = N - 1 down to 0
   std::vector<std::int32_t> kept_out;  // labels of the code-1 surfaces, by position
   int free_count = 0;
-  search::SeatsHall search;  // the hall and its seats as the search takes them
 };
 
 // A seat's arrivals as the searches take them.

@@ -23,7 +23,7 @@ std::string codes_text(const Hall& hall, std::uint32_t k) {
   hallfiles::SurfaceTable surfaces;
   codes_of_visit(hall, k, surfaces);
   std::string out;
-  for (int p = 1; p <= hall.surface_count; ++p) {
+  for (int p = 1; p <= hall.search.surface_count; ++p) {
     if (p > 1) out += ' ';
     out.append(std::to_string(surfaces(p).label)).append(":").append(std::to_string(surfaces(p).treatment));
   }
@@ -90,7 +90,7 @@ std::vector<PlanRow> plan_rows(const Hall& hall, const search::VisitResult& resu
 std::vector<std::string> seat_lines(const Hall& hall, const std::vector<const Seat*>& seats) {
   std::vector<std::string> lines;
   lines.push_back(cat("treatplan: ", number(seats.size()), seats.size() == 1 ? " seat" : " seats", " of one hall, ",
-                      number(std::size_t(hall.surface_count)), " surfaces"));
+                      number(std::size_t(hall.search.surface_count)), " surfaces"));
   for (std::size_t s = 0; s < seats.size(); ++s) {
     const treatsel::Tables& t = seats[s]->tables;
     lines.push_back(cat("seat ", number(s + 1), ": ", seats[s]->path, ", ", std::to_string(t.arrival_count),
@@ -105,8 +105,8 @@ std::vector<std::string> seat_lines(const Hall& hall, const std::vector<const Se
 
 std::vector<std::string> hall_report(const Hall& hall, const std::vector<const Seat*>& seats) {
   std::vector<std::string> lines = seat_lines(hall, seats);
-  lines.push_back(cat("required absorption ", real_text(hall.required_absorption), ", fixed elements ",
-                      real_text(hall.fixed_absorption)));
+  lines.push_back(cat("required absorption ", real_text(hall.search.required_absorption), ", fixed elements ",
+                      real_text(hall.search.fixed_absorption)));
   lines.push_back(cat("visits ", std::to_string(hall.visit_count), ", free surfaces ", std::to_string(hall.free_count)));
   return lines;
 }
@@ -155,7 +155,7 @@ std::string plan_csv(const Hall& hall, const std::vector<PlanRow>& rows, const s
     line.worst_clarity = row.choice.worst_clarity;
     hallfiles::SurfaceTable surfaces;
     codes_of_visit(hall, row.choice.visit, surfaces);
-    for (int p = 1; p <= hall.surface_count; ++p) line.codes.push_back({surfaces(p).label, surfaces(p).treatment});
+    for (int p = 1; p <= hall.search.surface_count; ++p) line.codes.push_back({surfaces(p).label, surfaces(p).treatment});
     for (const search::SeatScore& score : row.scores.seats) line.seats.push_back({score.scored, score.definition, score.clarity});
     plan.rows.push_back(std::move(line));
   }

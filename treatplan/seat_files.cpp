@@ -138,14 +138,12 @@ SeatListing default_seat_files() {
 }
 
 std::string seat_file_problem(const SeatFile& file) {
-  const std::string host = file.kind == rio::PathKind::typed ? file.path : hallfiles::host_path_of(file.path);
-  return file_problem(host_path(host), file.path);
+  return file_problem(host_path(hallfiles::host_path_of(file.path, file.kind)), file.path);
 }
 
 bool is_empty_seat_file(const SeatFile& file) {
   std::error_code error;
-  const std::string host = file.kind == rio::PathKind::typed ? file.path : hallfiles::host_path_of(file.path);
-  return fs::file_size(host_path(host), error) == 0 && !error;
+  return fs::file_size(host_path(hallfiles::host_path_of(file.path, file.kind)), error) == 0 && !error;
 }
 
 std::string empty_seat_file_cause(const SeatFile& file) {

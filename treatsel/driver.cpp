@@ -1,6 +1,6 @@
 #include "treatsel/driver.h"
 
-#include "acoustics/visit.h"
+#include "hallfiles/criteria_range.h"
 #include "hallfiles/paths.h"
 #include "record_io/record_io.h"
 #include "treatsel/console.h"
@@ -43,8 +43,8 @@ void report_assignment(const SurfaceTable& assignment, std::int32_t surface_coun
 void read_hall(Tables& t, std::string_view path, rio::PathKind kind) {
   materials(t.material_table);
   t.target_time = target_reverberation_time;
-  t.best_definition = acoustics::starting_definition;
-  t.best_clarity = acoustics::starting_clarity;
+  t.best_definition = hallfiles::starting_definition;
+  t.best_clarity = hallfiles::starting_clarity;
 
   raydata_from(path, kind, t.surface_count, t.file_seq, t.file_label, t.surfaces, t.node_count, t.corner_labels,
                t.node_seq_in, t.node_label_in, t.node_x_in, t.node_y_in, t.node_z_in, t.nodes);

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,11 +19,9 @@ namespace two_runs_test {
 namespace {
 
 namespace fs = std::filesystem;
-using Files = std::map<std::string, std::string>;  // path in the folder -> content
-
+using hall_test::FolderFiles;
+using hall_test::files_below;
 using hall_test::write_files;
-
-Files folder_files(const fs::path& folder) { return hall_test::files_below(folder); }
 
 std::string read_if_there(const fs::path& path) { return fs::exists(path) ? hall_test::read_file(path) : std::string(); }
 
@@ -41,11 +38,11 @@ struct Outcome {
   RunEnd first, second;
   bool second_waited = false;  // for the first's lock
   std::int64_t steps = 0;      // of the first
-  Files files;
+  FolderFiles files;
 };
 
 // The first run alone (no step), or with the second at its step `at`.
-Outcome run_two(const std::string& first, const std::string& second, const Files& start, std::int64_t at) {
+Outcome run_two(const std::string& first, const std::string& second, const FolderFiles& start, std::int64_t at) {
   // Every run in a folder of one last name, which hallview's pictures carry.
   hall_test::ScratchFolder scratch, capture;
   const fs::path work = scratch.path() / "study";
@@ -63,12 +60,12 @@ Outcome run_two(const std::string& first, const std::string& second, const Files
   o.second = run_end(capture / "second", second_status.empty() ? -1 : std::stoi(second_status));
   o.second_waited = fs::exists(capture / "second" / "waited");
   o.steps = std::stoll("0" + read_if_there(capture / "first" / "steps"));
-  o.files = folder_files(work);
+  o.files = files_below(work);
   return o;
 }
 
 // The second alone, from the same start.
-Outcome run_alone(const std::string& run, const Files& start) { return run_two(run, {}, start, 0); }
+Outcome run_alone(const std::string& run, const FolderFiles& start) { return run_two(run, {}, start, 0); }
 
 std::string part_of_run(const std::string& file, std::int64_t id, const std::string& host) {
   return file + "." + host + "." + std::to_string(id) + ".part";
@@ -81,7 +78,7 @@ struct Case {
   const char* name;
   const char* first;
   const char* second;
-  Files (*inputs)();
+  FolderFiles (*inputs)();
   std::vector<std::string> outputs;  // the files that must be all of one run
 };
 
@@ -89,13 +86,13 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 std::string fixture(const char* path) { return hall_test::read_file(path); }
 
-Files seat_inputs() {
+FolderFiles seat_inputs() {
   const std::string seat = fixture(TREATSEL_FIXTURE);
   return {{"sonwi/sonw11.txt", seat}, {"sonwi/sonw12.txt", seat}};
 }
 
-Files brief_inputs() {
-  Files files = seat_inputs();
+FolderFiles brief_inputs() {
+  FolderFiles files = seat_inputs();
   files["a.toml"] =
       "bands = [500, 1000]\nscore_bands = [1000]\n[target]\ntime = 1.6\ntolerance = 0.5\n"
       "[[material]]\nname = \"a\"\nalpha = [0.2, 0.3]\n[[material]]\nname = \"b\"\nalpha = [0.5, 0.6]\n"
@@ -107,19 +104,19 @@ Files brief_inputs() {
   return files;
 }
 
-Files box_inputs() { return {{"model.fre", fixture(SHOEBOX_MESH)}}; }
+FolderFiles box_inputs() { return {{"model.fre", fixture(SHOEBOX_MESH)}}; }
 
 // What imagesource writes for the box, with treatsel's arrival list of its
 // first seat and a plan.
-Files view_inputs() {
-  static const Files traced = [] {
-    Files files = run_alone("seats-two", box_inputs()).files;
+FolderFiles view_inputs() {
+  static const FolderFiles traced = [] {
+    FolderFiles files = run_alone("seats-two", box_inputs()).files;
     files.erase("runs.lock");
     files.erase("sonwi/runs.lock");
     files["ampmod"] = run_alone("list", files).files.at("ampmod");
     return files;
   }();
-  Files files = traced;
+  FolderFiles files = traced;
   files["plan.csv"] = fixture(SHOEBOX_PLAN);
   return files;
 }
@@ -132,8 +129,8 @@ const Case cases[] = {
 };
 
 // The outputs as `files` holds them ("" where there is none, beside any content).
-Files outputs_of(const Files& files, const std::vector<std::string>& outputs) {
-  Files taken;
+FolderFiles outputs_of(const FolderFiles& files, const std::vector<std::string>& outputs) {
+  FolderFiles taken;
   for (const std::string& path : outputs) {
     const auto at = files.find(path);
     taken[path] = at == files.end() ? std::string("(none)") : at->second;
@@ -161,14 +158,14 @@ TEST_P(TwoRuns, TheSecondAtEveryStepOfTheFirstMixesNothing) {
   const std::string gone = part_of_run(first_output, gone_run, host);
   const std::string live = part_of_run(first_output, rio::platform::process_id(), host);
   const std::string other_host = part_of_run(first_output, gone_run, host + "-elsewhere");
-  Files start = c.inputs();
+  FolderFiles start = c.inputs();
   for (const std::string* part : {&gone, &live, &other_host}) start[*part] = "a part of another run";
 
   const Outcome first = run_alone(c.first, start), second = run_alone(c.second, start);
   ASSERT_EQ(first.first.status, 0) << first.first.err;
   ASSERT_EQ(second.first.status, 0) << second.first.err;
   ASSERT_GT(first.steps, 0);
-  const Files first_outputs = outputs_of(first.files, c.outputs), second_outputs = outputs_of(second.files, c.outputs);
+  const FolderFiles first_outputs = outputs_of(first.files, c.outputs), second_outputs = outputs_of(second.files, c.outputs);
   EXPECT_FALSE(first.files.contains(gone));
   for (const std::string* part : {&live, &other_host}) EXPECT_TRUE(first.files.contains(*part)) << *part;
 
@@ -176,7 +173,7 @@ TEST_P(TwoRuns, TheSecondAtEveryStepOfTheFirstMixesNothing) {
   for (std::int64_t at = 1; at <= first.steps && failures < 8; ++at) {
     const Outcome o = run_two(c.first, c.second, start, at);
     std::string wrong;
-    const Files now = outputs_of(o.files, c.outputs);
+    const FolderFiles now = outputs_of(o.files, c.outputs);
     if (o.first.status != 0 || o.first.err != "") wrong = "the first run ended with " + std::to_string(o.first.status) + ": " + o.first.err;
     else if (o.second.status != 0 || o.second.err != "") wrong = "the second run ended with " + std::to_string(o.second.status) + ": " + o.second.err;
     else if (without_removals(o.first.out) != without_removals(first.first.out)) wrong = "the first run's console is not that of a run alone:\n" + o.first.out;

@@ -22,8 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Files = FolderFiles;  // path in the folder -> content
-
 RunResult run_in(const fs::path& folder, const char* program, const std::vector<std::string>& arguments,
                  long long limit = -1) {
   RunOptions options;
@@ -35,8 +33,8 @@ RunResult run_in(const fs::path& folder, const char* program, const std::vector<
 // The example hall's chain without limits: the mesh, six seats, the arrival
 // list, the plan of the two materials, and the band plan of the example's
 // brief (in bands/, with the mesh and the seats beside it).
-const Files& example_chain() {
-  static const Files files = [] {
+const FolderFiles& example_chain() {
+  static const FolderFiles files = [] {
     ScratchFolder folder;
     write_file(folder / "rec.txt", read_file(EXAMPLE_DIR "/rec.txt"));
     const std::pair<const char*, std::vector<std::string>> steps[] = {
@@ -45,7 +43,7 @@ const Files& example_chain() {
       const RunResult r = run_in(folder.path(), program, arguments);
       if (r.exit_status != 0) ADD_FAILURE() << program << ": " << r.err;
     }
-    Files chain = files_below(folder.path());
+    FolderFiles chain = files_below(folder.path());
     ScratchFolder bands;
     for (const auto& [path, content] : chain)
       if (path == "model.fre" || path.starts_with("sonwi/")) write_file(bands / path, content);
@@ -60,8 +58,8 @@ const Files& example_chain() {
 
 // The files of the chain under `prefix` ("" or "bands/"), named from there,
 // and only those that `keep` names or whose path starts with "sonwi/".
-Files part_of_chain(const std::string& prefix, const std::vector<std::string>& keep) {
-  Files part;
+FolderFiles part_of_chain(const std::string& prefix, const std::vector<std::string>& keep) {
+  FolderFiles part;
   for (const auto& [path, content] : example_chain()) {
     if (!path.starts_with(prefix)) continue;
     const std::string name = path.substr(prefix.size());
@@ -71,8 +69,8 @@ Files part_of_chain(const std::string& prefix, const std::vector<std::string>& k
 }
 
 // Two seats of a hall of 20 free surfaces, as raygen makes them.
-Files hall_of_twenty_free_surfaces() {
-  Files files;
+FolderFiles hall_of_twenty_free_surfaces() {
+  FolderFiles files;
   for (int seat = 1; seat <= 2; ++seat) {
     raygen::Params params = raygen::sized(1, 20, 0, 200, 10, 0.5);
     params.seat = seat;
@@ -85,7 +83,7 @@ struct Case {
   const char* name;
   const char* program;
   std::vector<std::string> arguments;
-  Files (*inputs)();
+  FolderFiles (*inputs)();
   // treatsel and hallmesh write their records in place: the records written
   // before a fatal error stay, whole. The others write nothing on an error.
   bool writes_in_place;
@@ -126,7 +124,7 @@ class MemoryLimits : public ::testing::TestWithParam<Case> {};
 
 TEST_P(MemoryLimits, EveryLimitEndsWithStatusZeroOrOneAndAMessageNeverASignal) {
   const Case c = GetParam();
-  const Files inputs = c.inputs();
+  const FolderFiles inputs = c.inputs();
   // Every run in a folder of one last name, which hallview's pictures carry.
   const auto study_in = [](const ScratchFolder& scratch) {
     const fs::path study = scratch.path() / "study";
@@ -138,7 +136,7 @@ TEST_P(MemoryLimits, EveryLimitEndsWithStatusZeroOrOneAndAMessageNeverASignal) {
   write_files(clean_folder, inputs);
   const RunResult clean = run_in(clean_folder, c.program, c.arguments);
   ASSERT_EQ(clean.exit_status, 0) << clean.err;
-  const Files written = files_below(clean_folder);
+  const FolderFiles written = files_below(clean_folder);
 
   const long long lowest = smallest_limit_to_start(c.program);
   int ended_clean = 0, ran_out = 0;
@@ -150,7 +148,7 @@ TEST_P(MemoryLimits, EveryLimitEndsWithStatusZeroOrOneAndAMessageNeverASignal) {
     const std::string at = "at a limit of " + std::to_string(limit / kib) + " KiB";
     ASSERT_EQ(r.signal, 0) << at << ": ended by a signal; " << r.err;
     ASSERT_TRUE(r.exit_status == 0 || r.exit_status == 1) << at << ": status " << r.exit_status << "; " << r.err;
-    const Files left = files_below(folder);
+    const FolderFiles left = files_below(folder);
     if (r.exit_status == 0) {
       ++ended_clean;
       EXPECT_EQ(r.out, clean.out) << at;
@@ -174,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
     Programs, MemoryLimits,
     ::testing::Values(
         Case{"treatsel", TREATSEL_PROGRAM, {}, [] { return part_of_chain("", {}); }, true},
-        Case{"hallmesh", HALLMESH_PROGRAM, {}, [] { return Files{{"rec.txt", read_file(EXAMPLE_DIR "/rec.txt")}}; },
+        Case{"hallmesh", HALLMESH_PROGRAM, {}, [] { return FolderFiles{{"rec.txt", read_file(EXAMPLE_DIR "/rec.txt")}}; },
              true},
         Case{"imagesource", IMAGESOURCE_PROGRAM, {"--seats", "6"}, [] { return part_of_chain("", {"model.fre"}); },
              false},
@@ -182,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"treatplan_brief", TREATPLAN_PROGRAM, {"--brief", "design.toml"},
              [] { return part_of_chain("bands/", {"model.fre", "design.toml"}); }, false},
         Case{"raygen", RAYGEN_PROGRAM, {"--free", "20", "--arrivals", "300", "--seats", "2", "-o", "sonwi"},
-             [] { return Files{}; }, false},
+             [] { return FolderFiles{}; }, false},
         Case{"hallview", HALLVIEW_PROGRAM, {}, [] { return part_of_chain("", {"model.fre", "ampmod", "plan.csv"}); },
              false},
         Case{"hallview_bands", HALLVIEW_PROGRAM, {},

@@ -53,11 +53,11 @@ TEST(HostPathLimits, RefusesWhatDoesNotFit) {
 // On Windows the drives are real: "c:\sonwi\sonw11.txt" is that file on
 // drive C:, and the path reaches the system as written.
 TEST(HostPathOnWindows, IsThePathAsWritten) {
-  rio::map_drives_to_working_folder_for_testing(false);
+  rio::map_drives_to_working_folder(false);
   char out[64];
   const int n = rio::host_path("c:\\sonwi\\sonw11.txt", out, sizeof out);
   const int cut = rio::host_path("c:\\abcdefgh", out + 32, 8);
-  rio::map_drives_to_working_folder_for_testing(true);
+  rio::map_drives_to_working_folder(true);
   ASSERT_EQ(n, 19);
   EXPECT_STREQ(out, "c:\\sonwi\\sonw11.txt");
   EXPECT_EQ(cut, -1);

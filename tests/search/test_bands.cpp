@@ -40,8 +40,8 @@ TEST_P(OneBand, EqualsTreatplansPlainPlanner) {
   const auto loaded = load_hall(write_case(folder.path(), c));
   const search::VisitResult today = plan_plainly(loaded->hall, loaded->seats);
   const BandHall bands = band_hall_of(*loaded, one_band_setup(*loaded));
-  EXPECT_EQ(bands.fixed_absorption[0], loaded->hall.fixed_absorption);
-  EXPECT_EQ(bands.required[0], loaded->hall.required_absorption);
+  EXPECT_EQ(bands.fixed_absorption[0], loaded->hall.search.fixed_absorption);
+  EXPECT_EQ(bands.required[0], loaded->hall.search.required_absorption);
   const BandResult plain = plan_bands_plainly(bands);
   EXPECT_EQ(as_plan_result(loaded->hall, plain), today);
   EXPECT_EQ(plain.fault.band, 0);

@@ -108,14 +108,14 @@ std::thread no_thread_starts(std::function<void()>) {
 std::thread every_other_start_fails(std::function<void()> body) {
   static int calls = 0;
   if (++calls % 2 == 0) return no_thread_starts(std::move(body));
-  return start_thread(std::move(body));
+  return search::start_thread(std::move(body));
 }
 
 // The first helper starts; the system has no memory for the next.
 std::thread second_start_without_memory(std::function<void()> body) {
   static int calls = 0;
   if (++calls == 2) throw std::bad_alloc();
-  return start_thread(std::move(body));
+  return search::start_thread(std::move(body));
 }
 
 struct SevenSeatsOfABox {
@@ -146,9 +146,9 @@ SevenSeatsOfABox seven_seats_of_a_box() {
 TEST(SeatTraces, EachSeatGetsTheTraceItGetsAlone) {
   const auto [shapes, source, seats, limits] = seven_seats_of_a_box();
   // Every helper started, every other one refused by the system, none.
-  const std::pair<const char*, StartThread> starts[] = {{"all threads", start_thread},
-                                                        {"every other start fails", every_other_start_fails},
-                                                        {"no thread starts", no_thread_starts}};
+  const std::pair<const char*, search::StartThread> starts[] = {{"all threads", search::start_thread},
+                                                                {"every other start fails", every_other_start_fails},
+                                                                {"no thread starts", no_thread_starts}};
   for (const auto& [name, start] : starts) {
     const auto traces = trace_seats(shapes, source, seats, limits, start);
     ASSERT_EQ(traces.size(), seats.size()) << name;

@@ -127,7 +127,7 @@ TEST(DifferentialCases, ShowWhatTheyAreFor) {
     } else if (name == "SeatsKeepMoreOut") {
       // Seat 1 alone keeps out fewer surfaces than the hall does.
       int first_alone = 0;
-      for (int o = 5; o <= loaded->hall.surface_count; ++o)
+      for (int o = 5; o <= loaded->hall.search.surface_count; ++o)
         first_alone += loaded->seats[0]->tables.surfaces(o).treatment == hallfiles::code::early_reflector;
       EXPECT_GT(int(loaded->hall.kept_out.size()), first_alone);
     } else {

@@ -48,7 +48,7 @@ void expect_same_winner(const LoadedHall& loaded, const std::optional<search::Vi
   EXPECT_EQ(std::bit_cast<std::uint32_t>(worst), std::bit_cast<std::uint32_t>(value));
   treatsel::SurfaceTable codes;
   treatplan::codes_of_visit(loaded.hall, winner->visit, codes);
-  for (int p = 1; p <= loaded.hall.surface_count; ++p) {
+  for (int p = 1; p <= loaded.hall.search.surface_count; ++p) {
     EXPECT_EQ(codes(p).label, copy(p).label) << "position " << p;
     EXPECT_EQ(codes(p).treatment, copy(p).treatment) << "position " << p;
   }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 #include <type_traits>
 #include <string_view>
 #include <vector>
@@ -68,7 +69,10 @@ void add_options(CLI::App& app, OptionTexts& texts) {
   app.add_option("--split", texts.split,
                  "Cut panels but the fixed ones larger than AREA into equal parts (default 100; 0: none)")
       ->type_name("AREA");
-  app.add_option("--max-order", texts.max_order, "Highest reflection order, 0 to 10 (default 10)")->type_name("N");
+  app.add_option("--max-order", texts.max_order,
+                 "Highest reflection order, 0 to " + std::to_string(hallfiles::max_reflections) + " (default " +
+                     std::to_string(Options{}.max_order) + ")")
+      ->type_name("N");
 }
 
 std::string read_options(const OptionTexts& texts, Options& options) {
@@ -115,7 +119,8 @@ std::string read_options(const OptionTexts& texts, Options& options) {
   }
   if (texts.max_order) {
     const auto v = numbers<int>(*texts.max_order, 1);
-    if (!v || (*v)[0] < 0 || (*v)[0] > hallfiles::max_reflections) return bad("--max-order", *texts.max_order, "want 0 to 10");
+    if (!v || (*v)[0] < 0 || (*v)[0] > hallfiles::max_reflections)
+      return bad("--max-order", *texts.max_order, "want 0 to " + std::to_string(hallfiles::max_reflections));
     options.max_order = (*v)[0];
   }
   return {};

@@ -8,7 +8,7 @@ namespace imagesource {
 
 std::vector<Reflectogram> trace_seats(const std::vector<SurfaceShape>& surfaces, Vec3 source,
                                       const std::vector<Vec3>& seats, const TraceLimits& limits,
-                                      StartThread start) {
+                                      search::StartThread start) {
   std::vector<Reflectogram> traces(seats.size());
   if (seats.empty()) return traces;
   std::atomic<std::size_t> next{0};

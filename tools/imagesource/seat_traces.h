@@ -17,10 +17,8 @@ namespace imagesource {
 // threads of their own that fail. A trace that throws (std::bad_alloc), or a
 // start that fails otherwise, stops every thread from taking more seats, and
 // once all are joined the first failure is thrown on the calling thread.
-using search::StartThread;
-using search::start_thread;
 std::vector<Reflectogram> trace_seats(const std::vector<SurfaceShape>& surfaces, Vec3 source,
                                       const std::vector<Vec3>& seats, const TraceLimits& limits,
-                                      StartThread start = start_thread);
+                                      search::StartThread start = search::start_thread);
 
 }  // namespace imagesource

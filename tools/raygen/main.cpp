@@ -7,6 +7,7 @@
 #include <string>
 
 #include "hallcli/command_line.h"
+#include "hallfiles/paths.h"
 #include "raygen/raygen.h"
 #include "record_io/program.h"
 #include "record_io/whole_file.h"
@@ -105,7 +106,7 @@ int write_seats(CLI::App& app, const raygen::Params& p, const char* out_path, in
   std::error_code error;
   std::filesystem::create_directories(out_path, error);
   const auto seat_path = [&](int seat) {
-    return (std::filesystem::path(out_path) / ("sonw1" + std::to_string(seat) + ".txt")).string();
+    return (std::filesystem::path(out_path) / hallfiles::seat_file_name(std::size_t(seat))).string();
   };
   // No seat is written when one of them cannot be.
   for (int seat = 1; seat <= seats; ++seat)
