@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "program_runs/process.h"
-#include "support/special_files.h"
+#include "support/non_regular_files.h"
 
 namespace hall_test {
 namespace {
@@ -81,7 +81,7 @@ class PipesAndDevices : public ::testing::TestWithParam<Refusal> {};
 TEST_P(PipesAndDevices, AreRefusedAndNothingChanges) {
   const Refusal& r = GetParam();
 #ifdef _WIN32
-  if (!r.fifo.empty()) GTEST_SKIP() << no_special_files_here;
+  if (!r.fifo.empty()) GTEST_SKIP() << no_non_regular_files_here;
 #endif
   ScratchFolder work;
   for (const auto& e : fs::directory_iterator(chain()))

@@ -20,7 +20,7 @@
 #include "record_io/testing.h"
 #include "record_io/whole_file.h"
 #include "run_fixture.h"
-#include "support/special_files.h"
+#include "support/non_regular_files.h"
 
 namespace rio_test {
 namespace {

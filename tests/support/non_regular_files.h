@@ -2,7 +2,7 @@
 // to read or write one: a FIFO and a socket at a path, on POSIX hosts.
 // Windows keeps neither in its file system (its pipes and devices have names
 // of their own, \\.\pipe\... and NUL): there the makers return false, and a
-// test skips with no_special_files_here.
+// test skips with no_non_regular_files_here.
 #pragma once
 
 #include <condition_variable>
@@ -12,7 +12,7 @@
 
 namespace hall_test {
 
-inline constexpr const char* no_special_files_here = "no FIFO or socket can stand at a path on Windows";
+inline constexpr const char* no_non_regular_files_here = "no FIFO or socket can stand at a path on Windows";
 
 // A FIFO at `path` (mkfifo), or false.
 bool make_fifo(const std::filesystem::path& path);
