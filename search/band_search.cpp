@@ -24,6 +24,7 @@ BandResult band_search(const BandHall& hall, const SearchOptions& options, BandC
   const ChunkShape shape = shape_bands(hall, *plan, options.threads);
 
   const BandWindows windows(*plan);
+  const Target& target = options.target ? *options.target : processor_target();
 
   // Passing over rests on no assignment's criteria faulting (the model's `usable`).
   BandTableModel model;
@@ -33,8 +34,7 @@ BandResult band_search(const BandHall& hall, const SearchOptions& options, BandC
     make_band_table_model(model, hall, *plan);
     if (model.usable) {
       known = std::make_unique<KnownPairs>(model.scored_count, model.clarity_margin);
-      const Target& target = options.target ? *options.target : processor_target();
-      pass_over = {&model, known.get(), &target.tables};
+      pass_over = {&model, known.get()};
     }
   }
   const int working_capacity = options.front_capacity * working_front_factor;
@@ -42,7 +42,8 @@ BandResult band_search(const BandHall& hall, const SearchOptions& options, BandC
   std::vector<std::unique_ptr<BandWalker>> walkers(std::size_t(shape.threads));
   run_chunks<BandFault>(shape, options, [&](int w) -> ChunkWalker<BandFault>* {
     walkers[std::size_t(w)] =
-        std::make_unique<BandWalker>(hall, *plan, windows, shape.levels, working_capacity, front, pass_over);
+        std::make_unique<BandWalker>(hall, *plan, windows, target.tables, shape.levels, working_capacity, front,
+                                     pass_over);
     return walkers[std::size_t(w)].get();
   });
   BandFound all;

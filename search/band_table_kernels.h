@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "search/band_tables.h"
+#include "search/band_windows.h"
 
 namespace search {
 namespace {
@@ -49,8 +50,14 @@ __attribute__((always_inline)) inline void store(double* p, V v) {
   std::memcpy(p, &v, sizeof v);
 }
 
+template <class V>
+__attribute__((always_inline)) inline V splat(double x) {
+  return x - V{};  // exact for every x, and a broadcast
+}
+
 // The children of one run of groups of G members (G 0: the run's own size)
-// in T tracks (T 0: `tracks`).
+// in T tracks (T 0: `tracks`, one at a time). A member's offsets are read
+// once for all its tracks.
 template <int W, class Fma, int G, int T>
 __attribute__((always_inline)) inline void contract_run(int children, int group, int tracks,
                                                          const std::uint32_t*& parent_offset,
@@ -58,19 +65,36 @@ __attribute__((always_inline)) inline void contract_run(int children, int group,
                                                          const double* power, double*& child) {
   using V = typename Vectors<W>::d;
   const int g = G > 0 ? G : group;
-  const int t_count = T > 0 ? T : tracks;
   constexpr int track_powers = table_powers * W;
-  for (int c = 0; c < children; ++c) {
-    for (int t = 0; t < t_count; ++t) {
-      const double* p = parent + t * W;
-      const double* w = power + t * track_powers;
-      V sum = load<V>(w + power_offset[0]) * p[parent_offset[0]];
-      for (int j = 1; j < g; ++j) sum = Fma::fma(load<V>(w + power_offset[j]), V{} + p[parent_offset[j]], sum);
-      store(child + t * W, sum);
+  if constexpr (T > 0) {
+    for (int c = 0; c < children; ++c) {
+      V sum[T];
+      for (int t = 0; t < T; ++t)
+        sum[t] = load<V>(power + t * track_powers + power_offset[0]) * splat<V>(parent[parent_offset[0] + t * W]);
+      for (int j = 1; j < g; ++j) {
+        const std::uint32_t p = parent_offset[j];
+        const std::uint16_t w = power_offset[j];
+        for (int t = 0; t < T; ++t)
+          sum[t] = Fma::fma(load<V>(power + t * track_powers + w), splat<V>(parent[p + t * W]), sum[t]);
+      }
+      for (int t = 0; t < T; ++t) store(child + t * W, sum[t]);
+      child += T * W;
+      parent_offset += g;
+      power_offset += g;
     }
-    child += t_count * W;
-    parent_offset += g;
-    power_offset += g;
+  } else {
+    for (int c = 0; c < children; ++c) {
+      for (int t = 0; t < tracks; ++t) {
+        const double* p = parent + t * W;
+        const double* w = power + t * track_powers;
+        V sum = load<V>(w + power_offset[0]) * splat<V>(p[parent_offset[0]]);
+        for (int j = 1; j < g; ++j) sum = Fma::fma(load<V>(w + power_offset[j]), splat<V>(p[parent_offset[j]]), sum);
+        store(child + t * W, sum);
+      }
+      child += tracks * W;
+      parent_offset += g;
+      power_offset += g;
+    }
   }
 }
 
@@ -99,6 +123,8 @@ void contract(const TableStep& step, int tracks, const double* parent, int lane,
   switch (tracks) {
     case 1: contract_tracks<W, Fma, 1>(step, tracks, parent, power, child); break;
     case 2: contract_tracks<W, Fma, 2>(step, tracks, parent, power, child); break;
+    case 3: contract_tracks<W, Fma, 3>(step, tracks, parent, power, child); break;
+    case 4: contract_tracks<W, Fma, 4>(step, tracks, parent, power, child); break;
     default: contract_tracks<W, Fma, 0>(step, tracks, parent, power, child); break;
   }
 }
@@ -140,6 +166,39 @@ void seat_leaf_ends(const TableSeat& seat, const double* leaf, SeatLeafEnds& out
   const VF mean = definition_sum / float(T);
   std::memcpy(out.definition_high, &mean, sizeof mean);
   std::memcpy(out.ratio_product_low, &product, sizeof product);
+}
+
+// The bits of the lanes of a mask that are set.
+template <int W, class M>
+__attribute__((always_inline)) inline std::uint32_t bits_of(M mask) {
+  std::uint32_t bits = 0;
+  for (int l = 0; l < W; ++l) bits |= std::uint32_t(mask[l] & 1) << l;
+  return bits;
+}
+
+template <int W>
+ChildWindows judge_children(const BandWindows& windows, int depth, const WindowSums& node, ChildSums& sums) {
+  using V = typename Vectors<W>::d;
+  using M = decltype(V{} < V{});
+  const WindowDepth& d = windows.depth(depth);
+  M fault = {}, reject = {}, unsure = {};
+  for (int b = 0; b < windows.bands(); ++b) {
+    const V child = load<V>(d.term[b]) + splat<V>(node.band[b]);
+    store(sums.band[b], child);
+    fault |= ~((child >= d.safe_low[b]) & (child <= d.safe_high[b]));
+    reject |= ~((child >= d.open_low[b]) & (child <= d.open_high[b]));
+    unsure |= ~((child >= d.sure_low[b]) & (child <= d.sure_high[b]));
+  }
+  if (d.pairs_judged) {
+    for (int p = 0; p < windows.pairs(); ++p) {
+      const V child = load<V>(d.pair_term[p]) + splat<V>(node.pair[p]);
+      store(sums.pair[p], child);
+      reject |= ~((child >= d.pair_low[p]) & (child <= d.pair_high[p]));
+    }
+  }
+  const std::uint32_t every = (std::uint32_t(1) << windows.lanes()) - 1;
+  const std::uint32_t f = bits_of<W>(fault) & every, r = bits_of<W>(reject) & every, u = bits_of<W>(unsure) & every;
+  return {f, r & ~f, every & ~u & ~f & ~r};
 }
 
 }  // namespace table_kernels

@@ -207,7 +207,7 @@ struct TrackExtremes {
 void make_band_table_model(BandTableModel& model, const BandHall& hall, const BandPlan& plan) {
   model = BandTableModel{};
   const int K = hall.material_count;
-  const int W = K <= 4 ? 4 : 8;
+  const int W = table_lanes(K);
   model.lanes = W;
   model.free_count = plan.free_count;
   model.material_count = K;

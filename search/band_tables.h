@@ -79,6 +79,10 @@ struct TableSeat {
   double definition_factor = 1, ratio_factor = 1;
 };
 
+// The lanes of the tables and windows: a vector of 4 doubles for up to 4
+// materials, of 8 beyond.
+constexpr int table_lanes(int materials) { return materials <= 4 ? 4 : 8; }
+
 struct BandTableModel {
   bool usable = false;
   int lanes = 4;  // 4 for catalogues of up to 4 materials, 8 beyond

@@ -47,11 +47,13 @@ ChunkShape shape_bands(const BandHall& hall, const BandPlan& plan, int threads) 
   return shape_chunks(cut, threads);
 }
 
-BandWalker::BandWalker(const BandHall& hall, const BandPlan& plan, const BandWindows& windows, int chunk_levels,
-                       int front_capacity, BandFrontSink& sink, const BandPassOver& pass_over)
+BandWalker::BandWalker(const BandHall& hall, const BandPlan& plan, const BandWindows& windows,
+                       const TableKernels& kernels, int chunk_levels, int front_capacity, BandFrontSink& sink,
+                       const BandPassOver& pass_over)
     : hall_(hall),
       plan_(plan),
       windows_(windows),
+      judge_(table_lanes(plan.material_count) == 8 ? kernels.windows8 : kernels.windows4),
       chunk_levels_(chunk_levels),
       sink_(sink),
       sums_(std::size_t(plan.free_count) + 1),
@@ -60,15 +62,17 @@ BandWalker::BandWalker(const BandHall& hall, const BandPlan& plan, const BandWin
       front_(front_capacity) {
   for (const SeatArrivals& seat : hall.seats) any_scores_ |= seat.arrival_count > 0;
   const BandTableModel* model = pass_over.model;
-  if (model == nullptr || !model->usable || pass_over.known == nullptr || pass_over.kernels == nullptr) return;
+  if (model == nullptr || !model->usable || pass_over.known == nullptr) return;
   model_ = model;
   known_ = pass_over.known;
   const bool wide = model->lanes == 8;
-  contract_ = wide ? pass_over.kernels->contract8 : pass_over.kernels->contract4;
-  leaf_ends_ = wide ? pass_over.kernels->leaf_ends8 : pass_over.kernels->leaf_ends4;
+  contract_ = wide ? kernels.contract8 : kernels.contract4;
+  leaf_ends_ = wide ? kernels.leaf_ends8 : kernels.leaf_ends4;
   const int F = plan.free_count;
   tables_.resize(std::size_t(F) + 1);
   table_at_.resize(std::size_t(F) + 1);
+  lane_.assign(std::size_t(F) + 1, 0);
+  ready_.assign(std::size_t(F) + 1, 0);
   for (int k = 1; k <= F; ++k) {
     std::size_t total = 0;
     for (const TableSeat& seat : model->seats) {
@@ -88,6 +92,24 @@ void BandWalker::contract(int depth, int lane, int seat) {
   const double* parent = depth == 0 ? ts.root.data() : tables_[k].data() + table_at_[k][std::size_t(seat)];
   double* child = tables_[k + 1].data() + table_at_[k + 1][std::size_t(seat)];
   contract_(ts.steps[k], ts.track_count, parent, depth == 0 ? 0 : lane, ts.power.data(), child);
+}
+
+// The seat's tables of the children of the node walked at `depth`, worked
+// out (and those above them first) unless they are.
+void BandWalker::ensure_children(int depth, int seat) {
+  const std::uint64_t bit = std::uint64_t(1) << seat;
+  if (ready_[std::size_t(depth)] & bit) return;
+  if (depth > 0) ensure_children(depth - 1, seat);
+  contract(depth, lane_[std::size_t(depth)], seat);
+  ready_[std::size_t(depth)] |= bit;
+}
+
+// The walk is at a node of `depth` in lane `lane`: no seat's tables of its
+// children are worked out yet.
+void BandWalker::new_node(int depth, int lane) {
+  if (!model_) return;
+  lane_[std::size_t(depth)] = lane;
+  ready_[std::size_t(depth)] = 0;
 }
 
 // A chunk all of whose assignments come after the known fault is let go:
@@ -117,11 +139,12 @@ void BandWalker::walk(std::uint32_t chunk, const BandFault& known) {
   for (int t = 0; t < chunk_levels_; ++t) {
     const int m = first[std::size_t(plan_.order[t])];
     const std::uint32_t bit = std::uint32_t(1) << m;
-    ChildWindows w = windows_.children(t, sums_[std::size_t(t)], children_[std::size_t(t)]);
+    ChildWindows w = judge_(windows_, t, sums_[std::size_t(t)], children_[std::size_t(t)]);
+    new_node(t, lane);
     if (t + 1 == F) {  // the chunk is one leaf
       w.may_fault &= bit, w.rejected &= bit, w.accepted &= bit;
       w.rejected |= ~bit & ((std::uint32_t(1) << K) - 1);
-      leaves(lane, w, children_[std::size_t(t)]);
+      leaves(w);
       digit_ = Digits{};
       return;
     }
@@ -130,9 +153,7 @@ void BandWalker::walk(std::uint32_t chunk, const BandFault& known) {
       digit_ = Digits{};
       return;
     }
-    if (model_)
-      for (std::size_t s = 0; s < model_->seats.size(); ++s) contract(t, lane, int(s));
-    children_[std::size_t(t)].take(m, sums_[std::size_t(t) + 1]);
+    windows_.take(children_[std::size_t(t)], m, sums_[std::size_t(t) + 1]);
     digit_[std::size_t(plan_.order[t])] = std::uint8_t(m);
     lane = m;
   }
@@ -151,9 +172,10 @@ void BandWalker::finish() {
 void BandWalker::expand(int depth, int lane) {
   const int K = plan_.material_count;
   const auto k = std::size_t(depth);
-  const ChildWindows w = windows_.children(depth, sums_[k], children_[k]);
+  const ChildWindows w = judge_(windows_, depth, sums_[k], children_[k]);
+  new_node(depth, lane);
   if (depth + 1 == plan_.free_count) {
-    leaves(lane, w, children_[k]);
+    leaves(w);
     return;
   }
   const std::uint32_t every = (std::uint32_t(1) << K) - 1;
@@ -161,22 +183,20 @@ void BandWalker::expand(int depth, int lane) {
   found_.counts.nodes += std::uint64_t(K);
   found_.counts.outside += std::uint64_t(std::popcount(w.rejected & every));
   if (walked == 0) return;
-  if (model_)
-    for (std::size_t s = 0; s < model_->seats.size(); ++s) contract(depth, lane, int(s));
   const auto j = std::size_t(plan_.order[depth]);
   for (int m = K - 1; m >= 0; --m) {
     if (!(walked >> m & 1)) continue;
-    children_[k].take(m, sums_[k + 1]);
+    windows_.take(children_[k], m, sums_[k + 1]);
     digit_[j] = std::uint8_t(m);
     expand(depth + 1, m);
   }
   digit_[j] = 0;
 }
 
-// The K leaves below the node in lane `lane` at depth F - 1: those the
+// The K leaves below the node walked at depth F - 1: those the
 // windows leave undecided judged literally, the accepted ones that no known
 // pair beats scored.
-void BandWalker::leaves(int lane, const ChildWindows& windows, const ChildSums&) {
+void BandWalker::leaves(const ChildWindows& windows) {
   const int K = plan_.material_count;
   const std::uint32_t every = (std::uint32_t(1) << K) - 1;
   found_.counts.nodes += std::uint64_t(K);
@@ -186,7 +206,7 @@ void BandWalker::leaves(int lane, const ChildWindows& windows, const ChildSums&)
       windows.accepted | literal_verdicts(every & ~windows.rejected & ~windows.accepted, faulted);
   accepted &= every;
   if (accepted == 0 || !any_scores_) return;
-  const std::uint32_t beaten = model_ ? beaten_leaves(lane, accepted) : 0;
+  const std::uint32_t beaten = model_ ? beaten_leaves(accepted) : 0;
   found_.counts.beaten += std::uint64_t(std::popcount(beaten));
   const auto j = std::size_t(plan_.order[plan_.free_count - 1]);
   for (int m = K - 1; m >= 0; --m) {
@@ -230,7 +250,7 @@ std::uint32_t BandWalker::literal_verdicts(std::uint32_t lanes, std::uint32_t& f
 // seats' lowest upper end so far, its worst clarity at least the highest
 // lower end, and a clarity mean above a bucket's lowest when the product of
 // the seat's band ratios lies above the bucket's threshold.
-std::uint32_t BandWalker::beaten_leaves(int lane, std::uint32_t accepted) {
+std::uint32_t BandWalker::beaten_leaves(std::uint32_t accepted) {
   const int last = plan_.free_count - 1;
   const std::size_t F = std::size_t(plan_.free_count);
   float lowest_definition[8];
@@ -239,17 +259,23 @@ std::uint32_t BandWalker::beaten_leaves(int lane, std::uint32_t accepted) {
   std::fill(std::begin(highest_product), std::end(highest_product), 0.0);
   std::uint32_t beaten = 0;
   SeatLeafEnds ends;
-  for (std::size_t s = 0; s < model_->seats.size(); ++s) {
-    contract(last, lane, int(s));
-    leaf_ends_(model_->seats[s], tables_[F].data() + table_at_[F][s], ends);
+  const int seats = int(model_->seats.size());
+  for (int n = 0; n < seats; ++n) {
+    // The seat that beat the last leaves first, then the others in order.
+    const int s = n == 0 ? first_seat_ : n <= first_seat_ ? n - 1 : n;
+    ensure_children(last, s);
+    leaf_ends_(model_->seats[std::size_t(s)], tables_[F].data() + table_at_[F][std::size_t(s)], ends);
     for (std::uint32_t open = accepted & ~beaten; open != 0; open &= open - 1) {
       const int m = std::countr_zero(open);
       lowest_definition[m] = std::min(lowest_definition[m], ends.definition_high[m]);
       highest_product[m] = std::max(highest_product[m], ends.ratio_product_low[m]);
-      if (highest_product[m] > known_->ratio_threshold(KnownPairs::bucket_above(lowest_definition[m])))
+      if (highest_product[m] > known_->ratio_threshold(KnownPairs::bucket_above_fast(lowest_definition[m])))
         beaten |= std::uint32_t(1) << m;
     }
-    if ((accepted & ~beaten) == 0) break;
+    if ((accepted & ~beaten) == 0) {
+      first_seat_ = s;
+      break;
+    }
   }
   return beaten;
 }

@@ -35,18 +35,18 @@ void merge(BandFound& into, const BandFound& other);
 ChunkShape shape_bands(const BandHall& hall, const BandPlan& plan, int threads);
 
 // Where set, the accepted leaves that a known pair beats are passed over
-// (band_tables.h, known_pairs.h), through the tables' kernels of `target`.
+// (band_tables.h, known_pairs.h).
 struct BandPassOver {
   const BandTableModel* model = nullptr;
   KnownPairs* known = nullptr;
-  const TableKernels* kernels = nullptr;
 };
 
 // One worker's walk over the chunks it is handed (see runner.h).
 class BandWalker final : public ChunkWalker<BandFault> {
  public:
-  BandWalker(const BandHall& hall, const BandPlan& plan, const BandWindows& windows, int chunk_levels,
-             int front_capacity, BandFrontSink& sink, const BandPassOver& pass_over = {});
+  // The windows and tables through `kernels`, a target's.
+  BandWalker(const BandHall& hall, const BandPlan& plan, const BandWindows& windows, const TableKernels& kernels,
+             int chunk_levels, int front_capacity, BandFrontSink& sink, const BandPassOver& pass_over = {});
   void walk(std::uint32_t chunk, const BandFault& known) override;
   const BandFault& first_fault() const override { return found_.fault; }
   void finish() override;  // hands over the front
@@ -54,16 +54,19 @@ class BandWalker final : public ChunkWalker<BandFault> {
 
  private:
   void expand(int depth, int lane);
-  void leaves(int lane, const ChildWindows& windows, const ChildSums& sums);
+  void leaves(const ChildWindows& windows);
   std::uint32_t literal_verdicts(std::uint32_t lanes, std::uint32_t& faulted);
-  std::uint32_t beaten_leaves(int lane, std::uint32_t accepted);
+  std::uint32_t beaten_leaves(std::uint32_t accepted);
   void contract(int depth, int lane, int seat);
+  void ensure_children(int depth, int seat);
+  void new_node(int depth, int lane);
   void score(const Digits& digits);
   void note_fault(int seat, int band);
 
   const BandHall& hall_;
   const BandPlan& plan_;
   const BandWindows& windows_;
+  WindowKernel judge_ = nullptr;
   int chunk_levels_ = 0;
   BandFrontSink& sink_;
   KnownPairs* known_ = nullptr;
@@ -74,6 +77,12 @@ class BandWalker final : public ChunkWalker<BandFault> {
   // walked at the depth above, [entry][track][lane].
   std::vector<std::vector<double>> tables_;
   std::vector<std::vector<std::size_t>> table_at_;  // per depth, per seat: where its table starts
+  // Per depth: the lane of the node walked there, and the seats whose
+  // children's tables (at the depth below) are that node's: worked out only
+  // when a leaf below needs the seat.
+  std::vector<int> lane_;
+  std::vector<std::uint64_t> ready_;
+  int first_seat_ = 0;  // the seat that beat the last leaves, judged first
   std::vector<WindowSums> sums_;   // per depth: the node walked there
   std::vector<ChildSums> children_;  // per depth: its children's
   Digits digit_{};  // by free digit

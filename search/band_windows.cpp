@@ -25,13 +25,13 @@ double literal_slack(const BandPlan& plan, int b, double largest) {
 
 }  // namespace
 
-void ChildSums::take(int lane, WindowSums& node) const {
-  for (int b = 0; b < max_bands; ++b) node.band[b] = band[b][lane];
-  for (int p = 0; p < max_band_pairs; ++p) node.pair[p] = pair[p][lane];
+void BandWindows::take(const ChildSums& sums, int lane, WindowSums& node) const {
+  for (int b = 0; b < bands_; ++b) node.band[b] = sums.band[b][lane];
+  for (int p = 0; p < pairs_; ++p) node.pair[p] = sums.pair[p][lane];
 }
 
 BandWindows::BandWindows(const BandPlan& plan)
-    : bands_(plan.band_count), pairs_(plan.pair_count), lanes_(plan.material_count), free_count_(plan.free_count) {
+    : bands_(plan.band_count), pairs_(plan.pair_count), lanes_(plan.material_count) {
   const int F = plan.free_count, K = plan.material_count, B = plan.band_count;
   int depth_of[max_free];
   for (int t = 0; t < F; ++t) depth_of[plan.order[t]] = t;
@@ -59,7 +59,8 @@ BandWindows::BandWindows(const BandPlan& plan)
   double open_low[max_bands] = {}, open_high[max_bands] = {};
   double pair_open_low[max_band_pairs] = {}, pair_open_high[max_band_pairs] = {};
   for (int k = F - 1; k >= 0; --k) {
-    Depth& d = depth_[k];
+    WindowDepth& d = depth_[k];
+    d.pairs_judged = k + 1 < F;
     for (int b = 0; b < B; ++b) {
       const Tolerance& w = plan.window[b];
       const double slack = literal_slack(plan, b, largest[b]);
@@ -88,40 +89,6 @@ BandWindows::BandWindows(const BandPlan& plan)
     }
     for (int b = 0; b < B; ++b) open_low[b] += low[k][b], open_high[b] += high[k][b];
   }
-}
-
-ChildWindows BandWindows::children(int depth, const WindowSums& node, ChildSums& sums) const {
-  const Depth& d = depth_[depth];
-  std::uint32_t fault = 0, reject = 0, sure = (1u << lanes_) - 1;
-  for (int b = 0; b < bands_; ++b) {
-    const double a = node.band[b];
-    for (int lane = 0; lane < lanes_; ++lane) {
-      const double child = a + d.term[b][lane];
-      sums.band[b][lane] = child;
-      const std::uint32_t bit = 1u << lane;
-      if (!(child >= d.safe_low[b] && child <= d.safe_high[b])) fault |= bit;
-      if (!(child >= d.open_low[b] && child <= d.open_high[b])) reject |= bit;
-      if (!(child >= d.sure_low[b] && child <= d.sure_high[b])) sure &= ~bit;
-    }
-  }
-  // The pairs judge only children below which nothing can fault (the
-  // rejections of the others are dropped below); at the leaves the bands'
-  // own windows say all.
-  if (depth + 1 < free_count_) {
-    for (int p = 0; p < pairs_; ++p) {
-      const double a = node.pair[p];
-      for (int lane = 0; lane < lanes_; ++lane) {
-        const double child = a + d.pair_term[p][lane];
-        sums.pair[p][lane] = child;
-        if (!(child >= d.pair_low[p] && child <= d.pair_high[p])) reject |= 1u << lane;
-      }
-    }
-  }
-  ChildWindows w;
-  w.may_fault = fault;
-  w.rejected = reject & ~fault;
-  w.accepted = sure & ~fault & ~reject;
-  return w;
 }
 
 }  // namespace search

@@ -39,28 +39,44 @@ struct WindowSums {
 struct ChildSums {
   alignas(64) double band[max_bands][window_lanes];
   alignas(64) double pair[max_band_pairs][window_lanes];
-  void take(int lane, WindowSums& node) const;
+};
+
+// The windows of the children of the nodes at one depth, as ranges of their
+// sums: a child may fault unless every band's sum lies in [safe_low,
+// safe_high]; no assignment below it passes where some band's lies outside
+// [open_low, open_high] or some pair's outside [pair_low, pair_high]; every
+// one passes where every band's lies in [sure_low, sure_high].
+struct WindowDepth {
+  alignas(64) double term[max_bands][window_lanes];  // per band, per lane: the material's term
+  alignas(64) double pair_term[max_band_pairs][window_lanes];
+  double open_low[max_bands], open_high[max_bands];
+  double sure_low[max_bands], sure_high[max_bands];
+  double safe_low[max_bands], safe_high[max_bands];
+  double pair_low[max_band_pairs], pair_high[max_band_pairs];
+  bool pairs_judged = false;  // not at the leaves: there the bands' windows say all
 };
 
 class BandWindows {
  public:
-  BandWindows(const BandPlan& plan);
+  explicit BandWindows(const BandPlan& plan);
   const WindowSums& root() const { return root_; }
-  // The children of a node at depth `depth` (fixing digit order[depth]).
-  ChildWindows children(int depth, const WindowSums& node, ChildSums& sums) const;
+  const WindowDepth& depth(int k) const { return depth_[k]; }
+  int bands() const { return bands_; }
+  int pairs() const { return pairs_; }
+  int lanes() const { return lanes_; }
+  // The child in `lane`'s sums.
+  void take(const ChildSums& sums, int lane, WindowSums& node) const;
 
  private:
-  struct Depth {
-    alignas(64) double term[max_bands][window_lanes];
-    alignas(64) double pair_term[max_band_pairs][window_lanes];
-    double open_low[max_bands], open_high[max_bands];
-    double sure_low[max_bands], sure_high[max_bands];
-    double safe_low[max_bands], safe_high[max_bands];
-    double pair_low[max_band_pairs], pair_high[max_band_pairs];
-  };
-  int bands_ = 0, pairs_ = 0, lanes_ = 0, free_count_ = 0;
+  int bands_ = 0, pairs_ = 0, lanes_ = 0;
   WindowSums root_;
-  Depth depth_[max_free];
+  WindowDepth depth_[max_free];
 };
+
+// The children of a node at depth k (fixing digit order[k]), judged in
+// lanes of 4 or 8 (band_table_kernels.h, one per target): their sums in
+// `sums`. The pairs judge only children below which nothing can fault; the
+// rejections of the others are dropped.
+using WindowKernel = ChildWindows (*)(const BandWindows& windows, int depth, const WindowSums& node, ChildSums& sums);
 
 }  // namespace search

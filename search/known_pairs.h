@@ -28,6 +28,14 @@ class KnownPairs {
   // The bucket to look up for a definition's upper end: one whose top is at
   // least that (buckets, where none is: nothing beats it).
   static int bucket_above(double definition_high);
+  // A bucket no lower than bucket_above's (and so no more beaten), in a
+  // product and a rounding up: the walk's.
+  static int bucket_above_fast(float definition_high) {
+    const double scaled = double(definition_high) * (buckets / 100.0) * (1 + 0x1p-30);
+    if (!(scaled < buckets)) return buckets;
+    const int b = int(scaled);  // ceil(scaled) - 1, or one more
+    return b;
+  }
   // The threshold of a bucket (buckets: +infinity).
   double ratio_threshold(int bucket) const { return threshold_[bucket].load(std::memory_order_relaxed); }
 

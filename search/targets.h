@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "search/band_tables.h"
+#include "search/band_windows.h"
 #include "search/bounds.h"
 #include "search/kernel.h"
 
@@ -31,6 +32,7 @@ using CriteriaKernel = std::uint32_t (*)(const GroupSums& sums, float* definitio
 struct TableKernels {
   ContractKernel contract4 = nullptr, contract8 = nullptr;
   LeafEndsKernel leaf_ends4 = nullptr, leaf_ends8 = nullptr;
+  WindowKernel windows4 = nullptr, windows8 = nullptr;  // band_windows.h
 };
 
 struct Target {
