@@ -13,8 +13,8 @@ namespace search {
 
 class KnownPairs {
  public:
-  static constexpr int buckets = 1024;            // of the definition, 0 to 100 per cent
-  static constexpr double width = 100.0 / 1024;  // exact in binary
+  static constexpr int buckets = 16384;           // of the definition, 0 to 100 per cent
+  static constexpr double width = 100.0 / buckets;  // exact in binary
 
   // `scored_bands` n and `clarity_margin` (dB) turn a clarity C into the
   // threshold 10^(n (C + margin) / 10) of a seat's product of n band ratios:
