@@ -10,6 +10,7 @@
 
 #include "search/band_tables.h"
 #include "search/band_windows.h"
+#include "search/known_pairs.h"
 
 namespace search {
 namespace {
@@ -166,6 +167,32 @@ void seat_leaf_ends(const TableSeat& seat, const double* leaf, SeatLeafEnds& out
   const VF mean = definition_sum / float(T);
   std::memcpy(out.definition_high, &mean, sizeof mean);
   std::memcpy(out.ratio_product_low, &product, sizeof product);
+}
+
+// One seat's ends worked into a leaf group's worst values so far (the
+// lowest definition's and the highest ratio product's ends, per lane);
+// returns the lanes that a known pair now beats.
+template <int W>
+std::uint32_t judge_leaf_seat(const TableSeat& seat, const double* leaf, const KnownPairs& known,
+                              float* lowest_definition, double* highest_product) {
+  using V = typename Vectors<W>::d;
+  using VF = typename Vectors<W>::f;
+  SeatLeafEnds ends;
+  seat_leaf_ends<W>(seat, leaf, ends);
+  VF definition, lowest;
+  V product, highest;
+  std::memcpy(&definition, ends.definition_high, sizeof definition);
+  std::memcpy(&lowest, lowest_definition, sizeof lowest);
+  std::memcpy(&product, ends.ratio_product_low, sizeof product);
+  std::memcpy(&highest, highest_product, sizeof highest);
+  lowest = definition < lowest ? definition : lowest;
+  highest = product > highest ? product : highest;
+  std::memcpy(lowest_definition, &lowest, sizeof lowest);
+  std::memcpy(highest_product, &highest, sizeof highest);
+  std::uint32_t beaten = 0;
+  for (int l = 0; l < W; ++l)
+    beaten |= std::uint32_t(highest[l] > known.ratio_threshold(KnownPairs::bucket_above_fast(lowest[l]))) << l;
+  return beaten;
 }
 
 // The bits of the lanes of a mask that are set.

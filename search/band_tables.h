@@ -108,6 +108,9 @@ struct SeatLeafEnds;
 using ContractKernel = void (*)(const TableStep& step, int tracks, const double* parent, int lane,
                                 const double* power, double* child);
 using LeafEndsKernel = void (*)(const TableSeat& seat, const double* leaf, SeatLeafEnds& out);
+class KnownPairs;
+using LeafJudgeKernel = std::uint32_t (*)(const TableSeat& seat, const double* leaf, const KnownPairs& known,
+                                          float* lowest_definition, double* highest_product);
 
 // A leaf's bounds of one seat in each lane: the upper end of the seat's
 // definition mean (as the literal mean of the bands' upper ends) and the

@@ -67,7 +67,7 @@ BandWalker::BandWalker(const BandHall& hall, const BandPlan& plan, const BandWin
   known_ = pass_over.known;
   const bool wide = model->lanes == 8;
   contract_ = wide ? kernels.contract8 : kernels.contract4;
-  leaf_ends_ = wide ? kernels.leaf_ends8 : kernels.leaf_ends4;
+  judge_seat_ = wide ? kernels.judge8 : kernels.judge4;
   const int F = plan.free_count;
   tables_.resize(std::size_t(F) + 1);
   table_at_.resize(std::size_t(F) + 1);
@@ -253,25 +253,19 @@ std::uint32_t BandWalker::literal_verdicts(std::uint32_t lanes, std::uint32_t& f
 std::uint32_t BandWalker::beaten_leaves(std::uint32_t accepted) {
   const int last = plan_.free_count - 1;
   const std::size_t F = std::size_t(plan_.free_count);
-  float lowest_definition[8];
-  double highest_product[8];
+  alignas(32) float lowest_definition[8];
+  alignas(64) double highest_product[8];
   std::fill(std::begin(lowest_definition), std::end(lowest_definition), INFINITY);
   std::fill(std::begin(highest_product), std::end(highest_product), 0.0);
   std::uint32_t beaten = 0;
-  SeatLeafEnds ends;
   const int seats = int(model_->seats.size());
   for (int n = 0; n < seats; ++n) {
     // The seat that beat the last leaves first, then the others in order.
     const int s = n == 0 ? first_seat_ : n <= first_seat_ ? n - 1 : n;
     ensure_children(last, s);
-    leaf_ends_(model_->seats[std::size_t(s)], tables_[F].data() + table_at_[F][std::size_t(s)], ends);
-    for (std::uint32_t open = accepted & ~beaten; open != 0; open &= open - 1) {
-      const int m = std::countr_zero(open);
-      lowest_definition[m] = std::min(lowest_definition[m], ends.definition_high[m]);
-      highest_product[m] = std::max(highest_product[m], ends.ratio_product_low[m]);
-      if (highest_product[m] > known_->ratio_threshold(KnownPairs::bucket_above_fast(lowest_definition[m])))
-        beaten |= std::uint32_t(1) << m;
-    }
+    beaten |= judge_seat_(model_->seats[std::size_t(s)], tables_[F].data() + table_at_[F][std::size_t(s)], *known_,
+                          lowest_definition, highest_product) &
+              accepted;
     if ((accepted & ~beaten) == 0) {
       first_seat_ = s;
       break;

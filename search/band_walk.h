@@ -72,7 +72,7 @@ class BandWalker final : public ChunkWalker<BandFault> {
   KnownPairs* known_ = nullptr;
   const BandTableModel* model_ = nullptr;  // where passing over
   ContractKernel contract_ = nullptr;
-  LeafEndsKernel leaf_ends_ = nullptr;
+  LeafJudgeKernel judge_seat_ = nullptr;
   // Per depth 1..F, per seat: the tables of the K children of the node
   // walked at the depth above, [entry][track][lane].
   std::vector<std::vector<double>> tables_;
