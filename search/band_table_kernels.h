@@ -204,13 +204,14 @@ __attribute__((always_inline)) inline std::uint32_t bits_of(M mask) {
 }
 
 template <int W>
-ChildWindows judge_children(const BandWindows& windows, int depth, const WindowSums& node, ChildSums& sums) {
+ChildWindows judge_children(const BandWindows& windows, int depth, const ChildSums& node, int lane,
+                            ChildSums& sums) {
   using V = typename Vectors<W>::d;
   using M = decltype(V{} < V{});
   const WindowDepth& d = windows.depth(depth);
   M fault = {}, reject = {}, unsure = {};
   for (int b = 0; b < windows.bands(); ++b) {
-    const V child = load<V>(d.term[b]) + splat<V>(node.band[b]);
+    const V child = load<V>(d.term[b]) + splat<V>(node.band[b][lane]);
     store(sums.band[b], child);
     fault |= ~((child >= d.safe_low[b]) & (child <= d.safe_high[b]));
     reject |= ~((child >= d.open_low[b]) & (child <= d.open_high[b]));
@@ -218,7 +219,7 @@ ChildWindows judge_children(const BandWindows& windows, int depth, const WindowS
   }
   if (d.pairs_judged) {
     for (int p = 0; p < windows.pairs(); ++p) {
-      const V child = load<V>(d.pair_term[p]) + splat<V>(node.pair[p]);
+      const V child = load<V>(d.pair_term[p]) + splat<V>(node.pair[p][lane]);
       store(sums.pair[p], child);
       reject |= ~((child >= d.pair_low[p]) & (child <= d.pair_high[p]));
     }

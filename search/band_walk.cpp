@@ -56,7 +56,6 @@ BandWalker::BandWalker(const BandHall& hall, const BandPlan& plan, const BandWin
       judge_(table_lanes(plan.material_count) == 8 ? kernels.windows8 : kernels.windows4),
       chunk_levels_(chunk_levels),
       sink_(sink),
-      sums_(std::size_t(plan.free_count) + 1),
       children_(std::size_t(std::max(plan.free_count, 1))),
       work_(std::make_unique<ArrivalReals>()),
       front_(front_capacity) {
@@ -134,12 +133,12 @@ void BandWalker::walk(std::uint32_t chunk, const BandFault& known) {
     }
     return;
   }
-  sums_[0] = windows_.root();
   int lane = 0;
   for (int t = 0; t < chunk_levels_; ++t) {
     const int m = first[std::size_t(plan_.order[t])];
     const std::uint32_t bit = std::uint32_t(1) << m;
-    ChildWindows w = judge_(windows_, t, sums_[std::size_t(t)], children_[std::size_t(t)]);
+    const ChildSums& node = t == 0 ? windows_.root() : children_[std::size_t(t) - 1];
+    ChildWindows w = judge_(windows_, t, node, lane, children_[std::size_t(t)]);
     new_node(t, lane);
     if (t + 1 == F) {  // the chunk is one leaf
       w.may_fault &= bit, w.rejected &= bit, w.accepted &= bit;
@@ -153,7 +152,6 @@ void BandWalker::walk(std::uint32_t chunk, const BandFault& known) {
       digit_ = Digits{};
       return;
     }
-    windows_.take(children_[std::size_t(t)], m, sums_[std::size_t(t) + 1]);
     digit_[std::size_t(plan_.order[t])] = std::uint8_t(m);
     lane = m;
   }
@@ -172,7 +170,8 @@ void BandWalker::finish() {
 void BandWalker::expand(int depth, int lane) {
   const int K = plan_.material_count;
   const auto k = std::size_t(depth);
-  const ChildWindows w = judge_(windows_, depth, sums_[k], children_[k]);
+  const ChildSums& node = depth == 0 ? windows_.root() : children_[k - 1];
+  const ChildWindows w = judge_(windows_, depth, node, lane, children_[k]);
   new_node(depth, lane);
   if (depth + 1 == plan_.free_count) {
     leaves(w);
@@ -186,7 +185,6 @@ void BandWalker::expand(int depth, int lane) {
   const auto j = std::size_t(plan_.order[depth]);
   for (int m = K - 1; m >= 0; --m) {
     if (!(walked >> m & 1)) continue;
-    windows_.take(children_[k], m, sums_[k + 1]);
     digit_[j] = std::uint8_t(m);
     expand(depth + 1, m);
   }

@@ -83,8 +83,7 @@ class BandWalker final : public ChunkWalker<BandFault> {
   std::vector<int> lane_;
   std::vector<std::uint64_t> ready_;
   int first_seat_ = 0;  // the seat that beat the last leaves, judged first
-  std::vector<WindowSums> sums_;   // per depth: the node walked there
-  std::vector<ChildSums> children_;  // per depth: its children's
+  std::vector<ChildSums> children_;  // per depth: the children's of the node walked there
   Digits digit_{};  // by free digit
   bool any_scores_ = false;
   std::unique_ptr<ArrivalReals> work_;
