@@ -36,27 +36,13 @@ namespace {
 using treatplan_test::BandSetup;
 using treatplan_test::LoadedHall;
 
-// Octave bands 125 .. 4000 Hz, table positions 2 to 7.
-const std::vector<int> six_bands = {2, 3, 4, 5, 6, 7};
-const std::vector<bool> mid_scored = {false, false, true, true, false, false};
+using treatplan_test::mid_scored;
+using treatplan_test::six_bands;
+using treatplan_test::six_materials;
 
-// Plausible products: mineral wool, carpet, plaster, timber panel,
-// perforated board, curtain.
-const std::vector<std::vector<float>> six_materials = {
-    {0.15f, 0.45f, 0.8f, 0.9f, 0.9f, 0.85f}, {0.05f, 0.1f, 0.2f, 0.3f, 0.5f, 0.6f},
-    {0.02f, 0.02f, 0.03f, 0.04f, 0.05f, 0.05f}, {0.3f, 0.25f, 0.15f, 0.1f, 0.1f, 0.08f},
-    {0.4f, 0.7f, 0.8f, 0.6f, 0.5f, 0.4f}, {0.07f, 0.3f, 0.5f, 0.7f, 0.7f, 0.6f},
-};
-
-// The setup's times set to the absorption of the assignment whose digit j
-// is pattern[j % size].
-search::BandHall aimed(const LoadedHall& loaded, BandSetup setup, const std::vector<int>& pattern) {
-  search::BandHall hall = treatplan_test::band_hall_of(loaded, setup);
-  search::Digits aim{};
-  for (std::size_t j = 0; j < aim.size(); ++j) aim[j] = std::uint8_t(pattern[j % pattern.size()]);
-  for (std::size_t b = 0; b < setup.positions.size(); ++b)
-    setup.time[b] = treatplan_test::time_for(hall, search::band_absorption(hall, aim, int(b)));
-  return treatplan_test::band_hall_of(loaded, setup);
+// The hall of the setup with its times aimed at the assignment of `pattern`.
+search::BandHall aimed_hall(const LoadedHall& loaded, const BandSetup& setup, const std::vector<int>& pattern) {
+  return treatplan_test::band_hall_of(loaded, treatplan_test::aimed(loaded, setup, pattern));
 }
 
 // The example hall's seats, from the example's own chain.
@@ -131,7 +117,7 @@ void Example(benchmark::State& state) {
   const LoadedHall& loaded = example_hall();
   const BandSetup setup{six_bands, mid_scored, std::vector<float>(6, 1.0f), std::vector<float>(6, 0.1f),
                         six_materials};
-  const search::BandHall hall = aimed(loaded, setup, {0, 4, 1, 5, 3, 2, 0, 4, 2});
+  const search::BandHall hall = aimed_hall(loaded, setup, {0, 4, 1, 5, 3, 2, 0, 4, 2});
   run(state, hall, free_count(hall));
 }
 BENCHMARK(Example)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -141,7 +127,7 @@ search::BandHall raygen_bands(int free) {
   const LoadedHall& loaded = raygen_hall(free);
   const std::vector<std::vector<float>> four(six_materials.begin(), six_materials.begin() + 4);
   const BandSetup setup{six_bands, mid_scored, std::vector<float>(6, 1.0f), std::vector<float>(6, 0.05f), four};
-  return aimed(loaded, setup, {0, 1, 2, 3, 1, 0, 3});
+  return aimed_hall(loaded, setup, {0, 1, 2, 3, 1, 0, 3});
 }
 
 void Raygen(benchmark::State& state) {
