@@ -131,17 +131,16 @@ void contract(const TableStep& step, int tracks, const double* parent, int lane,
 }
 
 // A leaf's ends of one seat in every lane, from its four segment sums per
-// track (band_tables.h).
+// track (band_tables.h): the definitions' quotients added as one fraction
+// and the ratios multiplied as one, each with one division.
 template <int W>
 void seat_leaf_ends(const TableSeat& seat, const double* leaf, SeatLeafEnds& out) {
   using V = typename Vectors<W>::d;
-  using VF = typename Vectors<W>::f;
   const int T = seat.track_count;
   const double up = 1 + seat.slack, down = 1 - seat.slack, tiny = seat.tiny;
-  const double percent = 100 * seat.definition_factor, ratio_factor = seat.ratio_factor;
-  VF definition_sum = {};
-  V product = V{} + 1.0;
   const V zero = {};
+  V early_sum = zero, total_product = zero + 1.0;  // sum of early / total, as a fraction
+  V before_product = zero + 1.0, after_product = zero + 1.0;
   for (int t = 0; t < T; ++t) {
     const V s0 = load<V>(leaf + (0 * T + t) * W), s1 = load<V>(leaf + (1 * T + t) * W);
     const V s2 = load<V>(leaf + (2 * T + t) * W), s3 = load<V>(leaf + (3 * T + t) * W);
@@ -154,19 +153,18 @@ void seat_leaf_ends(const TableSeat& seat, const double* leaf, SeatLeafEnds& out
     const V early_high = early * up + tiny;
     V late_low = late * down - tiny;
     late_low = late_low > zero ? late_low : zero;
-    const V definition = early_high / (early_high + late_low) * percent;
-    // The seat's mean as the literal one adds it: single precision, in the
-    // order of the bands.
-    definition_sum += __builtin_convertvector(definition, VF);
-    const V ratio = (before * down - tiny) / (after * up + tiny) * ratio_factor;
-    // A ratio is taken at most 2^100 and, below 2^-100, as 0: lower ends
-    // still, and their products never leave the normal numbers.
-    const V capped = ratio < 0x1p100 ? ratio : V{} + 0x1p100;
-    product *= ratio >= 0x1p-100 ? capped : zero;
+    const V total = early_high + late_low;
+    early_sum = early_sum * total + early_high * total_product;
+    total_product *= total;
+    V before_low = before * down - tiny;
+    before_low = before_low > zero ? before_low : zero;
+    before_product *= before_low;
+    after_product *= after * up + tiny;
   }
-  const VF mean = definition_sum / float(T);
-  std::memcpy(out.definition_high, &mean, sizeof mean);
-  std::memcpy(out.ratio_product_low, &product, sizeof product);
+  const V definition = early_sum / total_product * seat.definition_factor;
+  const V ratio = before_product / after_product * seat.ratio_factor;
+  std::memcpy(out.definition_high, &definition, sizeof definition);
+  std::memcpy(out.ratio_product_low, &ratio, sizeof ratio);
 }
 
 // One seat's ends worked into a leaf group's worst values so far (the
@@ -174,12 +172,11 @@ void seat_leaf_ends(const TableSeat& seat, const double* leaf, SeatLeafEnds& out
 // returns the lanes that a known pair now beats.
 template <int W>
 std::uint32_t judge_leaf_seat(const TableSeat& seat, const double* leaf, const KnownPairs& known,
-                              float* lowest_definition, double* highest_product) {
+                              double* lowest_definition, double* highest_product) {
   using V = typename Vectors<W>::d;
-  using VF = typename Vectors<W>::f;
   SeatLeafEnds ends;
   seat_leaf_ends<W>(seat, leaf, ends);
-  VF definition, lowest;
+  V definition, lowest;
   V product, highest;
   std::memcpy(&definition, ends.definition_high, sizeof definition);
   std::memcpy(&lowest, lowest_definition, sizeof lowest);

@@ -74,8 +74,10 @@ struct TableSeat {
   // A leaf's class sums of the literal energies lie in
   // [S (1 - slack) - tiny, S (1 + slack) + tiny] of the table's sums S.
   double slack = 0, tiny = 0;
-  // The definition's and the clarity ratio's factors for the roundings of
-  // the literal single-precision sums and the quotients (band_tables.cpp).
+  // What a leaf's sum of the tracks' quotients early / total is multiplied
+  // by for an upper end of the seat's literal definition mean, and its
+  // product of the tracks' ratios for a lower end of the product of the
+  // literal ratios (band_tables.cpp).
   double definition_factor = 1, ratio_factor = 1;
 };
 
@@ -110,13 +112,12 @@ using ContractKernel = void (*)(const TableStep& step, int tracks, const double*
 using LeafEndsKernel = void (*)(const TableSeat& seat, const double* leaf, SeatLeafEnds& out);
 class KnownPairs;
 using LeafJudgeKernel = std::uint32_t (*)(const TableSeat& seat, const double* leaf, const KnownPairs& known,
-                                          float* lowest_definition, double* highest_product);
+                                          double* lowest_definition, double* highest_product);
 
 // A leaf's bounds of one seat in each lane: the upper end of the seat's
-// definition mean (as the literal mean of the bands' upper ends) and the
-// lower end of the product of its band ratios.
+// definition mean and the lower end of the product of its band ratios.
 struct SeatLeafEnds {
-  float definition_high[8];
+  double definition_high[8];
   double ratio_product_low[8];
 };
 

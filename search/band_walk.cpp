@@ -2,6 +2,7 @@
 #include "search/band_walk.h"
 
 #include <algorithm>
+#include <array>
 #include <cfenv>
 #include <cmath>
 #include <bit>
@@ -11,6 +12,15 @@
 
 namespace search {
 namespace {
+
+// The lanes set in a mask of at most 8: a table rather than a call into the
+// run-time library where the processor's count of bits is not assumed.
+constexpr auto lane_counts = [] {
+  std::array<std::uint8_t, 256> counts{};
+  for (int m = 0; m < 256; ++m) counts[std::size_t(m)] = std::uint8_t(std::popcount(unsigned(m)));
+  return counts;
+}();
+std::uint64_t lanes_in(std::uint32_t mask) { return lane_counts[mask & 0xff]; }
 
 // Whether the arithmetic since the flags were cleared would have trapped.
 bool flags_fault() { return std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != 0; }
@@ -180,7 +190,7 @@ void BandWalker::expand(int depth, int lane) {
   const std::uint32_t every = (std::uint32_t(1) << K) - 1;
   const std::uint32_t walked = every & ~w.rejected;
   found_.counts.nodes += std::uint64_t(K);
-  found_.counts.outside += std::uint64_t(std::popcount(w.rejected & every));
+  found_.counts.outside += lanes_in(w.rejected & every);
   if (walked == 0) return;
   const auto j = std::size_t(plan_.order[depth]);
   for (int m = K - 1; m >= 0; --m) {
@@ -198,14 +208,14 @@ void BandWalker::leaves(const ChildWindows& windows) {
   const int K = plan_.material_count;
   const std::uint32_t every = (std::uint32_t(1) << K) - 1;
   found_.counts.nodes += std::uint64_t(K);
-  found_.counts.outside += std::uint64_t(std::popcount(windows.rejected & every));
+  found_.counts.outside += lanes_in(windows.rejected & every);
   std::uint32_t faulted = 0;
   std::uint32_t accepted =
       windows.accepted | literal_verdicts(every & ~windows.rejected & ~windows.accepted, faulted);
   accepted &= every;
   if (accepted == 0 || !any_scores_) return;
   const std::uint32_t beaten = model_ ? beaten_leaves(accepted) : 0;
-  found_.counts.beaten += std::uint64_t(std::popcount(beaten));
+  found_.counts.beaten += lanes_in(beaten);
   const auto j = std::size_t(plan_.order[plan_.free_count - 1]);
   for (int m = K - 1; m >= 0; --m) {
     if (!((accepted & ~beaten) >> m & 1)) continue;
@@ -251,7 +261,7 @@ std::uint32_t BandWalker::literal_verdicts(std::uint32_t lanes, std::uint32_t& f
 std::uint32_t BandWalker::beaten_leaves(std::uint32_t accepted) {
   const int last = plan_.free_count - 1;
   const std::size_t F = std::size_t(plan_.free_count);
-  alignas(32) float lowest_definition[8];
+  alignas(64) double lowest_definition[8];
   alignas(64) double highest_product[8];
   std::fill(std::begin(lowest_definition), std::end(lowest_definition), INFINITY);
   std::fill(std::begin(highest_product), std::end(highest_product), 0.0);

@@ -30,7 +30,7 @@ class KnownPairs {
   static int bucket_above(double definition_high);
   // A bucket no lower than bucket_above's (and so no more beaten), in a
   // product and a rounding up: the walk's.
-  static int bucket_above_fast(float definition_high) {
+  static int bucket_above_fast(double definition_high) {
     const double scaled = double(definition_high) * (buckets / 100.0) * (1 + 0x1p-30);
     if (!(scaled < buckets)) return buckets;
     const int b = int(scaled);  // ceil(scaled) - 1, or one more
