@@ -210,9 +210,9 @@ ChildWindows judge_children(const BandWindows& windows, int depth, const ChildSu
   for (int b = 0; b < windows.bands(); ++b) {
     const V child = load<V>(d.term[b]) + splat<V>(node.band[b][lane]);
     store(sums.band[b], child);
-    fault |= ~((child >= d.safe_low[b]) & (child <= d.safe_high[b]));
     reject |= ~((child >= d.open_low[b]) & (child <= d.open_high[b]));
-    unsure |= ~((child >= d.sure_low[b]) & (child <= d.sure_high[b]));
+    if (d.faults_judged) fault |= ~((child >= d.safe_low[b]) & (child <= d.safe_high[b]));
+    if (d.sure_judged) unsure |= ~((child >= d.sure_low[b]) & (child <= d.sure_high[b]));
   }
   if (d.pairs_judged) {
     for (int p = 0; p < windows.pairs(); ++p) {
@@ -223,7 +223,7 @@ ChildWindows judge_children(const BandWindows& windows, int depth, const ChildSu
   }
   const std::uint32_t every = (std::uint32_t(1) << windows.lanes()) - 1;
   const std::uint32_t f = bits_of<W>(fault) & every, r = bits_of<W>(reject) & every, u = bits_of<W>(unsure) & every;
-  return {f, r & ~f, every & ~u & ~f & ~r};
+  return {f, r & ~f, d.sure_judged ? every & ~u & ~f & ~r : 0};
 }
 
 }  // namespace table_kernels

@@ -84,6 +84,17 @@ BandWindows::BandWindows(const BandPlan& plan)
     }
     for (int b = 0; b < B; ++b) open_low[b] += low[k][b], open_high[b] += high[k][b];
   }
+  // Where every assignment's sums lie in every band's safe range (the root
+  // with every digit open), no child anywhere may fault.
+  bool never_faults = F > 0;
+  for (int b = 0; b < B && F > 0; ++b) {
+    const double root = root_.band[b][0];
+    never_faults &= root + low[0][b] >= depth_[0].safe_low[b] && root + high[0][b] <= depth_[0].safe_high[b];
+  }
+  for (int k = 0; k < F; ++k) {
+    depth_[k].faults_judged = !never_faults;
+    depth_[k].sure_judged = k + 1 == F;
+  }
 }
 
 }  // namespace search

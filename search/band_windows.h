@@ -25,7 +25,7 @@ inline constexpr int window_lanes = 8;
 struct ChildWindows {
   std::uint32_t may_fault = 0;  // some band's test may fault below the child
   std::uint32_t rejected = 0;   // no fault, and some band (or pair) rejects every assignment below
-  std::uint32_t accepted = 0;   // no fault, and every band accepts every assignment below
+  std::uint32_t accepted = 0;   // no fault, and every band accepts every assignment below (judged at the leaves only)
 };
 
 // The sums of the K children of a node, lane by lane: every band's
@@ -49,6 +49,8 @@ struct WindowDepth {
   double safe_low[max_bands], safe_high[max_bands];
   double pair_low[max_band_pairs], pair_high[max_band_pairs];
   bool pairs_judged = false;  // not at the leaves: there the bands' windows say all
+  bool faults_judged = true;  // not where no sum of the hall can fault
+  bool sure_judged = false;   // at the leaves only: the walk asks no more of a subtree
 };
 
 class BandWindows {
