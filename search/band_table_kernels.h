@@ -66,17 +66,16 @@ __attribute__((always_inline)) inline void contract_run(int children, int group,
                                                          const double* power, double*& child) {
   using V = typename Vectors<W>::d;
   const int g = G > 0 ? G : group;
-  constexpr int track_powers = table_powers * W;
   if constexpr (T > 0) {
     for (int c = 0; c < children; ++c) {
       V sum[T];
       for (int t = 0; t < T; ++t)
-        sum[t] = load<V>(power + t * track_powers + power_offset[0]) * splat<V>(parent[parent_offset[0] + t * W]);
+        sum[t] = load<V>(power + t * W + power_offset[0]) * splat<V>(parent[parent_offset[0] + t * W]);
       for (int j = 1; j < g; ++j) {
         const std::uint32_t p = parent_offset[j];
         const std::uint16_t w = power_offset[j];
         for (int t = 0; t < T; ++t)
-          sum[t] = Fma::fma(load<V>(power + t * track_powers + w), splat<V>(parent[p + t * W]), sum[t]);
+          sum[t] = Fma::fma(load<V>(power + t * W + w), splat<V>(parent[p + t * W]), sum[t]);
       }
       for (int t = 0; t < T; ++t) store(child + t * W, sum[t]);
       child += T * W;
@@ -87,7 +86,7 @@ __attribute__((always_inline)) inline void contract_run(int children, int group,
     for (int c = 0; c < children; ++c) {
       for (int t = 0; t < tracks; ++t) {
         const double* p = parent + t * W;
-        const double* w = power + t * track_powers;
+        const double* w = power + t * W;
         V sum = load<V>(w + power_offset[0]) * splat<V>(p[parent_offset[0]]);
         for (int j = 1; j < g; ++j) sum = Fma::fma(load<V>(w + power_offset[j]), splat<V>(p[parent_offset[j]]), sum);
         store(child + t * W, sum);
@@ -120,6 +119,10 @@ void contract_tracks(const TableStep& step, int tracks, const double* parent, co
 template <int W, class Fma>
 void contract(const TableStep& step, int tracks, const double* parent, int lane, const double* power,
               double* child) {
+  // A target whose vectors hold a row of two tracks in four lanes.
+  if constexpr (W == 4 && requires { Fma::contract_pairs; }) {
+    if (tracks == 2) return Fma::contract_pairs(step, parent, lane, power, child);
+  }
   parent += lane;
   switch (tracks) {
     case 1: contract_tracks<W, Fma, 1>(step, tracks, parent, power, child); break;

@@ -193,7 +193,7 @@ int make_steps(TableSeat& ts, const std::vector<SeatArrival>& arrivals, int free
       ++step.runs.back().children;
       for (const auto& [parent, t] : members) {
         step.parent_offset.push_back(std::uint32_t(parent) * std::uint32_t(ts.track_count * lanes));
-        step.power_offset.push_back(std::uint16_t(t * lanes));
+        step.power_offset.push_back(std::uint16_t(t * ts.track_count * lanes));
       }
     }
     roundings += 2 * largest + 12;
@@ -257,7 +257,7 @@ void make_band_table_model(BandTableModel& model, const BandHall& hall, const Ba
         records &= is_factor(g);
         double p = 1;
         for (int n = 0; n < table_powers; ++n, p *= g) {
-          ts.power[std::size_t((t * table_powers + n) * W + lane)] = p;
+          ts.power[std::size_t((n * T + t) * W + lane)] = p;
           low[n] = lane == 0 ? p : std::min(low[n], p);
           high[n] = lane == 0 ? p : std::max(high[n], p);
         }

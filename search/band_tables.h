@@ -44,8 +44,8 @@ inline constexpr int table_powers = max_reflections + 1;
 struct TableStep {
   int parent_entries = 0, child_entries = 0;
   // Per member of every group, in child order: the parent entry's offset in
-  // the parent table (entry x tracks x lanes) and the power's offset in a
-  // track's powers (reflections x lanes).
+  // the parent table (entry x tracks x lanes) and the power's offset in the
+  // powers (reflections x tracks x lanes).
   std::vector<std::uint32_t> parent_offset;
   std::vector<std::uint16_t> power_offset;
   struct Run {
@@ -68,7 +68,7 @@ struct TableSeat {
   std::vector<TableStep> steps; // per depth 0..F-1
   // Depth 0, lane 0 of every entry and track: [entry][track][lane].
   std::vector<double> root;
-  // [track][reflections][lane]: g^t of each lane's material (lanes beyond
+  // [reflections][track][lane]: g^t of each lane's material (lanes beyond
   // the catalogue repeat material 0).
   std::vector<double> power;
   // A leaf's class sums of the literal energies lie in
