@@ -55,7 +55,7 @@ BandWindows::BandWindows(const BandPlan& plan)
   double pair_open_low[max_band_pairs] = {}, pair_open_high[max_band_pairs] = {};
   for (int k = F - 1; k >= 0; --k) {
     WindowDepth& d = depth_[k];
-    d.pairs_judged = k + 1 < F;
+    d.pairs_judged = k + 3 < F;
     for (int b = 0; b < B; ++b) {
       const Tolerance& w = plan.window[b];
       const double slack = literal_slack(plan, b, largest[b]);
