@@ -305,7 +305,7 @@ void make_band_table_model(BandTableModel& model, const BandHall& hall, const Ba
   // a partial sum, at most n times the largest magnitude.
   const int n = model.scored_count;
   model.clarity_margin = double(n + 3) * unit * (1 + 0x1p-10) * most_clarity + 1e-9;
-  model.usable = usable && !model.seats.empty();
+  model.usable = usable && !model.seats.empty() && model.worker_doubles * sizeof(double) <= most_worker_table_bytes;
 }
 
 std::vector<double> leaf_table(const BandTableModel& model, std::size_t seat, const BandPlan& plan,

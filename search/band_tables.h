@@ -98,9 +98,14 @@ struct BandTableModel {
   std::size_t worker_doubles = 0;
 };
 
+// A worker's tables take at most this much; a hall whose tables would take
+// more is scored leaf by leaf.
+inline constexpr std::size_t most_worker_table_bytes = std::size_t(64) << 20;
+
 // Call with the traps masked. `usable` is false where some assignment's
 // criteria may fault (an energy sum that overflows, a late energy or a
-// direct sound that can vanish), or the hall has nothing to score.
+// direct sound that can vanish), the hall has nothing to score, or its
+// tables would take more than most_worker_table_bytes a worker.
 void make_band_table_model(BandTableModel& model, const BandHall& hall, const BandPlan& plan);
 
 // The kernels (band_table_kernels.h, one per target and width of lanes): a
