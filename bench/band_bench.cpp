@@ -12,6 +12,9 @@
 // leaves and the time per accepted leaf, the peak resident memory of the
 // process (MiB) after the case.
 //
+//   RaygenOneThread/F, RaygenKernel/<kernel>/F  the raygen hall on one thread
+//               (every kernel this processor runs, for the second)
+//
 //   band_bench
 //   band_bench --benchmark_filter=Raygen/24
 #include <benchmark/benchmark.h>
@@ -30,6 +33,7 @@
 #include "hallfiles/paths.h"
 #include "program_runs/process.h"
 #include "search/bands.h"
+#include "search/targets.h"
 
 namespace {
 
@@ -78,11 +82,13 @@ double peak_resident_mib() {
   return double(usage.ru_maxrss) / 1024;  // KiB on Linux
 }
 
-void run(benchmark::State& state, const search::BandHall& hall, int free, int threads = 0) {
+void run(benchmark::State& state, const search::BandHall& hall, int free, int threads = 0,
+         const search::Target* target = nullptr) {
   double fastest = 1e30;
   std::size_t front = 0;
   search::SearchOptions options;
   options.threads = threads;
+  options.target = target;
   options.progress = false;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
@@ -145,9 +151,24 @@ void RaygenOneThread(benchmark::State& state) {
 }
 BENCHMARK(RaygenOneThread)->Arg(14)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+// RaygenKernel/<target>/F: one thread with each kernel this processor runs.
+void register_kernels() {
+  for (const search::Target* target : search::targets_here())
+    benchmark::RegisterBenchmark((std::string("RaygenKernel/") + target->name).c_str(),
+                                 [target](benchmark::State& state) {
+                                   const search::BandHall hall = raygen_bands(int(state.range(0)));
+                                   run(state, hall, free_count(hall), 1, target);
+                                 })
+        ->Arg(14)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  register_kernels();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   std::printf("%u hardware threads\n", std::thread::hardware_concurrency());

@@ -31,11 +31,11 @@ struct Vectors<8> {
   typedef float f __attribute__((vector_size(32)));
 };
 
-// a x b + c: two roundings here; one where a target has fused multiply-adds
-// (vector_fma.h). The bounds count two.
+// a x b + c, b a scalar taken in every lane: two roundings here; one where
+// a target has fused multiply-adds (vector_fma.h). The bounds count two.
 struct PlainFma {
   template <class V>
-  __attribute__((always_inline)) static inline V fma(V a, V b, V c) {
+  __attribute__((always_inline)) static inline V fma(V a, double b, V c) {
     return a * b + c;
   }
 };
@@ -49,11 +49,6 @@ __attribute__((always_inline)) inline V load(const double* p) {
 template <class V>
 __attribute__((always_inline)) inline void store(double* p, V v) {
   std::memcpy(p, &v, sizeof v);
-}
-
-template <class V>
-__attribute__((always_inline)) inline V splat(double x) {
-  return x - V{};  // exact for every x, and a broadcast
 }
 
 // The children of one run of groups of G members (G 0: the run's own size)
@@ -70,12 +65,12 @@ __attribute__((always_inline)) inline void contract_run(int children, int group,
     for (int c = 0; c < children; ++c) {
       V sum[T];
       for (int t = 0; t < T; ++t)
-        sum[t] = load<V>(power + t * W + power_offset[0]) * splat<V>(parent[parent_offset[0] + t * W]);
+        sum[t] = load<V>(power + t * W + power_offset[0]) * parent[parent_offset[0] + t * W];
       for (int j = 1; j < g; ++j) {
         const std::uint32_t p = parent_offset[j];
         const std::uint16_t w = power_offset[j];
         for (int t = 0; t < T; ++t)
-          sum[t] = Fma::fma(load<V>(power + t * W + w), splat<V>(parent[p + t * W]), sum[t]);
+          sum[t] = Fma::fma(load<V>(power + t * W + w), parent[p + t * W], sum[t]);
       }
       for (int t = 0; t < T; ++t) store(child + t * W, sum[t]);
       child += T * W;
@@ -87,8 +82,8 @@ __attribute__((always_inline)) inline void contract_run(int children, int group,
       for (int t = 0; t < tracks; ++t) {
         const double* p = parent + t * W;
         const double* w = power + t * W;
-        V sum = load<V>(w + power_offset[0]) * splat<V>(p[parent_offset[0]]);
-        for (int j = 1; j < g; ++j) sum = Fma::fma(load<V>(w + power_offset[j]), splat<V>(p[parent_offset[j]]), sum);
+        V sum = load<V>(w + power_offset[0]) * p[parent_offset[0]];
+        for (int j = 1; j < g; ++j) sum = Fma::fma(load<V>(w + power_offset[j]), p[parent_offset[j]], sum);
         store(child + t * W, sum);
       }
       child += tracks * W;
@@ -119,10 +114,6 @@ void contract_tracks(const TableStep& step, int tracks, const double* parent, co
 template <int W, class Fma>
 void contract(const TableStep& step, int tracks, const double* parent, int lane, const double* power,
               double* child) {
-  // A target whose vectors hold a row of two tracks in four lanes.
-  if constexpr (W == 4 && requires { Fma::contract_pairs; }) {
-    if (tracks == 2) return Fma::contract_pairs(step, parent, lane, power, child);
-  }
   parent += lane;
   switch (tracks) {
     case 1: contract_tracks<W, Fma, 1>(step, tracks, parent, power, child); break;
@@ -211,7 +202,7 @@ ChildWindows judge_children(const BandWindows& windows, int depth, const ChildSu
   const WindowDepth& d = windows.depth(depth);
   M fault = {}, reject = {}, unsure = {};
   for (int b = 0; b < windows.bands(); ++b) {
-    const V child = load<V>(d.term[b]) + splat<V>(node.band[b][lane]);
+    const V child = load<V>(d.term[b]) + node.band[b][lane];
     store(sums.band[b], child);
     reject |= ~((child >= d.open_low[b]) & (child <= d.open_high[b]));
     if (d.faults_judged) fault |= ~((child >= d.safe_low[b]) & (child <= d.safe_high[b]));
@@ -219,7 +210,7 @@ ChildWindows judge_children(const BandWindows& windows, int depth, const ChildSu
   }
   if (d.pairs_judged) {
     for (int p = 0; p < windows.pairs(); ++p) {
-      const V child = load<V>(d.pair_term[p]) + splat<V>(node.pair[p][lane]);
+      const V child = load<V>(d.pair_term[p]) + node.pair[p][lane];
       store(sums.pair[p], child);
       reject |= ~((child >= d.pair_low[p]) & (child <= d.pair_high[p]));
     }
