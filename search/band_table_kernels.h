@@ -127,19 +127,21 @@ void contract(const TableStep& step, int tracks, const double* parent, int lane,
 // A leaf's ends of one seat in every lane, from its four segment sums per
 // track (band_tables.h): the definitions' quotients added as one fraction
 // and the ratios multiplied as one, each with one division.
-template <int W>
-void seat_leaf_ends(const TableSeat& seat, const double* leaf, SeatLeafEnds& out) {
+template <int W, int T, SegmentShape Shape>
+__attribute__((always_inline)) inline void seat_leaf_ends_of(const TableSeat& seat, const double* leaf, int tracks,
+                                                             typename Vectors<W>::d& definition,
+                                                             typename Vectors<W>::d& ratio) {
   using V = typename Vectors<W>::d;
-  const int T = seat.track_count;
+  const int t_count = T > 0 ? T : tracks;
   const double up = 1 + seat.slack, down = 1 - seat.slack, tiny = seat.tiny;
   const V zero = {};
   V early_sum = zero, total_product = zero + 1.0;  // sum of early / total, as a fraction
   V before_product = zero + 1.0, after_product = zero + 1.0;
-  for (int t = 0; t < T; ++t) {
-    const V s0 = load<V>(leaf + (0 * T + t) * W), s1 = load<V>(leaf + (1 * T + t) * W);
-    const V s2 = load<V>(leaf + (2 * T + t) * W), s3 = load<V>(leaf + (3 * T + t) * W);
+  for (int t = 0; t < t_count; ++t) {
+    const V s0 = load<V>(leaf + (0 * t_count + t) * W), s1 = load<V>(leaf + (1 * t_count + t) * W);
+    const V s2 = load<V>(leaf + (2 * t_count + t) * W), s3 = load<V>(leaf + (3 * t_count + t) * W);
     V early, late, before, after;  // the definition's sums; the ratio's numerator and denominator
-    if (seat.shape == SegmentShape::definition_first) {
+    if constexpr (Shape == SegmentShape::definition_first) {
       early = s0, late = s1 + s2 + s3, before = s0 + s1 + s2, after = s2 + s3;
     } else {
       early = s0 + s1 + s2, late = s3, before = s0 + s1, after = s1 + s2 + s3;
@@ -155,8 +157,33 @@ void seat_leaf_ends(const TableSeat& seat, const double* leaf, SeatLeafEnds& out
     before_product *= before_low;
     after_product *= after * up + tiny;
   }
-  const V definition = early_sum / total_product * seat.definition_factor;
-  const V ratio = before_product / after_product * seat.ratio_factor;
+  definition = early_sum / total_product * seat.definition_factor;
+  ratio = before_product / after_product * seat.ratio_factor;
+}
+
+template <int W>
+__attribute__((always_inline)) inline void seat_leaf_vectors(const TableSeat& seat, const double* leaf,
+                                                             typename Vectors<W>::d& definition,
+                                                             typename Vectors<W>::d& ratio) {
+  const int T = seat.track_count;
+  constexpr SegmentShape first = SegmentShape::definition_first, other = SegmentShape::clarity_first;
+  if (seat.shape == first) {
+    if (T == 2) return seat_leaf_ends_of<W, 2, first>(seat, leaf, T, definition, ratio);
+    if (T == 1) return seat_leaf_ends_of<W, 1, first>(seat, leaf, T, definition, ratio);
+    return seat_leaf_ends_of<W, 0, first>(seat, leaf, T, definition, ratio);
+  }
+  if (T == 2) return seat_leaf_ends_of<W, 2, other>(seat, leaf, T, definition, ratio);
+  if (T == 1) return seat_leaf_ends_of<W, 1, other>(seat, leaf, T, definition, ratio);
+  return seat_leaf_ends_of<W, 0, other>(seat, leaf, T, definition, ratio);
+}
+
+// A leaf's ends of one seat in every lane, from its four segment sums per
+// track (band_tables.h): the definitions' quotients added as one fraction
+// and the ratios multiplied as one, each with one division.
+template <int W>
+void seat_leaf_ends(const TableSeat& seat, const double* leaf, SeatLeafEnds& out) {
+  typename Vectors<W>::d definition, ratio;
+  seat_leaf_vectors<W>(seat, leaf, definition, ratio);
   std::memcpy(out.definition_high, &definition, sizeof definition);
   std::memcpy(out.ratio_product_low, &ratio, sizeof ratio);
 }
@@ -168,13 +195,9 @@ template <int W>
 std::uint32_t judge_leaf_seat(const TableSeat& seat, const double* leaf, const KnownPairs& known,
                               double* lowest_definition, double* highest_product) {
   using V = typename Vectors<W>::d;
-  SeatLeafEnds ends;
-  seat_leaf_ends<W>(seat, leaf, ends);
-  V definition, lowest;
-  V product, highest;
-  std::memcpy(&definition, ends.definition_high, sizeof definition);
+  V definition, lowest, product, highest;
+  seat_leaf_vectors<W>(seat, leaf, definition, product);
   std::memcpy(&lowest, lowest_definition, sizeof lowest);
-  std::memcpy(&product, ends.ratio_product_low, sizeof product);
   std::memcpy(&highest, highest_product, sizeof highest);
   lowest = definition < lowest ? definition : lowest;
   highest = product > highest ? product : highest;
