@@ -64,13 +64,13 @@ __attribute__((always_inline)) inline void contract_run(int children, int group,
   if constexpr (T > 0) {
     for (int c = 0; c < children; ++c) {
       V sum[T];
-      for (int t = 0; t < T; ++t)
-        sum[t] = load<V>(power + t * W + power_offset[0]) * parent[parent_offset[0] + t * W];
+      const double* row = parent + parent_offset[0];
+      const double* powers = power + power_offset[0];
+      for (int t = 0; t < T; ++t) sum[t] = load<V>(powers + t * W) * row[t * W];
       for (int j = 1; j < g; ++j) {
-        const std::uint32_t p = parent_offset[j];
-        const std::uint16_t w = power_offset[j];
-        for (int t = 0; t < T; ++t)
-          sum[t] = Fma::fma(load<V>(power + t * W + w), parent[p + t * W], sum[t]);
+        row = parent + parent_offset[j];
+        powers = power + power_offset[j];
+        for (int t = 0; t < T; ++t) sum[t] = Fma::fma(load<V>(powers + t * W), row[t * W], sum[t]);
       }
       for (int t = 0; t < T; ++t) store(child + t * W, sum[t]);
       child += T * W;
