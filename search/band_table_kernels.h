@@ -223,24 +223,27 @@ ChildWindows judge_children(const BandWindows& windows, int depth, const ChildSu
   using V = typename Vectors<W>::d;
   using M = decltype(V{} < V{});
   const WindowDepth& d = windows.depth(depth);
+  // Read once: the stores of the children's sums may not alias them.
+  const int bands = windows.bands(), pairs = d.pairs_judged ? windows.pairs() : 0;
+  const bool faults = d.faults_judged, sure = d.sure_judged;
+  double* __restrict out = &sums.band[0][0];
   M fault = {}, reject = {}, unsure = {};
-  for (int b = 0; b < windows.bands(); ++b) {
+  for (int b = 0; b < bands; ++b) {
     const V child = load<V>(d.term[b]) + node.band[b][lane];
-    store(sums.band[b], child);
+    store(out + b * window_lanes, child);
     reject |= ~((child >= d.open_low[b]) & (child <= d.open_high[b]));
-    if (d.faults_judged) fault |= ~((child >= d.safe_low[b]) & (child <= d.safe_high[b]));
-    if (d.sure_judged) unsure |= ~((child >= d.sure_low[b]) & (child <= d.sure_high[b]));
+    if (faults) fault |= ~((child >= d.safe_low[b]) & (child <= d.safe_high[b]));
+    if (sure) unsure |= ~((child >= d.sure_low[b]) & (child <= d.sure_high[b]));
   }
-  if (d.pairs_judged) {
-    for (int p = 0; p < windows.pairs(); ++p) {
-      const V child = load<V>(d.pair_term[p]) + node.pair[p][lane];
-      store(sums.pair[p], child);
-      reject |= ~((child >= d.pair_low[p]) & (child <= d.pair_high[p]));
-    }
+  double* __restrict pair_out = &sums.pair[0][0];
+  for (int p = 0; p < pairs; ++p) {
+    const V child = load<V>(d.pair_term[p]) + node.pair[p][lane];
+    store(pair_out + p * window_lanes, child);
+    reject |= ~((child >= d.pair_low[p]) & (child <= d.pair_high[p]));
   }
   const std::uint32_t every = (std::uint32_t(1) << windows.lanes()) - 1;
   const std::uint32_t f = bits_of<W>(fault) & every, r = bits_of<W>(reject) & every, u = bits_of<W>(unsure) & every;
-  return {f, r & ~f, d.sure_judged ? every & ~u & ~f & ~r : 0};
+  return {f, r & ~f, sure ? every & ~u & ~f & ~r : 0};
 }
 
 }  // namespace table_kernels
