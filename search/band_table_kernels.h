@@ -24,11 +24,13 @@ template <>
 struct Vectors<4> {
   typedef double d __attribute__((vector_size(32)));
   typedef float f __attribute__((vector_size(16)));
+  typedef std::int32_t i __attribute__((vector_size(16)));
 };
 template <>
 struct Vectors<8> {
   typedef double d __attribute__((vector_size(64)));
   typedef float f __attribute__((vector_size(32)));
+  typedef std::int32_t i __attribute__((vector_size(32)));
 };
 
 // a x b + c, b a scalar taken in every lane: two roundings here; one where
@@ -188,6 +190,14 @@ void seat_leaf_ends(const TableSeat& seat, const double* leaf, SeatLeafEnds& out
   std::memcpy(out.ratio_product_low, &ratio, sizeof ratio);
 }
 
+// The bits of the lanes of a mask that are set.
+template <int W, class M>
+__attribute__((always_inline)) inline std::uint32_t bits_of(M mask) {
+  std::uint32_t bits = 0;
+  for (int l = 0; l < W; ++l) bits |= std::uint32_t(mask[l] & 1) << l;
+  return bits;
+}
+
 // One seat's ends worked into a leaf group's worst values so far (the
 // lowest definition's and the highest ratio product's ends, per lane);
 // returns the lanes that a known pair now beats.
@@ -203,18 +213,16 @@ std::uint32_t judge_leaf_seat(const TableSeat& seat, const double* leaf, const K
   highest = product > highest ? product : highest;
   std::memcpy(lowest_definition, &lowest, sizeof lowest);
   std::memcpy(highest_product, &highest, sizeof highest);
-  std::uint32_t beaten = 0;
-  for (int l = 0; l < W; ++l)
-    beaten |= std::uint32_t(highest[l] > known.ratio_threshold(KnownPairs::bucket_above_fast(lowest[l]))) << l;
-  return beaten;
-}
-
-// The bits of the lanes of a mask that are set.
-template <int W, class M>
-__attribute__((always_inline)) inline std::uint32_t bits_of(M mask) {
-  std::uint32_t bits = 0;
-  for (int l = 0; l < W; ++l) bits |= std::uint32_t(mask[l] & 1) << l;
-  return bits;
+  // Each lane's bucket (KnownPairs::bucket_above_fast), its threshold, and
+  // the lanes whose product lies above it.
+  using I = typename Vectors<W>::i;
+  const V top = V{} + double(KnownPairs::buckets);
+  V scaled = lowest * (KnownPairs::buckets / 100.0 * (1 + 0x1p-30));
+  scaled = scaled < top ? scaled : top;
+  const I bucket = __builtin_convertvector(scaled, I);
+  V threshold;
+  for (int l = 0; l < W; ++l) threshold[l] = known.ratio_threshold(int(bucket[l]));
+  return bits_of<W>(highest > threshold);
 }
 
 template <int W>
