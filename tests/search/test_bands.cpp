@@ -262,14 +262,18 @@ const BandCase& band_case(const std::string& name) {
 
 // Whether the tables' sums hold the literal sums of the attenuated energies
 // within the slack they count, and a leaf's ends hold its seats' literal
-// means, at `paths` random leaves; the count of those that do not.
-int table_misses(const BandHall& hall, const search::BandTableModel& model, const search::BandPlan& plan,
+// means, at `paths` random leaves: how many were checked, and missed.
+struct TableChecks {
+  int sums = 0, ends = 0, misses = 0;
+};
+TableChecks table_misses(const BandHall& hall, const search::BandTableModel& model, const search::BandPlan& plan,
                  const search::Target& target, int paths, std::mt19937& random) {
   const auto work = std::make_unique<search::ArrivalReals>();
   const int W = model.lanes;
   const search::ContractKernel contract = W == 8 ? target.tables.contract8 : target.tables.contract4;
   const search::LeafEndsKernel leaf_ends = W == 8 ? target.tables.leaf_ends8 : target.tables.leaf_ends4;
-  int misses = 0;
+  TableChecks checks;
+  int& misses = checks.misses;
   for (int path = 0; path < paths; ++path) {
     search::Digits digits{};
     for (int j = 0; j < plan.free_count; ++j) digits[std::size_t(j)] = std::uint8_t(random() % std::uint32_t(hall.material_count));
@@ -293,7 +297,9 @@ int table_misses(const BandHall& hall, const search::BandTableModel& model, cons
           for (int i = ends[e] + 1; i <= ends[e + 1]; ++i) literal += (*work)(i);
           const double sum = leaf[std::size_t((e * T + t) * W)];
           const double room = (ts.slack + literal_slack) * sum + ts.tiny * (1 + literal_slack);
-          if (std::isfinite(literal) && !(std::fabs(double(literal) - sum) <= room)) ++misses;
+          if (!std::isfinite(literal)) continue;
+          ++checks.sums;
+          if (!(std::fabs(double(literal) - sum) <= room)) ++misses;
         }
         ++t;
       }
@@ -303,12 +309,13 @@ int table_misses(const BandHall& hall, const search::BandTableModel& model, cons
       if (std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW)) continue;  // criteria that fault bound nothing
       search::SeatLeafEnds bounds;
       leaf_ends(ts, leaf.data(), bounds);
+      ++checks.ends;
       if (!(definition <= bounds.definition_high[0])) ++misses;
       const double product = bounds.ratio_product_low[0];
       if (product > 0 && !(10.0 / T * std::log10(product) - model.clarity_margin <= double(clarity))) ++misses;
     }
   }
-  return misses;
+  return checks;
 }
 
 // Halls where the sums are hardest to hold: materials of nearly equal
@@ -352,7 +359,10 @@ TEST(BandTables, HoldTheLiteralSumsWithinTheirSlack) {
     for (const search::Target* target : search::targets_here()) {
       SCOPED_TRACE(target->name);
       std::mt19937 random(11);
-      EXPECT_EQ(table_misses(hall, model, plan, *target, 40, random), 0);
+      const TableChecks checks = table_misses(hall, model, plan, *target, 40, random);
+      EXPECT_EQ(checks.misses, 0);
+      EXPECT_GT(checks.sums, 100);
+      EXPECT_GT(checks.ends, 10);
     }
   }
 }
@@ -370,7 +380,7 @@ TEST(BandTables, AWrongFactorIsFound) {
   const search::TableSeat& seat = model.seats[0];
   model.seats[0].power[std::size_t((1 * seat.track_count + 0) * model.lanes + 1)] *= 1 + 1e-5;  // one reflection, track 0, material 1
   std::mt19937 random(11);
-  EXPECT_GT(table_misses(hall, model, plan, search::portable_target(), 40, random), 0);
+  EXPECT_GT(table_misses(hall, model, plan, search::portable_target(), 40, random).misses, 0);
 }
 
 // The bounds pass over subtrees where no criteria can fault, and are not
