@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cfenv>
 #include <cmath>
-#include <bit>
 #include <limits>
 
 #include "acoustics/criteria.h"
