@@ -5,6 +5,7 @@
 #include <cfenv>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "acoustics/criteria.h"
 
@@ -68,17 +69,31 @@ void BandWalker::open(int digit) {
   if (bounds_) bounds_->pop();
 }
 
-// A chunk all of whose assignments come after the known fault is let go:
-// its first, every open digit K - 1, is not met before it.
-void BandWalker::walk(std::uint32_t chunk, const BandFault& known) {
-  const auto K = std::uint32_t(plan_.material_count);
+namespace {
+
+// The chunk's first assignment: its digits, every open digit K - 1.
+Digits first_of_chunk(const BandPlan& plan, int levels, std::uint32_t chunk) {
+  const auto K = std::uint32_t(plan.material_count);
   Digits first{};
-  for (int j = 0; j < plan_.free_count; ++j) first[std::size_t(j)] = std::uint8_t(K - 1);
-  for (int t = chunk_levels_ - 1; t >= 0; --t) {
-    first[std::size_t(plan_.order[t])] = std::uint8_t(chunk % K);
+  for (int j = 0; j < plan.free_count; ++j) first[std::size_t(j)] = std::uint8_t(K - 1);
+  for (int t = levels - 1; t >= 0; --t) {
+    first[std::size_t(plan.order[t])] = std::uint8_t(chunk % K);
     chunk /= K;
   }
-  if (known.found && !visited_before(first, known.digits)) return;
+  return first;
+}
+
+}  // namespace
+
+// A chunk all of whose assignments come after the known fault is let go:
+// its first is not met before it.
+bool BandWalker::lets_go(std::uint32_t chunk, const BandFault& known) const {
+  return known.found && !visited_before(first_of_chunk(plan_, chunk_levels_, chunk), known.digits);
+}
+
+void BandWalker::walk(std::uint32_t chunk, const BandFault& known) {
+  if (lets_go(chunk, known)) return;
+  const Digits first = first_of_chunk(plan_, chunk_levels_, chunk);
   for (int t = chunk_levels_ - 1; t >= 0; --t) fix(plan_.order[t], first[std::size_t(plan_.order[t])]);
   descend(chunk_levels_, Bound::unknown);
   for (int t = 0; t < chunk_levels_; ++t) open(plan_.order[t]);
@@ -87,6 +102,11 @@ void BandWalker::walk(std::uint32_t chunk, const BandFault& known) {
 void BandWalker::finish() {
   sink_.take(front_);
   front_.clear();
+}
+
+BandFound BandWalker::end_chunk() {
+  finish();
+  return std::exchange(found_, {});
 }
 
 void BandWalker::descend(int level, Bound bound) {

@@ -47,6 +47,11 @@ class BandWalker final : public ChunkWalker<BandFault> {
   const BandFault& first_fault() const override { return found_.fault; }
   void finish() override;  // hands over the front
   const BandFound& found() const { return found_; }
+  // Whether walk() lets the chunk go: all of it comes after `known`.
+  bool lets_go(std::uint32_t chunk, const BandFault& known) const;
+  // After a chunk's walk: hands over its front and gives what it found,
+  // which then starts again from nothing.
+  BandFound end_chunk();
 
  private:
   // What the bounds say of a subtree: not yet asked, beaten, or not.
