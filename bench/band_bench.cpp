@@ -12,12 +12,16 @@
 //
 //   band_bench
 //   band_bench --benchmark_filter=Raygen/24
+//   band_bench --study F DIR    writes the Raygen/F hall's seats (DIR/sonwi)
+//                               and its brief (DIR/brief.toml), for whole
+//                               runs of treatplan and treatplan-mpi
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <memory>
 #include <thread>
 
@@ -26,6 +30,7 @@
 #include "hallfiles/paths.h"
 #include "program_runs/process.h"
 #include "search/bands.h"
+#include "treatplan/report.h"
 
 namespace {
 
@@ -46,13 +51,16 @@ const std::vector<std::vector<float>> six_materials = {
 
 // The setup's times set to the absorption of the assignment whose digit j
 // is pattern[j % size].
-search::BandHall aimed(const LoadedHall& loaded, BandSetup setup, const std::vector<int>& pattern) {
+BandSetup aimed_setup(const LoadedHall& loaded, BandSetup setup, const std::vector<int>& pattern) {
   search::BandHall hall = treatplan_test::band_hall_of(loaded, setup);
   search::Digits aim{};
   for (std::size_t j = 0; j < aim.size(); ++j) aim[j] = std::uint8_t(pattern[j % pattern.size()]);
   for (std::size_t b = 0; b < setup.positions.size(); ++b)
     setup.time[b] = treatplan_test::time_for(hall, search::band_absorption(hall, aim, int(b)));
-  return treatplan_test::band_hall_of(loaded, setup);
+  return setup;
+}
+search::BandHall aimed(const LoadedHall& loaded, const BandSetup& setup, const std::vector<int>& pattern) {
+  return treatplan_test::band_hall_of(loaded, aimed_setup(loaded, setup, pattern));
 }
 
 // The example hall's seats, from the example's own chain.
@@ -116,20 +124,47 @@ void Example(benchmark::State& state) {
 }
 BENCHMARK(Example)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+const std::vector<std::vector<float>> four_materials(six_materials.begin(), six_materials.begin() + 4);
+
+BandSetup raygen_setup(int free) {
+  const BandSetup setup{six_bands, mid_scored, std::vector<float>(6, 1.0f), std::vector<float>(6, 0.05f),
+                        four_materials};
+  return aimed_setup(raygen_hall(free), setup, {0, 1, 2, 3, 1, 0, 3});
+}
+
 void Raygen(benchmark::State& state) {
   const int free = int(state.range(0));
-  const LoadedHall& loaded = raygen_hall(free);
-  const std::vector<std::vector<float>> four(six_materials.begin(), six_materials.begin() + 4);
-  const BandSetup setup{six_bands, mid_scored, std::vector<float>(6, 1.0f), std::vector<float>(6, 0.05f), four};
-  const search::BandHall hall = aimed(loaded, setup, {0, 1, 2, 3, 1, 0, 3});
+  const search::BandHall hall = treatplan_test::band_hall_of(raygen_hall(free), raygen_setup(free));
   run(state, hall, free_count(hall));
 }
+
+// The Raygen/F hall as files: its seats, and a brief of its bands, times,
+// tolerance and catalogue.
+void write_study(int free, const std::filesystem::path& folder) {
+  treatplan_test::write_seats(folder / "sonwi", raygen::sized(2024, free, 0, 1000, 10, 0.5), 4);
+  const BandSetup setup = raygen_setup(free);
+  const auto list = [](const std::vector<float>& values) {
+    std::string text;
+    for (std::size_t i = 0; i < values.size(); ++i) text += (i ? ", " : "") + treatplan::real_text(values[i]);
+    return "[" + text + "]";
+  };
+  std::string brief = "bands = [125, 250, 500, 1000, 2000, 4000]\nscore_bands = [500, 1000]\n[target]\ntime = " +
+                      list(setup.time) + "\ntolerance = 0.05\n";
+  for (std::size_t m = 0; m < setup.alpha.size(); ++m)
+    brief += "[[material]]\nname = \"m" + std::to_string(m + 1) + "\"\nalpha = " + list(setup.alpha[m]) + "\n";
+  hall_test::write_file(folder / "brief.toml", brief);
+}
+
 BENCHMARK(Raygen)->Arg(12)->Arg(16)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(Raygen)->Arg(22)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--study") {
+    write_study(std::stoi(argv[2]), argv[3]);
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   std::printf("%u hardware threads\n", std::thread::hardware_concurrency());

@@ -78,7 +78,9 @@ std::string bits_of(float value) {
   return text;
 }
 
+// No free digit at all is "-".
 std::string digits_text(const Digits& digits, int count) {
+  if (count == 0) return "-";
   std::string text;
   for (int j = 0; j < count; ++j) text += char('0' + digits[std::size_t(j)]);
   return text;
@@ -124,6 +126,10 @@ class Words {
   Digits digits(int count) {
     const std::string_view word = next();
     Digits d{};
+    if (count == 0) {
+      if (word != "-") ok_ = false;
+      return d;
+    }
     if (int(word.size()) != count) ok_ = false;
     for (std::size_t j = 0; j < word.size() && j < d.size(); ++j) {
       if (word[j] < '0' || word[j] >= '0' + max_materials) ok_ = false;

@@ -54,11 +54,7 @@ std::string catalogue(const std::vector<std::pair<std::string, std::string>>& ma
 
 // A study: seats in sonwi/, brief.toml, an earlier plan.csv in out/.
 struct Study {
-  const char* name;
-  raygen::Params params;
-  int seats;
-  int odd_seat = 0;
-  double odd_offset_db = 0;
+  treatplan_test::SeatsCase hall;
   // The brief for the band times `times` ("" for a draft).
   std::string (*brief)(const std::string& times);
   bool aimed = false;  // the times those of the assignment of all digits 0
@@ -89,9 +85,9 @@ raygen::Params tied_hall() {
 }
 
 const Study studies[] = {
-    {"many shards", raygen::sized(7, 10, 0, 60, 5, 0.5), 3, 0, 0, plain_brief},
-    {"ties", tied_hall(), 3, 0, 0, ties_brief, true},
-    {"a fault in one band", raygen::sized(5, 6, 0, 40, 10, 0.5), 2, 2, -390, fault_brief, true},
+    {{"many shards", raygen::sized(7, 10, 0, 60, 5, 0.5), 3}, plain_brief},
+    {{"ties", tied_hall(), 3}, ties_brief, true},
+    {{"a fault in one band", raygen::sized(5, 6, 0, 40, 10, 0.5), 2, 2, -390}, fault_brief, true},
 };
 
 // The band times of the assignment of all digits 0, for the study's seats.
@@ -99,7 +95,7 @@ std::string aimed_times(const fs::path& folder, const Study& study) {
   const fs::path here = fs::current_path();
   fs::current_path(folder);
   std::vector<treatplan::SeatFile> files;
-  for (int s = 1; s <= study.seats; ++s)
+  for (int s = 1; s <= study.hall.seats; ++s)
     files.push_back({"c:\\sonwi\\sonw1" + std::to_string(s) + ".txt", rio::PathKind::system});
   const auto loaded = treatplan_test::load_hall(files);
   fs::current_path(here);
@@ -112,7 +108,7 @@ std::string aimed_times(const fs::path& folder, const Study& study) {
 }
 
 void write_study(const fs::path& folder, const Study& study) {
-  treatplan_test::write_seats(folder / "sonwi", study.params, study.seats, study.odd_seat, study.odd_offset_db);
+  treatplan_test::write_case(folder / "sonwi", study.hall);
   write_file(folder / "brief.toml", study.brief(study.aimed ? aimed_times(folder, study) : ""));
   fs::create_directories(folder / "out");
   write_file(folder / "out" / "plan.csv", earlier_plan);
@@ -144,7 +140,7 @@ TEST(Ranks, OneToThreeGiveThePlanOfOneProcessByteForByte) {
   };
   const Case cases[] = {{studies[0], {0, 1, 2, 3}}, {studies[1], {2, 3}}, {studies[2], {3}}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.study.name);
+    SCOPED_TRACE(c.study.hall.name);
     ScratchFolder alone;
     write_study(alone.path(), c.study);
     const Ended one = ended(alone.path(), hall_test::run_program(TREATPLAN_PROGRAM, alone.path(), {run_arguments}));
