@@ -8,7 +8,9 @@
 //
 // The targets ask for the absorption of one assignment of the catalogue in
 // every band, so that something is accepted. Counters: the assignments K^F,
-// the seconds of the fastest run, the size of the front.
+// the seconds of the fastest run, the size of the front, the accepted
+// leaves and the time per accepted leaf, the peak resident memory of the
+// process (MiB) after the case.
 //
 //   band_bench
 //   band_bench --benchmark_filter=Raygen/24
@@ -24,6 +26,8 @@
 #include <string>
 #include <memory>
 #include <thread>
+
+#include <sys/resource.h>
 
 #include "hall_cases/band_case.h"
 #include "hall_cases/seat_case.h"
@@ -89,22 +93,38 @@ const LoadedHall& raygen_hall(int free) {
   return *slot;
 }
 
-void run(benchmark::State& state, const search::BandHall& hall, int free) {
+// The peak resident memory of the process so far, in MiB.
+double peak_resident_mib() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_maxrss) / 1024;  // KiB on Linux
+}
+
+void run(benchmark::State& state, const search::BandHall& hall, int free, int threads = 0) {
   double fastest = 1e30;
   std::size_t front = 0;
+  search::SearchOptions options;
+  options.threads = threads;
+  options.progress = false;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     search::BandCounts counts;
-    const search::BandResult result = search::band_search(hall, {}, &counts);
+    const search::BandResult result = search::band_search(hall, options, &counts);
     state.counters["nodes"] = double(counts.nodes);
     state.counters["outside"] = double(counts.outside);
     state.counters["beaten"] = double(counts.beaten);
     state.counters["scored"] = double(counts.scored);
     state.counters["usable"] = counts.bounds_usable;
-    fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    fastest = std::min(fastest, seconds);
     front = result.front.size();
+    // Accepted leaves: those passed over by the known pairs and those scored.
+    const double accepted = double(counts.beaten + counts.scored);
+    state.counters["accepted"] = accepted;
+    state.counters["ns_per_accepted"] = accepted > 0 ? seconds * 1e9 / accepted : 0;
     benchmark::DoNotOptimize(result);
   }
+  state.counters["peak_MiB"] = peak_resident_mib();
   state.counters["seconds"] = fastest;
   state.counters["front"] = double(front);
   state.counters["assignments"] = std::pow(double(hall.material_count), double(free));
@@ -132,9 +152,11 @@ BandSetup raygen_setup(int free) {
   return aimed_setup(raygen_hall(free), setup, {0, 1, 2, 3, 1, 0, 3});
 }
 
+// The raygen hall of `free` free surfaces with 4 materials, tolerance 0.05.
+search::BandHall raygen_bands(int free) { return treatplan_test::band_hall_of(raygen_hall(free), raygen_setup(free)); }
+
 void Raygen(benchmark::State& state) {
-  const int free = int(state.range(0));
-  const search::BandHall hall = treatplan_test::band_hall_of(raygen_hall(free), raygen_setup(free));
+  const search::BandHall hall = raygen_bands(int(state.range(0)));
   run(state, hall, free_count(hall));
 }
 
@@ -157,6 +179,14 @@ void write_study(int free, const std::filesystem::path& folder) {
 
 BENCHMARK(Raygen)->Arg(12)->Arg(16)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(Raygen)->Arg(22)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The same halls on one thread: the time (and, under callgrind, the
+// instructions) per accepted leaf.
+void RaygenOneThread(benchmark::State& state) {
+  const search::BandHall hall = raygen_bands(int(state.range(0)));
+  run(state, hall, free_count(hall), 1);
+}
+BENCHMARK(RaygenOneThread)->Arg(14)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

@@ -6,7 +6,11 @@
 #include "acoustics/visit.h"
 #include "record_io/float_faults.h"
 #include "search/band_plan.h"
+#include "search/band_tables.h"
 #include "search/band_walk.h"
+#include "search/band_windows.h"
+#include "search/known_pairs.h"
+#include "search/targets.h"
 #include "search/bands.h"
 #include "search/result.h"
 #include "search/shards.h"
@@ -37,9 +41,10 @@ class ChunkFront final : public BandFrontSink {
 // One worker: each chunk it walks whole becomes a shard of the queue's.
 class ShardWalker final : public ChunkWalker<BandFault> {
  public:
-  ShardWalker(const BandHall& hall, const BandPlan& plan, const ShardLayout& layout, int capacity,
-              const BandPassOver& pass_over, ShardQueue& queue)
-      : front_(capacity), walker_(hall, plan, layout.levels, capacity, front_, pass_over), queue_(queue) {}
+  ShardWalker(const BandHall& hall, const BandPlan& plan, const BandWindows& windows, const TableKernels& kernels,
+              const ShardLayout& layout, int capacity, const BandPassOver& pass_over, ShardQueue& queue)
+      : front_(capacity), walker_(hall, plan, windows, kernels, layout.levels, capacity, front_, pass_over),
+        queue_(queue) {}
 
   void walk(std::uint32_t chunk, const BandFault& known) override {
     if (walker_.lets_go(chunk, known)) return;
@@ -71,13 +76,19 @@ BandResult band_search(const BandHall& hall, const SearchOptions& options, BandC
   const ShardLayout layout = shard_layout(hall);
   const ChunkShape shape = shape_shards(hall, layout, options.threads);
 
+  const BandWindows windows(*plan);
+  const Target& target = options.target ? *options.target : processor_target();
+
   // Passing over rests on no assignment's criteria faulting (the model's `usable`).
-  BandBoundModel model;
-  KnownPairs known;
+  BandTableModel model;
+  std::unique_ptr<KnownPairs> known;
   BandPassOver pass_over;
   if (options.pass_over) {
-    make_band_bound_model(model, hall, *plan);
-    if (model.usable) pass_over = {&model, &known};
+    make_band_table_model(model, hall, *plan);
+    if (model.usable) {
+      known = std::make_unique<KnownPairs>(model.scored_count, model.clarity_margin);
+      pass_over = {&model, known.get()};
+    }
   }
   const int working_capacity = options.front_capacity * working_front_factor;
   ShardTotal total(working_capacity);
@@ -88,7 +99,8 @@ BandResult band_search(const BandHall& hall, const SearchOptions& options, BandC
   run_chunks<BandFault>(
       shape, options,
       [&](int w) -> ChunkWalker<BandFault>* {
-        walkers[std::size_t(w)] = std::make_unique<ShardWalker>(hall, *plan, layout, working_capacity, pass_over, queue);
+        walkers[std::size_t(w)] = std::make_unique<ShardWalker>(hall, *plan, windows, target.tables, layout,
+                                                                working_capacity, pass_over, queue);
         return walkers[std::size_t(w)].get();
       },
       &queue);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <bit>
 #include <limits>
 #include <utility>
 
@@ -47,26 +48,69 @@ ChunkShape shape_bands(const BandHall& hall, const BandPlan& plan, int threads) 
   return shape_chunks(cut, threads);
 }
 
-BandWalker::BandWalker(const BandHall& hall, const BandPlan& plan, int chunk_levels, int front_capacity,
-                       BandFrontSink& sink, const BandPassOver& pass_over)
-    : hall_(hall), plan_(plan), chunk_levels_(chunk_levels), sink_(sink), work_(std::make_unique<ArrivalReals>()), front_(front_capacity) {
+BandWalker::BandWalker(const BandHall& hall, const BandPlan& plan, const BandWindows& windows,
+                       const TableKernels& kernels, int chunk_levels, int front_capacity, BandFrontSink& sink,
+                       const BandPassOver& pass_over)
+    : hall_(hall),
+      plan_(plan),
+      windows_(windows),
+      judge_(table_lanes(plan.material_count) == 8 ? kernels.windows8 : kernels.windows4),
+      chunk_levels_(chunk_levels),
+      sink_(sink),
+      sums_(std::size_t(plan.free_count) + 1),
+      children_(std::size_t(std::max(plan.free_count, 1))),
+      work_(std::make_unique<ArrivalReals>()),
+      front_(front_capacity) {
   for (const SeatArrivals& seat : hall.seats) any_scores_ |= seat.arrival_count > 0;
-  if (pass_over.model != nullptr && pass_over.model->usable && pass_over.known != nullptr) {
-    known_ = pass_over.known;
-    bounds_ = std::make_unique<BandBounds>(*pass_over.model, plan);
+  const BandTableModel* model = pass_over.model;
+  if (model == nullptr || !model->usable || pass_over.known == nullptr) return;
+  model_ = model;
+  known_ = pass_over.known;
+  const bool wide = model->lanes == 8;
+  contract_ = wide ? kernels.contract8 : kernels.contract4;
+  leaf_ends_ = wide ? kernels.leaf_ends8 : kernels.leaf_ends4;
+  const int F = plan.free_count;
+  tables_.resize(std::size_t(F) + 1);
+  table_at_.resize(std::size_t(F) + 1);
+  lane_.assign(std::size_t(F) + 1, 0);
+  ready_.assign(std::size_t(F) + 1, 0);
+  for (int k = 1; k <= F; ++k) {
+    std::size_t total = 0;
+    for (const TableSeat& seat : model->seats) {
+      table_at_[std::size_t(k)].push_back(total);
+      total += std::size_t(seat.entries[std::size_t(k)] * seat.track_count * model->lanes);
+    }
+    tables_[std::size_t(k)].assign(total, 0.0);
   }
 }
 
-void BandWalker::fix(int digit, int material) {
-  digit_[std::size_t(digit)] = std::uint8_t(material);
-  fixed_[digit] = true;
-  if (bounds_) bounds_->push(digit, material);
+// The tables of the K children of the node walked at `depth`, whose own
+// table is lane `lane` of the depth's (the root's lane 0 at depth 0), for
+// one seat.
+void BandWalker::contract(int depth, int lane, int seat) {
+  const TableSeat& ts = model_->seats[std::size_t(seat)];
+  const auto k = std::size_t(depth);
+  const double* parent = depth == 0 ? ts.root.data() : tables_[k].data() + table_at_[k][std::size_t(seat)];
+  double* child = tables_[k + 1].data() + table_at_[k + 1][std::size_t(seat)];
+  contract_(ts.steps[k], ts.track_count, parent, depth == 0 ? 0 : lane, ts.power.data(), child);
 }
 
-void BandWalker::open(int digit) {
-  digit_[std::size_t(digit)] = 0;
-  fixed_[digit] = false;
-  if (bounds_) bounds_->pop();
+// The seat's tables of the children of the node walked at `depth`, worked
+// out (and those above them first) unless they are.
+void BandWalker::ensure_children(int depth, int seat) {
+  const std::uint64_t bit = std::uint64_t(1) << seat;
+  if (ready_[std::size_t(depth)] & bit) return;
+  if (depth > 0) ensure_children(depth - 1, seat);
+  contract(depth, lane_[std::size_t(depth)], seat);
+  ready_[std::size_t(depth)] |= bit;
+}
+
+// The walk is at a node of `depth` in lane `lane`: no seat's tables of its
+// children are worked out yet.
+void BandWalker::new_node(int depth, int lane) {
+  if (!model_) return;
+  lane_[std::size_t(depth)] = lane;
+  ready_[std::size_t(depth)] = 0;
 }
 
 namespace {
@@ -91,12 +135,46 @@ bool BandWalker::lets_go(std::uint32_t chunk, const BandFault& known) const {
   return known.found && !visited_before(first_of_chunk(plan_, chunk_levels_, chunk), known.digits);
 }
 
+// Its digits are fixed depth by depth, their windows judged on the way.
 void BandWalker::walk(std::uint32_t chunk, const BandFault& known) {
   if (lets_go(chunk, known)) return;
+  const auto K = std::uint32_t(plan_.material_count);
+  const int F = plan_.free_count;
   const Digits first = first_of_chunk(plan_, chunk_levels_, chunk);
-  for (int t = chunk_levels_ - 1; t >= 0; --t) fix(plan_.order[t], first[std::size_t(plan_.order[t])]);
-  descend(chunk_levels_, Bound::unknown);
-  for (int t = 0; t < chunk_levels_; ++t) open(plan_.order[t]);
+  digit_ = Digits{};
+  if (F == 0) {  // one assignment, of no digits
+    std::uint32_t faulted = 0;
+    if (literal_verdicts(1, faulted) && any_scores_) {
+      ++found_.counts.scored;
+      score(digit_);
+    }
+    return;
+  }
+  sums_[0] = windows_.root();
+  int lane = 0;
+  for (int t = 0; t < chunk_levels_; ++t) {
+    const int m = first[std::size_t(plan_.order[t])];
+    const std::uint32_t bit = std::uint32_t(1) << m;
+    ChildWindows w = judge_(windows_, t, sums_[std::size_t(t)], children_[std::size_t(t)]);
+    new_node(t, lane);
+    if (t + 1 == F) {  // the chunk is one leaf
+      w.may_fault &= bit, w.rejected &= bit, w.accepted &= bit;
+      w.rejected |= ~bit & ((std::uint32_t(1) << K) - 1);
+      leaves(w);
+      digit_ = Digits{};
+      return;
+    }
+    if (w.rejected & bit) {
+      ++found_.counts.outside;
+      digit_ = Digits{};
+      return;
+    }
+    windows_.take(children_[std::size_t(t)], m, sums_[std::size_t(t) + 1]);
+    digit_[std::size_t(plan_.order[t])] = std::uint8_t(m);
+    lane = m;
+  }
+  expand(chunk_levels_, lane);
+  digit_ = Digits{};
 }
 
 void BandWalker::finish() {
@@ -108,129 +186,123 @@ BandFound BandWalker::end_chunk() {
   finish();
   return std::exchange(found_, {});
 }
-
-void BandWalker::descend(int level, Bound bound) {
-  float low[max_bands], high[max_bands];
-  const Windows windows = windows_here(low, high);
-  if (windows != Windows::rejected) expand(level, windows, low, bound);
-}
-
-Windows BandWalker::windows_here(float* low, float* high) {
-  absorption_ends(plan_, digit_.data(), fixed_, low, high);
-  ++found_.counts.nodes;
-  Windows windows = judge_windows(plan_, low, high);
-  if (windows == Windows::open && pairs_reject(plan_, digit_.data(), fixed_)) windows = Windows::rejected;
-  if (windows == Windows::rejected) ++found_.counts.outside;
-  return windows;
-}
-
-// A subtree that some assignment may pass: passed over where its bounds
-// show it beaten, else a leaf scored or its children judged. A subtree
-// whose test may fault is walked to its leaves; the bounds of one whose
-// windows hold no fault cover its children too.
-void BandWalker::expand(int level, Windows windows, const float* low, Bound bound) {
-  const bool bounded = bounds_ && windows == Windows::open;
-  if (bounded && bound == Bound::unknown) bound = bounds_->beaten(hall_, *known_) ? Bound::beaten : Bound::open;
-  if (bounded && bound == Bound::beaten) {
-    ++found_.counts.beaten;
-    return;
-  }
-  if (level == plan_.free_count) {
-    score_leaf(low);
-    return;
-  }
-  const int j = plan_.order[level];
+// A node with digits open below `depth`: its children judged by their
+// windows, those that some assignment may pass (or fault in) walked in visit
+// order, the last open digit's as leaves.
+void BandWalker::expand(int depth, int lane) {
   const int K = plan_.material_count;
-  Windows child[max_materials];
-  float child_low[max_materials][max_bands];
-  std::uint32_t open_children = 0;
-  for (int m = K - 1; m >= 0; --m) {
-    float child_high[max_bands];
-    fix(j, m);
-    child[m] = windows_here(child_low[m], child_high);
-    open(j);
-    if (child[m] == Windows::open) open_children |= std::uint32_t(1) << m;
-  }
-  const std::uint32_t beaten = bounded ? bounds_->beaten_children(hall_, *known_, j, open_children) : 0;
-  if (bounded && level + 2 == plan_.free_count) {
-    last_two_digits(level, child, child_low, open_children & ~beaten, beaten);
+  const auto k = std::size_t(depth);
+  const ChildWindows w = judge_(windows_, depth, sums_[k], children_[k]);
+  new_node(depth, lane);
+  if (depth + 1 == plan_.free_count) {
+    leaves(w);
     return;
   }
+  const std::uint32_t every = (std::uint32_t(1) << K) - 1;
+  const std::uint32_t walked = every & ~w.rejected;
+  found_.counts.nodes += std::uint64_t(K);
+  found_.counts.outside += std::uint64_t(std::popcount(w.rejected & every));
+  if (walked == 0) return;
+  const auto j = std::size_t(plan_.order[depth]);
   for (int m = K - 1; m >= 0; --m) {
-    if (child[m] == Windows::rejected) continue;
-    fix(j, m);
-    expand(level + 1, child[m], child_low[m], !bounded ? Bound::unknown : beaten >> m & 1 ? Bound::beaten : Bound::open);
-    open(j);
+    if (!(walked >> m & 1)) continue;
+    windows_.take(children_[k], m, sums_[k + 1]);
+    digit_[j] = std::uint8_t(m);
+    expand(depth + 1, m);
   }
+  digit_[j] = 0;
 }
 
-// The children of a subtree with two digits open, those in `open_children`
-// judged by their leaves at once: the leaves that some assignment may pass
-// and that the bounds do not show beaten are scored. Children whose windows
-// may fault are walked as any subtree.
-void BandWalker::last_two_digits(int level, const Windows* child, const float (*child_low)[max_bands],
-                                 std::uint32_t open_children, std::uint32_t beaten) {
-  const int j = plan_.order[level], k = plan_.order[level + 1];
+// The K leaves below the node walked at depth F - 1: those the
+// windows leave undecided judged literally, the accepted ones that no known
+// pair beats scored.
+void BandWalker::leaves(const ChildWindows& windows) {
   const int K = plan_.material_count;
-  float leaf_low[max_materials * max_materials][max_bands];
-  std::uint64_t leaves = 0;
+  const std::uint32_t every = (std::uint32_t(1) << K) - 1;
+  found_.counts.nodes += std::uint64_t(K);
+  found_.counts.outside += std::uint64_t(std::popcount(windows.rejected & every));
+  std::uint32_t faulted = 0;
+  std::uint32_t accepted =
+      windows.accepted | literal_verdicts(every & ~windows.rejected & ~windows.accepted, faulted);
+  accepted &= every;
+  if (accepted == 0 || !any_scores_) return;
+  const std::uint32_t beaten = model_ ? beaten_leaves(accepted) : 0;
+  found_.counts.beaten += std::uint64_t(std::popcount(beaten));
+  const auto j = std::size_t(plan_.order[plan_.free_count - 1]);
   for (int m = K - 1; m >= 0; --m) {
-    if (!(open_children >> m & 1)) continue;
-    fix(j, m);
-    for (int n = K - 1; n >= 0; --n) {
-      float high[max_bands];
-      fix(k, n);
-      if (windows_here(leaf_low[m * K + n], high) == Windows::open) leaves |= std::uint64_t(1) << (m * K + n);
-      open(k);
-    }
-    open(j);
+    if (!((accepted & ~beaten) >> m & 1)) continue;
+    digit_[j] = std::uint8_t(m);
+    ++found_.counts.scored;
+    score(digit_);
   }
-  const std::uint64_t beaten_leaves = bounds_->beaten_leaves(hall_, *known_, j, k, leaves);
-  for (int m = K - 1; m >= 0; --m) {
-    if (child[m] == Windows::rejected) continue;
-    if (beaten >> m & 1) {
-      ++found_.counts.beaten;
-      continue;
-    }
-    fix(j, m);
-    if (child[m] != Windows::open) {
-      expand(level + 1, child[m], child_low[m], Bound::unknown);
-    } else {
-      for (int n = K - 1; n >= 0; --n) {
-        const std::uint64_t bit = std::uint64_t(1) << (m * K + n);
-        if (!(leaves & bit)) continue;
-        if (beaten_leaves & bit) {
-          ++found_.counts.beaten;
-          continue;
-        }
-        fix(k, n);
-        score_leaf(leaf_low[m * K + n]);
-        open(k);
+  digit_[j] = 0;
+}
+
+// The leaves of `lanes` (materials of the last open digit) by the literal
+// sums and tests of every band; returns those accepted, with those whose
+// test faults in `faulted` (and noted).
+std::uint32_t BandWalker::literal_verdicts(std::uint32_t lanes, std::uint32_t& faulted) {
+  std::uint32_t accepted = 0;
+  const std::size_t j = plan_.free_count > 0 ? std::size_t(plan_.order[plan_.free_count - 1]) : 0;
+  const std::uint8_t kept = digit_[j];
+  for (int m = plan_.material_count - 1; m >= 0; --m) {
+    if (!(lanes >> m & 1)) continue;
+    if (plan_.free_count > 0) digit_[j] = std::uint8_t(m);
+    bool pass = true, fault = false;
+    for (int b = 0; b < plan_.band_count && !fault; ++b) {
+      const float a = band_absorption(hall_, digit_, b);
+      const Verdict v = std::isfinite(a) ? plan_.window[b].verdict(a) : Verdict::fault;
+      if (v == Verdict::fault) {
+        note_fault(-1, b);
+        fault = true;
       }
+      pass &= v == Verdict::accept;
     }
-    open(j);
+    if (fault) faulted |= std::uint32_t(1) << m;
+    else if (pass) accepted |= std::uint32_t(1) << m;
   }
+  digit_[j] = kept;
+  return accepted;
+}
+
+// Which of the accepted leaves in `accepted` a known pair beats, seat by
+// seat until every one is beaten: a leaf's worst definition is at most its
+// seats' lowest upper end so far, its worst clarity at least the highest
+// lower end, and a clarity mean above a bucket's lowest when the product of
+// the seat's band ratios lies above the bucket's threshold.
+std::uint32_t BandWalker::beaten_leaves(std::uint32_t accepted) {
+  const int last = plan_.free_count - 1;
+  const std::size_t F = std::size_t(plan_.free_count);
+  float lowest_definition[8];
+  double highest_product[8];
+  std::fill(std::begin(lowest_definition), std::end(lowest_definition), INFINITY);
+  std::fill(std::begin(highest_product), std::end(highest_product), 0.0);
+  std::uint32_t beaten = 0;
+  SeatLeafEnds ends;
+  const int seats = int(model_->seats.size());
+  for (int n = 0; n < seats; ++n) {
+    // The seat that beat the last leaves first, then the others in order.
+    const int s = n == 0 ? first_seat_ : n <= first_seat_ ? n - 1 : n;
+    ensure_children(last, s);
+    leaf_ends_(model_->seats[std::size_t(s)], tables_[F].data() + table_at_[F][std::size_t(s)], ends);
+    for (std::uint32_t open = accepted & ~beaten; open != 0; open &= open - 1) {
+      const int m = std::countr_zero(open);
+      lowest_definition[m] = std::min(lowest_definition[m], ends.definition_high[m]);
+      highest_product[m] = std::max(highest_product[m], ends.ratio_product_low[m]);
+      if (highest_product[m] > known_->ratio_threshold(KnownPairs::bucket_above_fast(lowest_definition[m])))
+        beaten |= std::uint32_t(1) << m;
+    }
+    if ((accepted & ~beaten) == 0) {
+      first_seat_ = s;
+      break;
+    }
+  }
+  return beaten;
 }
 
 void BandWalker::note_fault(int seat, int band) {
   if (found_.fault.found && !visited_before(digit_, found_.fault.digits)) return;
   found_.fault = {true, digit_, seat, band};
-}
-
-// A leaf: its absorption in every band is the literal one.
-void BandWalker::score_leaf(const float* absorption) {
-  bool accepted = true;
-  for (int b = 0; b < plan_.band_count; ++b) {
-    const Verdict v = std::isfinite(absorption[b]) ? plan_.window[b].verdict(absorption[b]) : Verdict::fault;
-    if (v == Verdict::fault) {
-      note_fault(-1, b);
-      return;
-    }
-    accepted &= v == Verdict::accept;
-  }
-  if (!accepted || !any_scores_) return;
-  ++found_.counts.scored;
-  score(digit_);
 }
 
 // Every seat's means over the scored bands, literally; the worst of them.

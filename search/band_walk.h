@@ -6,12 +6,15 @@
 #include <cstdint>
 #include <memory>
 
-#include "search/band_bounds.h"
 #include "search/band_plan.h"
+#include "search/band_tables.h"
+#include "search/band_windows.h"
 #include "search/best.h"
 #include "search/bands.h"
 #include "search/front.h"
+#include "search/known_pairs.h"
 #include "search/runner.h"
+#include "search/targets.h"
 
 namespace search {
 
@@ -31,18 +34,19 @@ void merge(BandFound& into, const BandFound& other);
 // digits in base K.
 ChunkShape shape_bands(const BandHall& hall, const BandPlan& plan, int threads);
 
-// Where set, the subtrees that can hold neither a winner nor a front entry
-// are passed over (see band_bounds.h), against the pairs the workers know.
+// Where set, the accepted leaves that a known pair beats are passed over
+// (band_tables.h, known_pairs.h).
 struct BandPassOver {
-  const BandBoundModel* model = nullptr;
+  const BandTableModel* model = nullptr;
   KnownPairs* known = nullptr;
 };
 
 // One worker's walk over the chunks it is handed (see runner.h).
 class BandWalker final : public ChunkWalker<BandFault> {
  public:
-  BandWalker(const BandHall& hall, const BandPlan& plan, int chunk_levels, int front_capacity, BandFrontSink& sink,
-             const BandPassOver& pass_over = {});
+  // The windows and tables through `kernels`, a target's.
+  BandWalker(const BandHall& hall, const BandPlan& plan, const BandWindows& windows, const TableKernels& kernels,
+             int chunk_levels, int front_capacity, BandFrontSink& sink, const BandPassOver& pass_over = {});
   void walk(std::uint32_t chunk, const BandFault& known) override;
   const BandFault& first_fault() const override { return found_.fault; }
   void finish() override;  // hands over the front
@@ -54,27 +58,39 @@ class BandWalker final : public ChunkWalker<BandFault> {
   BandFound end_chunk();
 
  private:
-  // What the bounds say of a subtree: not yet asked, beaten, or not.
-  enum class Bound : std::uint8_t { unknown, beaten, open };
-  void descend(int level, Bound bound);
-  Windows windows_here(float* low, float* high);
-  void expand(int level, Windows windows, const float* low, Bound bound);
-  void last_two_digits(int level, const Windows* child, const float (*child_low)[max_bands], std::uint32_t open_children,
-                       std::uint32_t beaten);
-  void fix(int digit, int material);
-  void open(int digit);
-  void score_leaf(const float* absorption);
+  void expand(int depth, int lane);
+  void leaves(const ChildWindows& windows);
+  std::uint32_t literal_verdicts(std::uint32_t lanes, std::uint32_t& faulted);
+  std::uint32_t beaten_leaves(std::uint32_t accepted);
+  void contract(int depth, int lane, int seat);
+  void ensure_children(int depth, int seat);
+  void new_node(int depth, int lane);
   void score(const Digits& digits);
   void note_fault(int seat, int band);
 
   const BandHall& hall_;
   const BandPlan& plan_;
+  const BandWindows& windows_;
+  WindowKernel judge_ = nullptr;
   int chunk_levels_ = 0;
   BandFrontSink& sink_;
   KnownPairs* known_ = nullptr;
-  std::unique_ptr<BandBounds> bounds_;  // where passing over
+  const BandTableModel* model_ = nullptr;  // where passing over
+  ContractKernel contract_ = nullptr;
+  LeafEndsKernel leaf_ends_ = nullptr;
+  // Per depth 1..F, per seat: the tables of the K children of the node
+  // walked at the depth above, [entry][track][lane].
+  std::vector<std::vector<double>> tables_;
+  std::vector<std::vector<std::size_t>> table_at_;  // per depth, per seat: where its table starts
+  // Per depth: the lane of the node walked there, and the seats whose
+  // children's tables (at the depth below) are that node's: worked out only
+  // when a leaf below needs the seat.
+  std::vector<int> lane_;
+  std::vector<std::uint64_t> ready_;
+  int first_seat_ = 0;  // the seat that beat the last leaves, judged first
+  std::vector<WindowSums> sums_;   // per depth: the node walked there
+  std::vector<ChildSums> children_;  // per depth: its children's
   Digits digit_{};  // by free digit
-  bool fixed_[max_free] = {};
   bool any_scores_ = false;
   std::unique_ptr<ArrivalReals> work_;
   BandFront front_;

@@ -4,6 +4,7 @@
 // in for another's.
 #pragma once
 
+#include "search/band_table_kernels.h"
 #include "search/bounds_lanes.h"
 #include "search/kernel_pairs.h"
 #include "search/lanes.h"
@@ -14,8 +15,9 @@ namespace search {
 namespace {
 
 // `Add` adds an entry to a late sum (kernel_pairs.h), F and I are the
-// bounds' vectors of reals and integers, `Lanes` the twin of the lanes.
-template <class Add, class F, class I, class Lanes>
+// bounds' vectors of reals and integers, `Lanes` the twin of the lanes,
+// `Fma` the tables' multiply-add.
+template <class Add, class F, class I, class Lanes, class Fma = table_kernels::PlainFma>
 Target target_of(const char* name) {
   Target t;
   t.name = name;
@@ -26,6 +28,8 @@ Target target_of(const char* name) {
               bound_lanes::keep_hopeful, bound_lanes::keep_under_steps<F, I>};
   t.walk = walk_lanes<Lanes>;
   t.criteria = Lanes::criteria;
+  t.tables = {table_kernels::contract<4, Fma>, table_kernels::contract<8, Fma>, table_kernels::seat_leaf_ends<4>,
+              table_kernels::seat_leaf_ends<8>, table_kernels::judge_children<4>, table_kernels::judge_children<8>};
   return t;
 }
 

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "search/band_tables.h"
+#include "search/band_windows.h"
 #include "search/bounds.h"
 #include "search/kernel.h"
 
@@ -26,18 +28,27 @@ using WalkKernel = void (*)(Walker& walker);
 // criteria would fault (see criteria_fault). Call with the traps masked.
 using CriteriaKernel = std::uint32_t (*)(const GroupSums& sums, float* definition, double* ratio);
 
+// The band search's table kernels (band_tables.h) for lanes of 4 and of 8.
+struct TableKernels {
+  ContractKernel contract4 = nullptr, contract8 = nullptr;
+  LeafEndsKernel leaf_ends4 = nullptr, leaf_ends8 = nullptr;
+  WindowKernel windows4 = nullptr, windows8 = nullptr;  // band_windows.h
+};
+
 struct Target {
   const char* name = "";
   SumKernel sums = nullptr;
   BoundKernel bounds{};
   WalkKernel walk = nullptr;
   CriteriaKernel criteria = nullptr;
+  TableKernels tables;
 };
 
 // What this processor runs beyond its family's base instructions, asked
 // once (all false off x86-64).
 struct ProcessorFeatures {
   bool avx2 = false, fma = false, popcnt = false, bmi2 = false;
+  bool avx512 = false;  // AVX-512 F, VL and DQ
 };
 const ProcessorFeatures& processor_features();
 

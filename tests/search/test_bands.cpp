@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cfenv>
+#include <cmath>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -16,10 +18,10 @@
 #include "record_io/float_faults.h"
 #include "reference/plain_band_planner.h"
 #include "reference/plain_planner.h"
-#include "search/band_bounds.h"
 #include "search/band_hall_bytes.h"
 #include "search/band_plan.h"
 #include "search/shards.h"
+#include "search/targets.h"
 #include "support/failing_threads.h"
 
 namespace treatplan_test {
@@ -139,7 +141,7 @@ const BandCase band_cases[] = {
     {"FaultInOneBand", raygen::sized(36, 6, 0, 40, 10, 0.5), 2, 3, 3, 15, Target::reachable, 0, 1, -390, 0.9999999f},
     {"EnergiesVanishAtASeat", raygen::sized(36, 6, 0, 30, 3, 0.5), 3, 3, 2, 16, Target::reachable, 0, 3, -470},
     // Material 0 reflects nothing in its last band (a coefficient of 1, as published):
-    // its factor is 0, so the bounds are not used, and the search stays exact.
+    // its factor is 0, and the search stays exact with the bounds on.
     {"OpaqueMaterial", raygen::sized(38, 6, 0, 40, 4, 0.5), 3, 3, 3, 18, Target::reachable, 0, 0, 0, 1.0f},
     {"OpaqueMaterialManySeats", raygen::sized(39, 7, 1, 60, 8, 0.5), 5, 4, 4, 19, Target::reachable, 0, 0, 0, 1.0f},
     {"SumsOverflowAtASeat", raygen::sized(37, 6, 0, 30, 3, 0.5), 2, 4, 2, 17, Target::reachable, 0, 1, 383},
@@ -150,15 +152,22 @@ struct Variant {
   search::SearchOptions options;
 };
 
+// Every kernel this processor runs (the portable one always) passing over,
+// and every accepted assignment scored, on 1, 3 and all threads.
 std::vector<Variant> variants() {
   std::vector<Variant> v;
-  for (const int threads : {1, 3, 0})
-    for (const bool pass_over : {true, false}) {
+  for (const int threads : {1, 3, 0}) {
+    for (const search::Target* target : search::targets_here()) {
       search::SearchOptions o;
       o.threads = threads;
-      o.pass_over = pass_over;
-      v.push_back({pass_over ? "passing over" : "every window's assignment scored", o});
+      o.target = target;
+      v.push_back({target->name, o});
     }
+    search::SearchOptions o;
+    o.threads = threads;
+    o.pass_over = false;
+    v.push_back({"every accepted assignment scored", o});
+  }
   search::SearchOptions o;
   o.start = test_support::start_no_thread;
   v.push_back({"no worker can be started", o});
@@ -312,107 +321,118 @@ const BandCase& band_case(const std::string& name) {
   throw std::runtime_error("no band case " + name);
 }
 
-// Every assignment's worst values, literally, by its digits in walk order.
-struct Leaf {
-  search::Digits digits{};
-  float definition = 0, clarity = 0;
-};
-std::vector<Leaf> every_leaf(const BandHall& hall, int free_count) {
-  std::vector<Leaf> leaves;
-  search::Digits digits{};
-  for (;;) {
-    Leaf leaf{digits, INFINITY, -INFINITY};
-    for (std::size_t s = 0; s < hall.seats.size(); ++s) {
-      if (hall.seats[s].arrival_count < 1) continue;
-      float d = 0, c = 0;
-      search::seat_means(hall, int(s), digits, d, c);
-      leaf.definition = std::min(leaf.definition, d), leaf.clarity = std::max(leaf.clarity, c);
+// ---- The tables of the bounds.
+
+// Whether the tables' sums hold the literal sums of the attenuated energies
+// within the slack they count, and a leaf's ends hold its seats' literal
+// means, at `paths` random leaves; the count of those that do not.
+int table_misses(const BandHall& hall, const search::BandTableModel& model, const search::BandPlan& plan,
+                 const search::Target& target, int paths, std::mt19937& random) {
+  const auto work = std::make_unique<search::ArrivalReals>();
+  const int W = model.lanes;
+  const search::ContractKernel contract = W == 8 ? target.tables.contract8 : target.tables.contract4;
+  const search::LeafEndsKernel leaf_ends = W == 8 ? target.tables.leaf_ends8 : target.tables.leaf_ends4;
+  int misses = 0;
+  for (int path = 0; path < paths; ++path) {
+    search::Digits digits{};
+    for (int j = 0; j < plan.free_count; ++j) digits[std::size_t(j)] = std::uint8_t(random() % std::uint32_t(hall.material_count));
+    for (std::size_t s = 0; s < model.seats.size(); ++s) {
+      const search::TableSeat& ts = model.seats[s];
+      const search::SeatArrivals& seat = hall.seats[std::size_t(ts.seat)];
+      const int m = seat.arrival_count, i50 = seat.index50, i80 = seat.index80, T = ts.track_count;
+      // The segments, 1-based and inclusive.
+      const bool definition_first = ts.shape == search::SegmentShape::definition_first;
+      const int ends[5] = {0, definition_first ? i50 : i80 - 1, definition_first ? i80 - 1 : i80,
+                           definition_first ? i80 : i50, m};
+      const std::vector<double> leaf = search::leaf_table(model, s, plan, digits, contract);
+      const double literal_slack = double(m) * 0x1p-24 * (1 + 0x1p-9);
+      int t = 0;
+      for (int b = 0; b < hall.band_count; ++b) {
+        if (!hall.scored[b]) continue;
+        float d = 0, c = 0;
+        search::seat_band_criteria(hall, ts.seat, digits, b, d, c, *work);
+        for (int e = 0; e < search::table_segments; ++e) {
+          float literal = 0.0f;
+          for (int i = ends[e] + 1; i <= ends[e + 1]; ++i) literal += (*work)(i);
+          const double sum = leaf[std::size_t((e * T + t) * W)];
+          const double room = (ts.slack + literal_slack) * sum + ts.tiny * (1 + literal_slack);
+          if (std::isfinite(literal) && !(std::fabs(double(literal) - sum) <= room)) ++misses;
+        }
+        ++t;
+      }
+      float definition = 0, clarity = 0;
+      std::feclearexcept(FE_ALL_EXCEPT);
+      search::seat_means(hall, ts.seat, digits, definition, clarity);
+      if (std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW)) continue;  // criteria that fault bound nothing
+      search::SeatLeafEnds bounds;
+      leaf_ends(ts, leaf.data(), bounds);
+      if (!(definition <= bounds.definition_high[0])) ++misses;
+      const double product = bounds.ratio_product_low[0];
+      if (product > 0 && !(10.0 / T * std::log10(product) - model.clarity_margin <= double(clarity))) ++misses;
     }
-    leaves.push_back(leaf);
-    int j = 0;
-    while (j < free_count && ++digits[std::size_t(j)] == hall.material_count) digits[std::size_t(j++)] = 0;
-    if (j == free_count) return leaves;
   }
+  return misses;
 }
 
-// Along random paths of the walk, the ends of every subtree, of its
-// children and of the leaves below its last two digits hold every
-// assignment below them, and opening the digits again gives the ends as
-// they were, bit for bit.
-TEST(BandBounds, HoldEveryAssignmentOfTheirSubtree) {
-  for (const char* name : {"ThreeMaterialsSixBands", "FourMaterialsEightBands", "TwinMaterials", "ManySeatsManyBands",
-                           "TwinsEqualAreas"}) {
-    SCOPED_TRACE(name);
-    const BandCase& c = band_case(name);
-    const auto loaded_case = load_case(c);
-    const BandHall& hall = loaded_case->hall;
+// Halls where the sums are hardest to hold: materials of nearly equal
+// coefficients, a factor near 0, energies near the smallest and the
+// largest numbers of single precision.
+struct TableCase {
+  const char* name;
+  BandCase hall;
+  void (*change)(BandHall&);
+};
+void unchanged(BandHall&) {}
+const TableCase table_cases[] = {
+    {"Plain", band_case("ThreeMaterialsSixBands"), unchanged},
+    {"ManySeats", band_case("ManySeatsManyBands"), unchanged},
+    {"EightMaterials", band_case("EightMaterialsThreeBands"), unchanged},
+    {"NearlyEqualCoefficients", band_case("FourMaterialsEightBands"),
+     [](BandHall& h) {
+       for (int b = 0; b < h.band_count; ++b) h.alpha[1][b] = std::nextafter(h.alpha[0][b], 1.0f);
+     }},
+    {"CoefficientNearOne", band_case("SixMaterialsFourBands"),
+     [](BandHall& h) {
+       for (int b = 0; b < h.band_count; ++b) h.alpha[2][b] = 0.99999994f;
+     }},
+    {"Opaque", band_case("OpaqueMaterialManySeats"), unchanged},
+    {"SubnormalEnergies", {"", raygen::sized(36, 6, 0, 30, 3, 0.5), 3, 3, 2, 16, Target::reachable, 0, 2, -395}, unchanged},
+    {"HugeEnergies", {"", raygen::sized(37, 6, 0, 30, 3, 0.5), 2, 4, 2, 17, Target::reachable, 0, 1, 360}, unchanged},
+};
+
+TEST(BandTables, HoldTheLiteralSumsWithinTheirSlack) {
+  for (const TableCase& tc : table_cases) {
+    SCOPED_TRACE(tc.name);
+    const auto loaded_case = load_case(tc.hall);
+    BandHall hall = loaded_case->hall;
+    tc.change(hall);
     const rio::MaskedFaults masked;
     search::BandPlan plan;
     search::make_band_plan(plan, hall);
-    search::BandBoundModel model;
-    search::make_band_bound_model(model, hall, plan);
-    ASSERT_TRUE(model.usable);
-    const std::vector<Leaf> leaves = every_leaf(hall, plan.free_count);
-    std::mt19937 random(7);
-    search::BandBounds bounds(model, plan);
-    float root_d = 0, root_c = 0;
-    bounds.ends(hall, root_d, root_c);
-    for (int path = 0; path < 6; ++path) {
-      int fixed_digits[search::max_free], material[search::max_free];
-      for (int level = 0; level <= plan.free_count; ++level) {
-        auto below = [&](const Leaf& leaf, int levels) {
-          for (int t = 0; t < levels; ++t)
-            if (leaf.digits[std::size_t(fixed_digits[t])] != material[t]) return false;
-          return true;
-        };
-        float d = 0, cl = 0;
-        bounds.ends(hall, d, cl);
-        for (const Leaf& leaf : leaves)
-          if (below(leaf, level)) {
-            EXPECT_LE(leaf.definition, d);
-            EXPECT_GE(leaf.clarity, cl);
-          }
-        if (level == plan.free_count) break;
-        const int j = plan.order[level];
-        float child_d[search::max_materials], child_c[search::max_materials];
-        bounds.child_ends(hall, j, child_d, child_c);
-        fixed_digits[level] = j;
-        for (int m = 0; m < hall.material_count; ++m) {
-          material[level] = m;
-          for (const Leaf& leaf : leaves)
-            if (below(leaf, level + 1)) {
-              EXPECT_LE(leaf.definition, child_d[m]);
-              EXPECT_GE(leaf.clarity, child_c[m]);
-            }
-        }
-        if (level + 2 == plan.free_count) {
-          // The leaves below the last two digits: their own values, within
-          // the slack of the roundings.
-          const int k = plan.order[level + 1], K = hall.material_count;
-          float leaf_d[search::max_materials * search::max_materials], leaf_c[search::max_materials * search::max_materials];
-          bounds.leaf_ends(hall, j, k, leaf_d, leaf_c);
-          fixed_digits[level + 1] = k;
-          for (int m = 0; m < K * K; ++m) {
-            material[level] = m / K, material[level + 1] = m % K;
-            for (const Leaf& leaf : leaves)
-              if (below(leaf, level + 2)) {
-                EXPECT_LE(leaf.definition, leaf_d[m]);
-                EXPECT_GE(leaf.clarity, leaf_c[m]);
-                EXPECT_LT(leaf_d[m] - leaf.definition, 0.01f);
-                EXPECT_LT(leaf.clarity - leaf_c[m], 0.01f);
-              }
-          }
-        }
-        material[level] = int(random() % std::uint32_t(hall.material_count));
-        bounds.push(j, material[level]);
-      }
-      for (int level = 0; level < plan.free_count; ++level) bounds.pop();
-      float d = 0, cl = 0;
-      bounds.ends(hall, d, cl);
-      EXPECT_EQ(d, root_d);
-      EXPECT_EQ(cl, root_c);
+    search::BandTableModel model;
+    search::make_band_table_model(model, hall, plan);
+    ASSERT_FALSE(model.seats.empty());
+    for (const search::Target* target : search::targets_here()) {
+      SCOPED_TRACE(target->name);
+      std::mt19937 random(11);
+      EXPECT_EQ(table_misses(hall, model, plan, *target, 40, random), 0);
     }
   }
+}
+
+// One factor of one material off by a part in 10^5 is found.
+TEST(BandTables, AWrongFactorIsFound) {
+  const auto loaded_case = load_case(band_case("ManySeatsManyBands"));
+  const BandHall& hall = loaded_case->hall;
+  const rio::MaskedFaults masked;
+  search::BandPlan plan;
+  search::make_band_plan(plan, hall);
+  search::BandTableModel model;
+  search::make_band_table_model(model, hall, plan);
+  ASSERT_TRUE(model.usable);
+  model.seats[0].power[std::size_t(1 * model.lanes + 1)] *= 1 + 1e-5;  // track 0, one reflection, material 1
+  std::mt19937 random(11);
+  EXPECT_GT(table_misses(hall, model, plan, search::portable_target(), 40, random), 0);
 }
 
 // The bounds pass over subtrees where no criteria can fault, and are not
@@ -426,7 +446,9 @@ TEST(BandBounds, PassOverUnlessACriterionCanFault) {
     search::SearchOptions options;
     options.threads = 1;
     search::band_search(hall, options, &counts);
-    EXPECT_EQ(counts.bounds_usable, c.odd_seat == 0 && c.near_one != 1.0f);
+    // An opaque material (a factor of 0) leaves the bounds on: no seat's
+    // late energy vanishes in these halls.
+    EXPECT_EQ(counts.bounds_usable, c.odd_seat == 0);
     const std::string name = c.name;
     if (name == "ManySeatsManyBands" || name == "FourMaterialsEightBands" || name == "TwinMaterials") {
       EXPECT_GT(counts.beaten, 0u);

@@ -1,0 +1,50 @@
+// The worst values that accepted assignments already scored reach, shared by
+// the workers of the band search: per bucket of the definition, the lowest
+// worst clarity of an assignment whose worst definition lies above the
+// bucket's top, and that clarity as a threshold of a seat's product of band
+// ratios. What the workers find does not depend on it; it only lets them
+// pass over more.
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+namespace search {
+
+class KnownPairs {
+ public:
+  static constexpr int buckets = 1024;            // of the definition, 0 to 100 per cent
+  static constexpr double width = 100.0 / 1024;  // exact in binary
+
+  // `scored_bands` n and `clarity_margin` (dB) turn a clarity C into the
+  // threshold 10^(n (C + margin) / 10) of a seat's product of n band ratios:
+  // a product above it gives a literal clarity mean above C.
+  explicit KnownPairs(int scored_bands = 1, double clarity_margin = 0);
+  void add(float worst_definition, float worst_clarity);
+  // Whether an accepted assignment has a worst definition above
+  // `definition_high` and a worst clarity below `clarity_low`.
+  bool beaten(double definition_high, double clarity_low) const;
+
+  // The bucket to look up for a definition's upper end: one whose top is at
+  // least that (buckets, where none is: nothing beats it).
+  static int bucket_above(double definition_high);
+  // A bucket no lower than bucket_above's (and so no more beaten), in a
+  // product and a rounding up: the walk's.
+  static int bucket_above_fast(float definition_high) {
+    const double scaled = double(definition_high) * (buckets / 100.0) * (1 + 0x1p-30);
+    if (!(scaled < buckets)) return buckets;
+    const int b = int(scaled);  // ceil(scaled) - 1, or one more
+    return b;
+  }
+  // The threshold of a bucket (buckets: +infinity).
+  double ratio_threshold(int bucket) const { return threshold_[bucket].load(std::memory_order_relaxed); }
+
+ private:
+  double threshold_of(float clarity) const;
+  int scored_bands_;
+  double clarity_margin_;
+  std::unique_ptr<std::atomic<float>[]> lowest_clarity_;
+  std::unique_ptr<std::atomic<double>[]> threshold_;  // buckets + 1
+};
+
+}  // namespace search
