@@ -163,7 +163,8 @@ bool ShardFolder::keep(const search::BandShard& shard) {
   const std::string text = fingerprint_line_ + search::shard_text(shard, inputs_.digits);
   const std::lock_guard<std::mutex> hold(lock_);
   if (!error_.empty()) return false;
-  if (const rio::Replaced done = rio::replace_host_file(shard_path(shard.index), text); done.error != 0) {
+  // load() removed the stale parts of the whole folder once.
+  if (const rio::Replaced done = rio::replace_host_file(shard_path(shard.index), text, false); done.error != 0) {
     error_ = "cannot write the shard " + shown(std::string(shard_prefix) + std::to_string(shard.index) +
                                               std::string(shard_suffix)) +
              ": " + done.step + ": " + std::string(rio::error_reason(done.error));
