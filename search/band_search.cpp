@@ -18,23 +18,39 @@
 namespace search {
 namespace {
 
-// The front of the chunk a worker walks, where its walker hands it over.
+// The front of the chunk a worker walks, where its walker hands it over:
+// once at the chunk's end, and before that only when the walker's own
+// front is full. The first is taken as it is; a front to merge them into is
+// made only for a second, so that a worker holds no second front of the
+// working capacity.
 class ChunkFront final : public BandFrontSink {
  public:
-  explicit ChunkFront(int capacity) : front_(capacity) {}
+  explicit ChunkFront(int capacity) : capacity_(capacity) {}
   void take(const BandFront& front) override {
-    if (!front_.merge(front)) overflow_ = true;
+    if (!merged_ && entries_.empty()) {
+      entries_ = front.entries();
+      return;
+    }
+    if (!merged_) {
+      merged_ = std::make_unique<BandFront>(capacity_);
+      for (const BandChoice& c : entries_) merged_->insert(c);
+      entries_.clear();
+    }
+    if (!merged_->merge(front)) overflow_ = true;
   }
   // The chunk's entries and whether they overflowed; then empty again.
   void move_to(BandShard& shard) {
-    shard.front = front_.entries();
+    shard.front = merged_ ? merged_->entries() : std::move(entries_);
     shard.front_overflow = overflow_;
-    front_.clear();
+    entries_.clear();
+    merged_.reset();
     overflow_ = false;
   }
 
  private:
-  BandFront front_;
+  int capacity_;
+  std::vector<BandChoice> entries_;
+  std::unique_ptr<BandFront> merged_;
   bool overflow_ = false;
 };
 

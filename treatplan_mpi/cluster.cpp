@@ -194,9 +194,10 @@ class RankQueue final : public search::ShardQueue {
   void begin(const search::ShardLayout&, search::ShardTotal&) override {}
   bool take(std::uint32_t& n, search::BandFault& known) override {
     const std::lock_guard<std::mutex> hold(lock_);
+    if (take_hook) take_hook(rank_, taken_);
     send_bytes(std::string(1, take_shard), 0, request_tag);
     const bool taken = read_answer(receive_bytes(0, answer_tag), n, known);
-    if (taken && take_hook) take_hook(rank_, ++taken_);
+    taken_ += taken;
     return taken;
   }
   void finished(const search::BandShard& shard) override {

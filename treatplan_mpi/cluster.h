@@ -24,9 +24,11 @@ namespace treatplan_mpi {
 // the others the shards they are handed. Returns the exit status.
 int run_ranks(int argc, char** argv);
 
-// Called on a rank other than 0 each time it has been handed a shard (the
-// count from 1), on the worker that takes it; for the tests, which end a
-// rank there.
+// Called on a rank other than 0 each time one of its workers asks rank 0 for
+// a shard, with the count of those it was handed before; for the tests,
+// which end a rank there. Rank 0 cannot end the job before every rank has
+// asked once more and heard that none is left, so a rank that ends at its
+// first request always ends it mid-run.
 using TakeHook = void (*)(int rank, std::uint64_t taken);
 void set_take_hook(TakeHook hook);
 

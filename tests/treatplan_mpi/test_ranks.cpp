@@ -192,7 +192,7 @@ TEST(Ranks, BadInputIsReportedOnceByRankZero) {
   EXPECT_EQ(read_file(folder / "out" / "plan.csv"), earlier_plan);
 }
 
-// Rank 1 killed once it holds its second shard: the job ends with a status
+// Rank 1 killed as it asks for its first shard: the job ends with a status
 // that is not 0 and writes no plan; the shards in the folder are whole, and
 // a run on them ends with the plan of one process.
 TEST(Ranks, AKilledRankEndsTheJobAndLeavesThePlanUntouched) {
