@@ -32,22 +32,6 @@ void merge(BandFound& into, const BandFound& other) {
   into.counts.scored += other.counts.scored;
 }
 
-ChunkShape shape_bands(const BandHall& hall, const BandPlan& plan, int threads) {
-  std::uint64_t arrivals = 0;
-  for (const SeatArrivals& seat : hall.seats) arrivals += std::uint64_t(std::max(seat.arrival_count, 0));
-  const std::uint64_t assignments =
-      assignments_of(plan.material_count, plan.free_count).value_or(std::numeric_limits<std::uint64_t>::max());
-  ChunkCut cut;
-  cut.digits = plan.free_count;
-  cut.branching = plan.material_count;
-  cut.most_open = plan.free_count;
-  cut.visits = assignments;
-  cut.work = assignments > std::numeric_limits<std::uint64_t>::max() / (arrivals + 1)
-                 ? std::numeric_limits<std::uint64_t>::max()
-                 : assignments * (arrivals + 1);
-  return shape_chunks(cut, threads);
-}
-
 BandWalker::BandWalker(const BandHall& hall, const BandPlan& plan, const BandWindows& windows,
                        const TableKernels& kernels, int chunk_levels, int front_capacity, BandFrontSink& sink,
                        const BandPassOver& pass_over)

@@ -29,11 +29,6 @@ struct BandFound {
 };
 void merge(BandFound& into, const BandFound& other);
 
-// The chunks of the walk for `threads` workers (0: as many as the work is
-// worth): chunk c fixes the first `levels` digits of the walk's order, its
-// digits in base K.
-ChunkShape shape_bands(const BandHall& hall, const BandPlan& plan, int threads);
-
 // Where set, the accepted leaves that a known pair beats are passed over
 // (band_tables.h, known_pairs.h).
 struct BandPassOver {

@@ -97,6 +97,8 @@ std::optional<int> parse_command_line(const char* name, int argc, char** argv, C
           ->expected(0, 1);
   app.add_option("FILE", options.files, "A seat's ray-trace result file (default: c:\\sonwi\\sonw*.txt)");
   if (const auto status = hallcli::parse(app, argc, argv)) return status;
+  if (options.shards && !options.brief)
+    return hallcli::usage_error(app, "--shards keeps the shards of a brief's search: give --brief FILE too");
   line.list_materials = materials->count() > 0;
   return std::nullopt;
 }
