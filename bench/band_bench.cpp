@@ -12,6 +12,9 @@
 // leaves and the time per accepted leaf, the peak resident memory of the
 // process (MiB) after the case.
 //
+//   RaygenOneThread/F, RaygenKernel/<kernel>/F  the raygen hall on one thread
+//               (every kernel this processor runs, for the second)
+//
 //   band_bench
 //   band_bench --benchmark_filter=Raygen/24
 //   band_bench --study F DIR    writes the Raygen/F hall's seats (DIR/sonwi)
@@ -34,6 +37,7 @@
 #include "hallfiles/paths.h"
 #include "program_runs/process.h"
 #include "search/bands.h"
+#include "search/targets.h"
 #include "treatplan/report.h"
 
 namespace {
@@ -41,30 +45,13 @@ namespace {
 using treatplan_test::BandSetup;
 using treatplan_test::LoadedHall;
 
-// Octave bands 125 .. 4000 Hz, table positions 2 to 7.
-const std::vector<int> six_bands = {2, 3, 4, 5, 6, 7};
-const std::vector<bool> mid_scored = {false, false, true, true, false, false};
+using treatplan_test::mid_scored;
+using treatplan_test::six_bands;
+using treatplan_test::six_materials;
 
-// Plausible products: mineral wool, carpet, plaster, timber panel,
-// perforated board, curtain.
-const std::vector<std::vector<float>> six_materials = {
-    {0.15f, 0.45f, 0.8f, 0.9f, 0.9f, 0.85f}, {0.05f, 0.1f, 0.2f, 0.3f, 0.5f, 0.6f},
-    {0.02f, 0.02f, 0.03f, 0.04f, 0.05f, 0.05f}, {0.3f, 0.25f, 0.15f, 0.1f, 0.1f, 0.08f},
-    {0.4f, 0.7f, 0.8f, 0.6f, 0.5f, 0.4f}, {0.07f, 0.3f, 0.5f, 0.7f, 0.7f, 0.6f},
-};
-
-// The setup's times set to the absorption of the assignment whose digit j
-// is pattern[j % size].
-BandSetup aimed_setup(const LoadedHall& loaded, BandSetup setup, const std::vector<int>& pattern) {
-  search::BandHall hall = treatplan_test::band_hall_of(loaded, setup);
-  search::Digits aim{};
-  for (std::size_t j = 0; j < aim.size(); ++j) aim[j] = std::uint8_t(pattern[j % pattern.size()]);
-  for (std::size_t b = 0; b < setup.positions.size(); ++b)
-    setup.time[b] = treatplan_test::time_for(hall, search::band_absorption(hall, aim, int(b)));
-  return setup;
-}
-search::BandHall aimed(const LoadedHall& loaded, const BandSetup& setup, const std::vector<int>& pattern) {
-  return treatplan_test::band_hall_of(loaded, aimed_setup(loaded, setup, pattern));
+// The hall of the setup with its times aimed at the assignment of `pattern`.
+search::BandHall aimed_hall(const LoadedHall& loaded, const BandSetup& setup, const std::vector<int>& pattern) {
+  return treatplan_test::band_hall_of(loaded, treatplan_test::aimed(loaded, setup, pattern));
 }
 
 // The example hall's seats, from the example's own chain.
@@ -100,11 +87,13 @@ double peak_resident_mib() {
   return double(usage.ru_maxrss) / 1024;  // KiB on Linux
 }
 
-void run(benchmark::State& state, const search::BandHall& hall, int free, int threads = 0) {
+void run(benchmark::State& state, const search::BandHall& hall, int free, int threads = 0,
+         const search::Target* target = nullptr) {
   double fastest = 1e30;
   std::size_t front = 0;
   search::SearchOptions options;
   options.threads = threads;
+  options.target = target;
   options.progress = false;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
@@ -139,26 +128,19 @@ void Example(benchmark::State& state) {
   const LoadedHall& loaded = example_hall();
   const BandSetup setup{six_bands, mid_scored, std::vector<float>(6, 1.0f), std::vector<float>(6, 0.1f),
                         six_materials};
-  const search::BandHall hall = aimed(loaded, setup, {0, 4, 1, 5, 3, 2, 0, 4, 2});
+  const search::BandHall hall = aimed_hall(loaded, setup, {0, 4, 1, 5, 3, 2, 0, 4, 2});
   run(state, hall, free_count(hall));
 }
 BENCHMARK(Example)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-const std::vector<std::vector<float>> four_materials(six_materials.begin(), six_materials.begin() + 4);
-
-BandSetup raygen_setup(int free) {
-  const BandSetup setup{six_bands, mid_scored, std::vector<float>(6, 1.0f), std::vector<float>(6, 0.05f),
-                        four_materials};
-  return aimed_setup(raygen_hall(free), setup, {0, 1, 2, 3, 1, 0, 3});
-}
-
 // The raygen hall of `free` free surfaces with 4 materials, tolerance 0.05.
-search::BandHall raygen_bands(int free) { return treatplan_test::band_hall_of(raygen_hall(free), raygen_setup(free)); }
-
-void Raygen(benchmark::State& state) {
-  const search::BandHall hall = raygen_bands(int(state.range(0)));
-  run(state, hall, free_count(hall));
+BandSetup raygen_setup(int free) {
+  const std::vector<std::vector<float>> four(six_materials.begin(), six_materials.begin() + 4);
+  const BandSetup setup{six_bands, mid_scored, std::vector<float>(6, 1.0f), std::vector<float>(6, 0.05f), four};
+  return treatplan_test::aimed(raygen_hall(free), setup, {0, 1, 2, 3, 1, 0, 3});
 }
+
+search::BandHall raygen_bands(int free) { return treatplan_test::band_hall_of(raygen_hall(free), raygen_setup(free)); }
 
 // The Raygen/F hall as files: its seats, and a brief of its bands, times,
 // tolerance and catalogue.
@@ -177,6 +159,10 @@ void write_study(int free, const std::filesystem::path& folder) {
   hall_test::write_file(folder / "brief.toml", brief);
 }
 
+void Raygen(benchmark::State& state) {
+  const search::BandHall hall = raygen_bands(int(state.range(0)));
+  run(state, hall, free_count(hall));
+}
 BENCHMARK(Raygen)->Arg(12)->Arg(16)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(Raygen)->Arg(22)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -188,6 +174,20 @@ void RaygenOneThread(benchmark::State& state) {
 }
 BENCHMARK(RaygenOneThread)->Arg(14)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+// RaygenKernel/<target>/F: one thread with each kernel this processor runs.
+void register_kernels() {
+  for (const search::Target* target : search::targets_here())
+    benchmark::RegisterBenchmark((std::string("RaygenKernel/") + target->name).c_str(),
+                                 [target](benchmark::State& state) {
+                                   const search::BandHall hall = raygen_bands(int(state.range(0)));
+                                   run(state, hall, free_count(hall), 1, target);
+                                 })
+        ->Arg(14)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -195,6 +195,7 @@ int main(int argc, char** argv) {
     write_study(std::stoi(argv[2]), argv[3]);
     return 0;
   }
+  register_kernels();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   std::printf("%u hardware threads\n", std::thread::hardware_concurrency());

@@ -9,9 +9,16 @@
 
 namespace treatplan_test {
 
-// The setup as the brief that treatplan would read for it, and the hall as
-// treatplan makes it from a brief.
-search::BandHall band_hall_of(const LoadedHall& loaded, const BandSetup& setup) {
+const std::vector<int> six_bands = {2, 3, 4, 5, 6, 7};
+const std::vector<bool> mid_scored = {false, false, true, true, false, false};
+
+const std::vector<std::vector<float>> six_materials = {
+    {0.15f, 0.45f, 0.8f, 0.9f, 0.9f, 0.85f}, {0.05f, 0.1f, 0.2f, 0.3f, 0.5f, 0.6f},
+    {0.02f, 0.02f, 0.03f, 0.04f, 0.05f, 0.05f}, {0.3f, 0.25f, 0.15f, 0.1f, 0.1f, 0.08f},
+    {0.4f, 0.7f, 0.8f, 0.6f, 0.5f, 0.4f}, {0.07f, 0.3f, 0.5f, 0.7f, 0.7f, 0.6f},
+};
+
+brief::Brief brief_of(const BandSetup& setup) {
   brief::Brief brief;
   for (std::size_t b = 0; b < setup.positions.size(); ++b) {
     const int hz = hallfiles::octave_bands[std::size_t(setup.positions[b] - 1)];
@@ -26,7 +33,21 @@ search::BandHall band_hall_of(const LoadedHall& loaded, const BandSetup& setup) 
     brief.materials.push_back({name, setup.alpha[m]});
   }
   brief.has_catalogue = true;
-  return treatplan::make_band_hall(loaded.hall, loaded.seats, brief);
+  return brief;
+}
+
+// The hall as treatplan makes it from the setup's brief.
+search::BandHall band_hall_of(const LoadedHall& loaded, const BandSetup& setup) {
+  return treatplan::make_band_hall(loaded.hall, loaded.seats, brief_of(setup));
+}
+
+BandSetup aimed(const LoadedHall& loaded, BandSetup setup, const std::vector<int>& pattern) {
+  const search::BandHall hall = band_hall_of(loaded, setup);
+  search::Digits aim{};
+  for (std::size_t j = 0; j < aim.size(); ++j) aim[j] = std::uint8_t(pattern[j % pattern.size()]);
+  for (std::size_t b = 0; b < setup.positions.size(); ++b)
+    setup.time[b] = time_for(hall, search::band_absorption(hall, aim, int(b)));
+  return setup;
 }
 
 BandSetup one_band_setup(const LoadedHall& loaded) {

@@ -10,6 +10,7 @@
 
 #include "search/band_tables.h"
 #include "search/band_windows.h"
+#include "search/known_pairs.h"
 
 namespace search {
 namespace {
@@ -30,11 +31,11 @@ struct Vectors<8> {
   typedef float f __attribute__((vector_size(32)));
 };
 
-// a x b + c: two roundings here; one where a target has fused multiply-adds
-// (vector_fma.h). The bounds count two.
+// a x b + c, b a scalar taken in every lane: two roundings here; one where
+// a target has fused multiply-adds (vector_fma.h). The bounds count two.
 struct PlainFma {
   template <class V>
-  __attribute__((always_inline)) static inline V fma(V a, V b, V c) {
+  __attribute__((always_inline)) static inline V fma(V a, double b, V c) {
     return a * b + c;
   }
 };
@@ -50,11 +51,6 @@ __attribute__((always_inline)) inline void store(double* p, V v) {
   std::memcpy(p, &v, sizeof v);
 }
 
-template <class V>
-__attribute__((always_inline)) inline V splat(double x) {
-  return x - V{};  // exact for every x, and a broadcast
-}
-
 // The children of one run of groups of G members (G 0: the run's own size)
 // in T tracks (T 0: `tracks`, one at a time). A member's offsets are read
 // once for all its tracks.
@@ -65,17 +61,16 @@ __attribute__((always_inline)) inline void contract_run(int children, int group,
                                                          const double* power, double*& child) {
   using V = typename Vectors<W>::d;
   const int g = G > 0 ? G : group;
-  constexpr int track_powers = table_powers * W;
   if constexpr (T > 0) {
     for (int c = 0; c < children; ++c) {
       V sum[T];
-      for (int t = 0; t < T; ++t)
-        sum[t] = load<V>(power + t * track_powers + power_offset[0]) * splat<V>(parent[parent_offset[0] + t * W]);
+      const double* row = parent + parent_offset[0];
+      const double* powers = power + power_offset[0];
+      for (int t = 0; t < T; ++t) sum[t] = load<V>(powers + t * W) * row[t * W];
       for (int j = 1; j < g; ++j) {
-        const std::uint32_t p = parent_offset[j];
-        const std::uint16_t w = power_offset[j];
-        for (int t = 0; t < T; ++t)
-          sum[t] = Fma::fma(load<V>(power + t * track_powers + w), splat<V>(parent[p + t * W]), sum[t]);
+        row = parent + parent_offset[j];
+        powers = power + power_offset[j];
+        for (int t = 0; t < T; ++t) sum[t] = Fma::fma(load<V>(powers + t * W), row[t * W], sum[t]);
       }
       for (int t = 0; t < T; ++t) store(child + t * W, sum[t]);
       child += T * W;
@@ -86,9 +81,9 @@ __attribute__((always_inline)) inline void contract_run(int children, int group,
     for (int c = 0; c < children; ++c) {
       for (int t = 0; t < tracks; ++t) {
         const double* p = parent + t * W;
-        const double* w = power + t * track_powers;
-        V sum = load<V>(w + power_offset[0]) * splat<V>(p[parent_offset[0]]);
-        for (int j = 1; j < g; ++j) sum = Fma::fma(load<V>(w + power_offset[j]), splat<V>(p[parent_offset[j]]), sum);
+        const double* w = power + t * W;
+        V sum = load<V>(w + power_offset[0]) * p[parent_offset[0]];
+        for (int j = 1; j < g; ++j) sum = Fma::fma(load<V>(w + power_offset[j]), p[parent_offset[j]], sum);
         store(child + t * W, sum);
       }
       child += tracks * W;
@@ -130,22 +125,23 @@ void contract(const TableStep& step, int tracks, const double* parent, int lane,
 }
 
 // A leaf's ends of one seat in every lane, from its four segment sums per
-// track (band_tables.h).
-template <int W>
-void seat_leaf_ends(const TableSeat& seat, const double* leaf, SeatLeafEnds& out) {
+// track (band_tables.h): the definitions' quotients added as one fraction
+// and the ratios multiplied as one, each with one division.
+template <int W, int T, SegmentShape Shape>
+__attribute__((always_inline)) inline void seat_leaf_ends_of(const TableSeat& seat, const double* leaf, int tracks,
+                                                             typename Vectors<W>::d& definition,
+                                                             typename Vectors<W>::d& ratio) {
   using V = typename Vectors<W>::d;
-  using VF = typename Vectors<W>::f;
-  const int T = seat.track_count;
+  const int t_count = T > 0 ? T : tracks;
   const double up = 1 + seat.slack, down = 1 - seat.slack, tiny = seat.tiny;
-  const double percent = 100 * seat.definition_factor, ratio_factor = seat.ratio_factor;
-  VF definition_sum = {};
-  V product = V{} + 1.0;
   const V zero = {};
-  for (int t = 0; t < T; ++t) {
-    const V s0 = load<V>(leaf + (0 * T + t) * W), s1 = load<V>(leaf + (1 * T + t) * W);
-    const V s2 = load<V>(leaf + (2 * T + t) * W), s3 = load<V>(leaf + (3 * T + t) * W);
+  V early_sum = zero, total_product = zero + 1.0;  // sum of early / total, as a fraction
+  V before_product = zero + 1.0, after_product = zero + 1.0;
+  for (int t = 0; t < t_count; ++t) {
+    const V s0 = load<V>(leaf + (0 * t_count + t) * W), s1 = load<V>(leaf + (1 * t_count + t) * W);
+    const V s2 = load<V>(leaf + (2 * t_count + t) * W), s3 = load<V>(leaf + (3 * t_count + t) * W);
     V early, late, before, after;  // the definition's sums; the ratio's numerator and denominator
-    if (seat.shape == SegmentShape::definition_first) {
+    if constexpr (Shape == SegmentShape::definition_first) {
       early = s0, late = s1 + s2 + s3, before = s0 + s1 + s2, after = s2 + s3;
     } else {
       early = s0 + s1 + s2, late = s3, before = s0 + s1, after = s1 + s2 + s3;
@@ -153,19 +149,64 @@ void seat_leaf_ends(const TableSeat& seat, const double* leaf, SeatLeafEnds& out
     const V early_high = early * up + tiny;
     V late_low = late * down - tiny;
     late_low = late_low > zero ? late_low : zero;
-    const V definition = early_high / (early_high + late_low) * percent;
-    // The seat's mean as the literal one adds it: single precision, in the
-    // order of the bands.
-    definition_sum += __builtin_convertvector(definition, VF);
-    const V ratio = (before * down - tiny) / (after * up + tiny) * ratio_factor;
-    // A ratio is taken at most 2^100 and, below 2^-100, as 0: lower ends
-    // still, and their products never leave the normal numbers.
-    const V capped = ratio < 0x1p100 ? ratio : V{} + 0x1p100;
-    product *= ratio >= 0x1p-100 ? capped : zero;
+    const V total = early_high + late_low;
+    early_sum = early_sum * total + early_high * total_product;
+    total_product *= total;
+    V before_low = before * down - tiny;
+    before_low = before_low > zero ? before_low : zero;
+    before_product *= before_low;
+    after_product *= after * up + tiny;
   }
-  const VF mean = definition_sum / float(T);
-  std::memcpy(out.definition_high, &mean, sizeof mean);
-  std::memcpy(out.ratio_product_low, &product, sizeof product);
+  definition = early_sum / total_product * seat.definition_factor;
+  ratio = before_product / after_product * seat.ratio_factor;
+}
+
+template <int W>
+__attribute__((always_inline)) inline void seat_leaf_vectors(const TableSeat& seat, const double* leaf,
+                                                             typename Vectors<W>::d& definition,
+                                                             typename Vectors<W>::d& ratio) {
+  const int T = seat.track_count;
+  constexpr SegmentShape first = SegmentShape::definition_first, other = SegmentShape::clarity_first;
+  if (seat.shape == first) {
+    if (T == 2) return seat_leaf_ends_of<W, 2, first>(seat, leaf, T, definition, ratio);
+    if (T == 1) return seat_leaf_ends_of<W, 1, first>(seat, leaf, T, definition, ratio);
+    return seat_leaf_ends_of<W, 0, first>(seat, leaf, T, definition, ratio);
+  }
+  if (T == 2) return seat_leaf_ends_of<W, 2, other>(seat, leaf, T, definition, ratio);
+  if (T == 1) return seat_leaf_ends_of<W, 1, other>(seat, leaf, T, definition, ratio);
+  return seat_leaf_ends_of<W, 0, other>(seat, leaf, T, definition, ratio);
+}
+
+// A leaf's ends of one seat in every lane, from its four segment sums per
+// track (band_tables.h): the definitions' quotients added as one fraction
+// and the ratios multiplied as one, each with one division.
+template <int W>
+void seat_leaf_ends(const TableSeat& seat, const double* leaf, SeatLeafEnds& out) {
+  typename Vectors<W>::d definition, ratio;
+  seat_leaf_vectors<W>(seat, leaf, definition, ratio);
+  std::memcpy(out.definition_high, &definition, sizeof definition);
+  std::memcpy(out.ratio_product_low, &ratio, sizeof ratio);
+}
+
+// One seat's ends worked into a leaf group's worst values so far (the
+// lowest definition's and the highest ratio product's ends, per lane);
+// returns the lanes that a known pair now beats.
+template <int W>
+std::uint32_t judge_leaf_seat(const TableSeat& seat, const double* leaf, const KnownPairs& known,
+                              double* lowest_definition, double* highest_product) {
+  using V = typename Vectors<W>::d;
+  V definition, lowest, product, highest;
+  seat_leaf_vectors<W>(seat, leaf, definition, product);
+  std::memcpy(&lowest, lowest_definition, sizeof lowest);
+  std::memcpy(&highest, highest_product, sizeof highest);
+  lowest = definition < lowest ? definition : lowest;
+  highest = product > highest ? product : highest;
+  std::memcpy(lowest_definition, &lowest, sizeof lowest);
+  std::memcpy(highest_product, &highest, sizeof highest);
+  std::uint32_t beaten = 0;
+  for (int l = 0; l < W; ++l)
+    beaten |= std::uint32_t(highest[l] > known.ratio_threshold(KnownPairs::bucket_above_fast(lowest[l]))) << l;
+  return beaten;
 }
 
 // The bits of the lanes of a mask that are set.
@@ -177,28 +218,29 @@ __attribute__((always_inline)) inline std::uint32_t bits_of(M mask) {
 }
 
 template <int W>
-ChildWindows judge_children(const BandWindows& windows, int depth, const WindowSums& node, ChildSums& sums) {
+ChildWindows judge_children(const BandWindows& windows, int depth, const ChildSums& node, int lane,
+                            ChildSums& sums) {
   using V = typename Vectors<W>::d;
   using M = decltype(V{} < V{});
   const WindowDepth& d = windows.depth(depth);
   M fault = {}, reject = {}, unsure = {};
   for (int b = 0; b < windows.bands(); ++b) {
-    const V child = load<V>(d.term[b]) + splat<V>(node.band[b]);
+    const V child = load<V>(d.term[b]) + node.band[b][lane];
     store(sums.band[b], child);
-    fault |= ~((child >= d.safe_low[b]) & (child <= d.safe_high[b]));
     reject |= ~((child >= d.open_low[b]) & (child <= d.open_high[b]));
-    unsure |= ~((child >= d.sure_low[b]) & (child <= d.sure_high[b]));
+    if (d.faults_judged) fault |= ~((child >= d.safe_low[b]) & (child <= d.safe_high[b]));
+    if (d.sure_judged) unsure |= ~((child >= d.sure_low[b]) & (child <= d.sure_high[b]));
   }
   if (d.pairs_judged) {
     for (int p = 0; p < windows.pairs(); ++p) {
-      const V child = load<V>(d.pair_term[p]) + splat<V>(node.pair[p]);
+      const V child = load<V>(d.pair_term[p]) + node.pair[p][lane];
       store(sums.pair[p], child);
       reject |= ~((child >= d.pair_low[p]) & (child <= d.pair_high[p]));
     }
   }
   const std::uint32_t every = (std::uint32_t(1) << windows.lanes()) - 1;
   const std::uint32_t f = bits_of<W>(fault) & every, r = bits_of<W>(reject) & every, u = bits_of<W>(unsure) & every;
-  return {f, r & ~f, every & ~u & ~f & ~r};
+  return {f, r & ~f, d.sure_judged ? every & ~u & ~f & ~r : 0};
 }
 
 }  // namespace table_kernels

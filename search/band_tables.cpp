@@ -45,8 +45,14 @@ namespace {
 // before index80 and falls with those after it, index80 itself taken at its
 // lowest above and its highest below. Rounding to single precision is
 // monotone, so the literal definition of a band lies below the rounding of
-// the upper end, and the seat's mean, worked out literally from those ends,
-// below its literal mean's upper end.
+// the upper end, within 2^-24 of it. The seat's literal mean adds n <= 8 of
+// them and divides by n, each in single precision: it lies within
+// (1 + 2^-24)^(n + 2) < 1 + 2^-20 of the mean of the bands' upper ends. The
+// kernels add the quotients as one fraction and multiply the ratios as one,
+// at most 3 n + 2 roundings of positive terms, inside 2^-44; the products
+// stay within the doubles (every sum at most 2^126, every late one at
+// least 2^-100, by `usable`), and a quotient of them that overflows lies
+// above every finite threshold, as the real one does.
 constexpr double unit = 0x1p-24;
 constexpr double energy_slack = 12 * unit * (1 + 0x1p-9);
 constexpr double tiny = 0x1p-130;
@@ -187,7 +193,7 @@ int make_steps(TableSeat& ts, const std::vector<SeatArrival>& arrivals, int free
       ++step.runs.back().children;
       for (const auto& [parent, t] : members) {
         step.parent_offset.push_back(std::uint32_t(parent) * std::uint32_t(ts.track_count * lanes));
-        step.power_offset.push_back(std::uint16_t(t * lanes));
+        step.power_offset.push_back(std::uint16_t(t * ts.track_count * lanes));
       }
     }
     roundings += 2 * largest + 12;
@@ -251,7 +257,7 @@ void make_band_table_model(BandTableModel& model, const BandHall& hall, const Ba
         records &= is_factor(g);
         double p = 1;
         for (int n = 0; n < table_powers; ++n, p *= g) {
-          ts.power[std::size_t((t * table_powers + n) * W + lane)] = p;
+          ts.power[std::size_t((n * T + t) * W + lane)] = p;
           low[n] = lane == 0 ? p : std::min(low[n], p);
           high[n] = lane == 0 ? p : std::max(high[n], p);
         }
@@ -287,8 +293,9 @@ void make_band_table_model(BandTableModel& model, const BandHall& hall, const Ba
     const double sum_slack = double(m) * unit * (1 + 0x1p-9);
     ts.slack = double(roundings) * 0x1p-53 * (1 + 0x1p-20) + energy_slack + 0x1p-45;
     ts.tiny = tiny;
-    ts.definition_factor = (1 + sum_slack) / (1 - sum_slack) * (1 + quotient_slack) * (1 + 0x1p-50);
-    ts.ratio_factor = (1 - sum_slack) / (1 + sum_slack) * (1 - quotient_slack) * (1 - 0x1p-45);
+    ts.definition_factor = 100.0 / T * (1 + sum_slack) / (1 - sum_slack) * (1 + quotient_slack) * (1 + 0x1p-20) *
+                           (1 + 0x1p-44);
+    ts.ratio_factor = std::pow((1 - sum_slack) / (1 + sum_slack) * (1 - quotient_slack), T) * (1 - 0x1p-44);
     for (int k = 1; k <= plan.free_count; ++k) model.worker_doubles += std::size_t(ts.entries[std::size_t(k)] * T * W);
     model.seats.push_back(std::move(ts));
   }
@@ -298,7 +305,7 @@ void make_band_table_model(BandTableModel& model, const BandHall& hall, const Ba
   // a partial sum, at most n times the largest magnitude.
   const int n = model.scored_count;
   model.clarity_margin = double(n + 3) * unit * (1 + 0x1p-10) * most_clarity + 1e-9;
-  model.usable = usable && !model.seats.empty();
+  model.usable = usable && !model.seats.empty() && model.worker_doubles * sizeof(double) <= most_worker_table_bytes;
 }
 
 std::vector<double> leaf_table(const BandTableModel& model, std::size_t seat, const BandPlan& plan,

@@ -44,8 +44,8 @@ inline constexpr int table_powers = max_reflections + 1;
 struct TableStep {
   int parent_entries = 0, child_entries = 0;
   // Per member of every group, in child order: the parent entry's offset in
-  // the parent table (entry x tracks x lanes) and the power's offset in a
-  // track's powers (reflections x lanes).
+  // the parent table (entry x tracks x lanes) and the power's offset in the
+  // powers (reflections x tracks x lanes).
   std::vector<std::uint32_t> parent_offset;
   std::vector<std::uint16_t> power_offset;
   struct Run {
@@ -68,14 +68,16 @@ struct TableSeat {
   std::vector<TableStep> steps; // per depth 0..F-1
   // Depth 0, lane 0 of every entry and track: [entry][track][lane].
   std::vector<double> root;
-  // [track][reflections][lane]: g^t of each lane's material (lanes beyond
+  // [reflections][track][lane]: g^t of each lane's material (lanes beyond
   // the catalogue repeat material 0).
   std::vector<double> power;
   // A leaf's class sums of the literal energies lie in
   // [S (1 - slack) - tiny, S (1 + slack) + tiny] of the table's sums S.
   double slack = 0, tiny = 0;
-  // The definition's and the clarity ratio's factors for the roundings of
-  // the literal single-precision sums and the quotients (band_tables.cpp).
+  // What a leaf's sum of the tracks' quotients early / total is multiplied
+  // by for an upper end of the seat's literal definition mean, and its
+  // product of the tracks' ratios for a lower end of the product of the
+  // literal ratios (band_tables.cpp).
   double definition_factor = 1, ratio_factor = 1;
 };
 
@@ -96,9 +98,14 @@ struct BandTableModel {
   std::size_t worker_doubles = 0;
 };
 
+// A worker's tables take at most this much; a hall whose tables would take
+// more is scored leaf by leaf.
+inline constexpr std::size_t most_worker_table_bytes = std::size_t(64) << 20;
+
 // Call with the traps masked. `usable` is false where some assignment's
 // criteria may fault (an energy sum that overflows, a late energy or a
-// direct sound that can vanish), or the hall has nothing to score.
+// direct sound that can vanish), the hall has nothing to score, or its
+// tables would take more than most_worker_table_bytes a worker.
 void make_band_table_model(BandTableModel& model, const BandHall& hall, const BandPlan& plan);
 
 // The kernels (band_table_kernels.h, one per target and width of lanes): a
@@ -108,12 +115,14 @@ struct SeatLeafEnds;
 using ContractKernel = void (*)(const TableStep& step, int tracks, const double* parent, int lane,
                                 const double* power, double* child);
 using LeafEndsKernel = void (*)(const TableSeat& seat, const double* leaf, SeatLeafEnds& out);
+class KnownPairs;
+using LeafJudgeKernel = std::uint32_t (*)(const TableSeat& seat, const double* leaf, const KnownPairs& known,
+                                          double* lowest_definition, double* highest_product);
 
 // A leaf's bounds of one seat in each lane: the upper end of the seat's
-// definition mean (as the literal mean of the bands' upper ends) and the
-// lower end of the product of its band ratios.
+// definition mean and the lower end of the product of its band ratios.
 struct SeatLeafEnds {
-  float definition_high[8];
+  double definition_high[8];
   double ratio_product_low[8];
 };
 

@@ -2,6 +2,7 @@
 #include "search/band_walk.h"
 
 #include <algorithm>
+#include <array>
 #include <cfenv>
 #include <cmath>
 #include <bit>
@@ -12,6 +13,15 @@
 
 namespace search {
 namespace {
+
+// The lanes set in a mask of at most 8: a table rather than a call into the
+// run-time library where the processor's count of bits is not assumed.
+constexpr auto lane_counts = [] {
+  std::array<std::uint8_t, 256> counts{};
+  for (int m = 0; m < 256; ++m) counts[std::size_t(m)] = std::uint8_t(std::popcount(unsigned(m)));
+  return counts;
+}();
+std::uint64_t lanes_in(std::uint32_t mask) { return lane_counts[mask & 0xff]; }
 
 // Whether the arithmetic since the flags were cleared would have trapped.
 bool flags_fault() { return std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != 0; }
@@ -41,7 +51,6 @@ BandWalker::BandWalker(const BandHall& hall, const BandPlan& plan, const BandWin
       judge_(table_lanes(plan.material_count) == 8 ? kernels.windows8 : kernels.windows4),
       chunk_levels_(chunk_levels),
       sink_(sink),
-      sums_(std::size_t(plan.free_count) + 1),
       children_(std::size_t(std::max(plan.free_count, 1))),
       work_(std::make_unique<ArrivalReals>()),
       front_(front_capacity) {
@@ -52,7 +61,7 @@ BandWalker::BandWalker(const BandHall& hall, const BandPlan& plan, const BandWin
   known_ = pass_over.known;
   const bool wide = model->lanes == 8;
   contract_ = wide ? kernels.contract8 : kernels.contract4;
-  leaf_ends_ = wide ? kernels.leaf_ends8 : kernels.leaf_ends4;
+  judge_seat_ = wide ? kernels.judge8 : kernels.judge4;
   const int F = plan.free_count;
   tables_.resize(std::size_t(F) + 1);
   table_at_.resize(std::size_t(F) + 1);
@@ -134,12 +143,12 @@ void BandWalker::walk(std::uint32_t chunk, const BandFault& known) {
     }
     return;
   }
-  sums_[0] = windows_.root();
   int lane = 0;
   for (int t = 0; t < chunk_levels_; ++t) {
     const int m = first[std::size_t(plan_.order[t])];
     const std::uint32_t bit = std::uint32_t(1) << m;
-    ChildWindows w = judge_(windows_, t, sums_[std::size_t(t)], children_[std::size_t(t)]);
+    const ChildSums& node = t == 0 ? windows_.root() : children_[std::size_t(t) - 1];
+    ChildWindows w = judge_(windows_, t, node, lane, children_[std::size_t(t)]);
     new_node(t, lane);
     if (t + 1 == F) {  // the chunk is one leaf
       w.may_fault &= bit, w.rejected &= bit, w.accepted &= bit;
@@ -153,7 +162,6 @@ void BandWalker::walk(std::uint32_t chunk, const BandFault& known) {
       digit_ = Digits{};
       return;
     }
-    windows_.take(children_[std::size_t(t)], m, sums_[std::size_t(t) + 1]);
     digit_[std::size_t(plan_.order[t])] = std::uint8_t(m);
     lane = m;
   }
@@ -176,7 +184,8 @@ BandFound BandWalker::end_chunk() {
 void BandWalker::expand(int depth, int lane) {
   const int K = plan_.material_count;
   const auto k = std::size_t(depth);
-  const ChildWindows w = judge_(windows_, depth, sums_[k], children_[k]);
+  const ChildSums& node = depth == 0 ? windows_.root() : children_[k - 1];
+  const ChildWindows w = judge_(windows_, depth, node, lane, children_[k]);
   new_node(depth, lane);
   if (depth + 1 == plan_.free_count) {
     leaves(w);
@@ -185,12 +194,11 @@ void BandWalker::expand(int depth, int lane) {
   const std::uint32_t every = (std::uint32_t(1) << K) - 1;
   const std::uint32_t walked = every & ~w.rejected;
   found_.counts.nodes += std::uint64_t(K);
-  found_.counts.outside += std::uint64_t(std::popcount(w.rejected & every));
+  found_.counts.outside += lanes_in(w.rejected & every);
   if (walked == 0) return;
   const auto j = std::size_t(plan_.order[depth]);
   for (int m = K - 1; m >= 0; --m) {
     if (!(walked >> m & 1)) continue;
-    windows_.take(children_[k], m, sums_[k + 1]);
     digit_[j] = std::uint8_t(m);
     expand(depth + 1, m);
   }
@@ -204,14 +212,14 @@ void BandWalker::leaves(const ChildWindows& windows) {
   const int K = plan_.material_count;
   const std::uint32_t every = (std::uint32_t(1) << K) - 1;
   found_.counts.nodes += std::uint64_t(K);
-  found_.counts.outside += std::uint64_t(std::popcount(windows.rejected & every));
+  found_.counts.outside += lanes_in(windows.rejected & every);
   std::uint32_t faulted = 0;
   std::uint32_t accepted =
       windows.accepted | literal_verdicts(every & ~windows.rejected & ~windows.accepted, faulted);
   accepted &= every;
   if (accepted == 0 || !any_scores_) return;
   const std::uint32_t beaten = model_ ? beaten_leaves(accepted) : 0;
-  found_.counts.beaten += std::uint64_t(std::popcount(beaten));
+  found_.counts.beaten += lanes_in(beaten);
   const auto j = std::size_t(plan_.order[plan_.free_count - 1]);
   for (int m = K - 1; m >= 0; --m) {
     if (!((accepted & ~beaten) >> m & 1)) continue;
@@ -257,25 +265,19 @@ std::uint32_t BandWalker::literal_verdicts(std::uint32_t lanes, std::uint32_t& f
 std::uint32_t BandWalker::beaten_leaves(std::uint32_t accepted) {
   const int last = plan_.free_count - 1;
   const std::size_t F = std::size_t(plan_.free_count);
-  float lowest_definition[8];
-  double highest_product[8];
+  alignas(64) double lowest_definition[8];
+  alignas(64) double highest_product[8];
   std::fill(std::begin(lowest_definition), std::end(lowest_definition), INFINITY);
   std::fill(std::begin(highest_product), std::end(highest_product), 0.0);
   std::uint32_t beaten = 0;
-  SeatLeafEnds ends;
   const int seats = int(model_->seats.size());
   for (int n = 0; n < seats; ++n) {
     // The seat that beat the last leaves first, then the others in order.
     const int s = n == 0 ? first_seat_ : n <= first_seat_ ? n - 1 : n;
     ensure_children(last, s);
-    leaf_ends_(model_->seats[std::size_t(s)], tables_[F].data() + table_at_[F][std::size_t(s)], ends);
-    for (std::uint32_t open = accepted & ~beaten; open != 0; open &= open - 1) {
-      const int m = std::countr_zero(open);
-      lowest_definition[m] = std::min(lowest_definition[m], ends.definition_high[m]);
-      highest_product[m] = std::max(highest_product[m], ends.ratio_product_low[m]);
-      if (highest_product[m] > known_->ratio_threshold(KnownPairs::bucket_above_fast(lowest_definition[m])))
-        beaten |= std::uint32_t(1) << m;
-    }
+    beaten |= judge_seat_(model_->seats[std::size_t(s)], tables_[F].data() + table_at_[F][std::size_t(s)], *known_,
+                          lowest_definition, highest_product) &
+              accepted;
     if ((accepted & ~beaten) == 0) {
       first_seat_ = s;
       break;

@@ -72,7 +72,7 @@ class BandWalker final : public ChunkWalker<BandFault> {
   KnownPairs* known_ = nullptr;
   const BandTableModel* model_ = nullptr;  // where passing over
   ContractKernel contract_ = nullptr;
-  LeafEndsKernel leaf_ends_ = nullptr;
+  LeafJudgeKernel judge_seat_ = nullptr;
   // Per depth 1..F, per seat: the tables of the K children of the node
   // walked at the depth above, [entry][track][lane].
   std::vector<std::vector<double>> tables_;
@@ -83,8 +83,7 @@ class BandWalker final : public ChunkWalker<BandFault> {
   std::vector<int> lane_;
   std::vector<std::uint64_t> ready_;
   int first_seat_ = 0;  // the seat that beat the last leaves, judged first
-  std::vector<WindowSums> sums_;   // per depth: the node walked there
-  std::vector<ChildSums> children_;  // per depth: its children's
+  std::vector<ChildSums> children_;  // per depth: the children's of the node walked there
   Digits digit_{};  // by free digit
   bool any_scores_ = false;
   std::unique_ptr<ArrivalReals> work_;

@@ -25,11 +25,6 @@ double literal_slack(const BandPlan& plan, int b, double largest) {
 
 }  // namespace
 
-void BandWindows::take(const ChildSums& sums, int lane, WindowSums& node) const {
-  for (int b = 0; b < bands_; ++b) node.band[b] = sums.band[b][lane];
-  for (int p = 0; p < pairs_; ++p) node.pair[p] = sums.pair[p][lane];
-}
-
 BandWindows::BandWindows(const BandPlan& plan)
     : bands_(plan.band_count), pairs_(plan.pair_count), lanes_(plan.material_count) {
   const int F = plan.free_count, K = plan.material_count, B = plan.band_count;
@@ -38,14 +33,14 @@ BandWindows::BandWindows(const BandPlan& plan)
   double low[max_free][max_bands] = {}, high[max_free][max_bands] = {};
   double largest[max_bands];
   for (int b = 0; b < B; ++b) {
-    root_.band[b] = double(plan.fixed_absorption[b]);
-    largest[b] = std::fabs(root_.band[b]);
+    root_.band[b][0] = double(plan.fixed_absorption[b]);
+    largest[b] = std::fabs(root_.band[b][0]);
   }
   for (int s = 0; s < plan.step_count; ++s) {
     const BandStep& step = plan.steps[s];
     for (int b = 0; b < B; ++b) largest[b] += std::max(std::fabs(step.low[b]), std::fabs(step.high[b]));
     if (step.digit < 0) {
-      for (int b = 0; b < B; ++b) root_.band[b] += step.term[0][b];
+      for (int b = 0; b < B; ++b) root_.band[b][0] += step.term[0][b];
       continue;
     }
     const int k = depth_of[step.digit];
@@ -54,13 +49,13 @@ BandWindows::BandWindows(const BandPlan& plan)
       low[k][b] = step.low[b], high[k][b] = step.high[b];
     }
   }
-  for (int p = 0; p < pairs_; ++p) root_.pair[p] = plan.pairs[p].fixed;
+  for (int p = 0; p < pairs_; ++p) root_.pair[p][0] = plan.pairs[p].fixed;
   // Per depth k, the open digits' ends below its children (depths k + 1 on).
   double open_low[max_bands] = {}, open_high[max_bands] = {};
   double pair_open_low[max_band_pairs] = {}, pair_open_high[max_band_pairs] = {};
   for (int k = F - 1; k >= 0; --k) {
     WindowDepth& d = depth_[k];
-    d.pairs_judged = k + 1 < F;
+    d.pairs_judged = k + 3 < F;
     for (int b = 0; b < B; ++b) {
       const Tolerance& w = plan.window[b];
       const double slack = literal_slack(plan, b, largest[b]);
@@ -88,6 +83,17 @@ BandWindows::BandWindows(const BandPlan& plan)
       pair_open_low[p] += q.low[j], pair_open_high[p] += q.high[j];
     }
     for (int b = 0; b < B; ++b) open_low[b] += low[k][b], open_high[b] += high[k][b];
+  }
+  // Where every assignment's sums lie in every band's safe range (the root
+  // with every digit open), no child anywhere may fault.
+  bool never_faults = F > 0;
+  for (int b = 0; b < B && F > 0; ++b) {
+    const double root = root_.band[b][0];
+    never_faults &= root + low[0][b] >= depth_[0].safe_low[b] && root + high[0][b] <= depth_[0].safe_high[b];
+  }
+  for (int k = 0; k < F; ++k) {
+    depth_[k].faults_judged = !never_faults;
+    depth_[k].sure_judged = k + 1 == F;
   }
 }
 

@@ -25,17 +25,12 @@ inline constexpr int window_lanes = 8;
 struct ChildWindows {
   std::uint32_t may_fault = 0;  // some band's test may fault below the child
   std::uint32_t rejected = 0;   // no fault, and some band (or pair) rejects every assignment below
-  std::uint32_t accepted = 0;   // no fault, and every band accepts every assignment below
+  std::uint32_t accepted = 0;   // no fault, and every band accepts every assignment below (judged at the leaves only)
 };
 
-// The sums of a node: every band's absorption and every pair's weighted
-// difference over the fixed digits (and the surfaces that are not free).
-struct WindowSums {
-  double band[max_bands] = {};
-  double pair[max_band_pairs] = {};
-};
-
-// The K children's sums, lane by lane.
+// The sums of the K children of a node, lane by lane: every band's
+// absorption and every pair's weighted difference over the fixed digits (and
+// the surfaces that are not free). A node is a lane of its parent's.
 struct ChildSums {
   alignas(64) double band[max_bands][window_lanes];
   alignas(64) double pair[max_band_pairs][window_lanes];
@@ -54,29 +49,31 @@ struct WindowDepth {
   double safe_low[max_bands], safe_high[max_bands];
   double pair_low[max_band_pairs], pair_high[max_band_pairs];
   bool pairs_judged = false;  // not at the leaves: there the bands' windows say all
+  bool faults_judged = true;  // not where no sum of the hall can fault
+  bool sure_judged = false;   // at the leaves only: the walk asks no more of a subtree
 };
 
 class BandWindows {
  public:
   explicit BandWindows(const BandPlan& plan);
-  const WindowSums& root() const { return root_; }
+  // The root's sums, in lane 0.
+  const ChildSums& root() const { return root_; }
   const WindowDepth& depth(int k) const { return depth_[k]; }
   int bands() const { return bands_; }
   int pairs() const { return pairs_; }
   int lanes() const { return lanes_; }
-  // The child in `lane`'s sums.
-  void take(const ChildSums& sums, int lane, WindowSums& node) const;
 
  private:
   int bands_ = 0, pairs_ = 0, lanes_ = 0;
-  WindowSums root_;
+  ChildSums root_{};
   WindowDepth depth_[max_free];
 };
 
-// The children of a node at depth k (fixing digit order[k]), judged in
-// lanes of 4 or 8 (band_table_kernels.h, one per target): their sums in
-// `sums`. The pairs judge only children below which nothing can fault; the
-// rejections of the others are dropped.
-using WindowKernel = ChildWindows (*)(const BandWindows& windows, int depth, const WindowSums& node, ChildSums& sums);
+// The children of the node in lane `lane` of `node` at depth k (fixing
+// digit order[k]), judged in lanes of 4 or 8 (band_table_kernels.h, one per
+// target): their sums in `sums`. The pairs judge only children below which
+// nothing can fault; the rejections of the others are dropped.
+using WindowKernel = ChildWindows (*)(const BandWindows& windows, int depth, const ChildSums& node, int lane,
+                                      ChildSums& sums);
 
 }  // namespace search

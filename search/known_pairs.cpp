@@ -15,9 +15,8 @@ KnownPairs::KnownPairs(int scored_bands, double clarity_margin)
   for (int b = 0; b <= buckets; ++b) threshold_[b].store(INFINITY, std::memory_order_relaxed);
 }
 
-// Rounded up: 10^x within a few units of its last place, and never below
-// 2^-900, under which no product of ratios that are not zero lies (each
-// ratio is 0 or at least 2^-100, and there are at most 8).
+// Rounded up: 10^x within a few units of its last place, and kept a normal
+// number (a higher threshold only beats fewer).
 double KnownPairs::threshold_of(float clarity) const {
   const double x = double(scored_bands_) * (double(clarity) + clarity_margin_) / 10;
   return std::max(std::pow(10.0, x) * (1 + 0x1p-40), 0x1p-900);

@@ -13,8 +13,8 @@ namespace search {
 
 class KnownPairs {
  public:
-  static constexpr int buckets = 1024;            // of the definition, 0 to 100 per cent
-  static constexpr double width = 100.0 / 1024;  // exact in binary
+  static constexpr int buckets = 16384;           // of the definition, 0 to 100 per cent
+  static constexpr double width = 100.0 / buckets;  // exact in binary
 
   // `scored_bands` n and `clarity_margin` (dB) turn a clarity C into the
   // threshold 10^(n (C + margin) / 10) of a seat's product of n band ratios:
@@ -30,7 +30,7 @@ class KnownPairs {
   static int bucket_above(double definition_high);
   // A bucket no lower than bucket_above's (and so no more beaten), in a
   // product and a rounding up: the walk's.
-  static int bucket_above_fast(float definition_high) {
+  static int bucket_above_fast(double definition_high) {
     const double scaled = double(definition_high) * (buckets / 100.0) * (1 + 0x1p-30);
     if (!(scaled < buckets)) return buckets;
     const int b = int(scaled);  // ceil(scaled) - 1, or one more

@@ -29,7 +29,8 @@ Target target_of(const char* name) {
   t.walk = walk_lanes<Lanes>;
   t.criteria = Lanes::criteria;
   t.tables = {table_kernels::contract<4, Fma>, table_kernels::contract<8, Fma>, table_kernels::seat_leaf_ends<4>,
-              table_kernels::seat_leaf_ends<8>, table_kernels::judge_children<4>, table_kernels::judge_children<8>};
+              table_kernels::seat_leaf_ends<8>, table_kernels::judge_children<4>, table_kernels::judge_children<8>,
+              table_kernels::judge_leaf_seat<4>, table_kernels::judge_leaf_seat<8>};
   return t;
 }
 

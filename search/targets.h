@@ -33,6 +33,7 @@ struct TableKernels {
   ContractKernel contract4 = nullptr, contract8 = nullptr;
   LeafEndsKernel leaf_ends4 = nullptr, leaf_ends8 = nullptr;
   WindowKernel windows4 = nullptr, windows8 = nullptr;  // band_windows.h
+  LeafJudgeKernel judge4 = nullptr, judge8 = nullptr;
 };
 
 struct Target {

@@ -430,7 +430,8 @@ TEST(BandTables, AWrongFactorIsFound) {
   search::BandTableModel model;
   search::make_band_table_model(model, hall, plan);
   ASSERT_TRUE(model.usable);
-  model.seats[0].power[std::size_t(1 * model.lanes + 1)] *= 1 + 1e-5;  // track 0, one reflection, material 1
+  const search::TableSeat& seat = model.seats[0];
+  model.seats[0].power[std::size_t((1 * seat.track_count + 0) * model.lanes + 1)] *= 1 + 1e-5;  // one reflection, track 0, material 1
   std::mt19937 random(11);
   EXPECT_GT(table_misses(hall, model, plan, search::portable_target(), 40, random), 0);
 }
