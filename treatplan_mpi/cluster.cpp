@@ -145,9 +145,13 @@ class RootQueue final : public search::ShardQueue {
   }
   bool take(std::uint32_t& n, search::BandFault& known) override { return local_.take(n, known); }
   void finished(const search::BandShard& shard) override { local_.finished(shard); }
+  // Every rank's search has ended: rank 0 needs MPI no more, and leaves it
+  // now, before the report, the files and any fault's replay (whose report
+  // ends the process from the trap).
   void end() override {
     dispatcher_.join();
     phase = Phase::sent;
+    end_job();
   }
 
  private:
