@@ -17,12 +17,16 @@
 //
 //   band_bench
 //   band_bench --benchmark_filter=Raygen/24
+//   band_bench --study F DIR    writes the Raygen/F hall's seats (DIR/sonwi)
+//                               and its brief (DIR/brief.toml), for whole
+//                               runs of treatplan and treatplan-mpi
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <memory>
 #include <thread>
 
@@ -34,6 +38,7 @@
 #include "program_runs/process.h"
 #include "search/bands.h"
 #include "search/targets.h"
+#include "treatplan/report.h"
 
 namespace {
 
@@ -129,11 +134,29 @@ void Example(benchmark::State& state) {
 BENCHMARK(Example)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The raygen hall of `free` free surfaces with 4 materials, tolerance 0.05.
-search::BandHall raygen_bands(int free) {
-  const LoadedHall& loaded = raygen_hall(free);
+BandSetup raygen_setup(int free) {
   const std::vector<std::vector<float>> four(six_materials.begin(), six_materials.begin() + 4);
   const BandSetup setup{six_bands, mid_scored, std::vector<float>(6, 1.0f), std::vector<float>(6, 0.05f), four};
-  return aimed_hall(loaded, setup, {0, 1, 2, 3, 1, 0, 3});
+  return treatplan_test::aimed(raygen_hall(free), setup, {0, 1, 2, 3, 1, 0, 3});
+}
+
+search::BandHall raygen_bands(int free) { return treatplan_test::band_hall_of(raygen_hall(free), raygen_setup(free)); }
+
+// The Raygen/F hall as files: its seats, and a brief of its bands, times,
+// tolerance and catalogue.
+void write_study(int free, const std::filesystem::path& folder) {
+  treatplan_test::write_seats(folder / "sonwi", raygen::sized(2024, free, 0, 1000, 10, 0.5), 4);
+  const BandSetup setup = raygen_setup(free);
+  const auto list = [](const std::vector<float>& values) {
+    std::string text;
+    for (std::size_t i = 0; i < values.size(); ++i) text += (i ? ", " : "") + treatplan::real_text(values[i]);
+    return "[" + text + "]";
+  };
+  std::string brief = "bands = [125, 250, 500, 1000, 2000, 4000]\nscore_bands = [500, 1000]\n[target]\ntime = " +
+                      list(setup.time) + "\ntolerance = 0.05\n";
+  for (std::size_t m = 0; m < setup.alpha.size(); ++m)
+    brief += "[[material]]\nname = \"m" + std::to_string(m + 1) + "\"\nalpha = " + list(setup.alpha[m]) + "\n";
+  hall_test::write_file(folder / "brief.toml", brief);
 }
 
 void Raygen(benchmark::State& state) {
@@ -168,6 +191,10 @@ void register_kernels() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--study") {
+    write_study(std::stoi(argv[2]), argv[3]);
+    return 0;
+  }
   register_kernels();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

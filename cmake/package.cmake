@@ -8,8 +8,12 @@
 #   Windows: one flat folder, ready to run after unzipping (CPack's ZIP),
 #   with the text files in CR LF. Every program is linked statically there,
 #   so the .exe files need nothing beside them.
+#   treatplan-mpi, where it is built, goes into a Debian package of its own
+#   (the mpi component, lecture-hall-acoustics-mpi), so that the main
+#   package needs no MPI.
 include(GNUInstallDirs)
 set(hall_package lecture-hall-acoustics)
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME programs)
 set(hall_copyright_holder "The Lecture Hall Acoustics developers")  # as in LICENSE
 set(hall_copyright_year 2026)
 set(hall_package_summary "acoustic design of a raked lecture hall: hall mesh, treatment search, pictures")
@@ -41,6 +45,9 @@ foreach(program IN LISTS hall_shipped)
   endif()
 endforeach()
 install(TARGETS ${hall_shipped_targets} RUNTIME DESTINATION ${hall_bin_dir})
+if(TARGET treatplan-mpi)
+  install(TARGETS treatplan-mpi RUNTIME DESTINATION ${hall_bin_dir} COMPONENT mpi)
+endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/hall DESTINATION ${hall_example_dir})
 
 if(WIN32)
@@ -77,6 +84,19 @@ elseif(NOT CMAKE_CROSSCOMPILING)
   # The libraries the programs load (the C and C++ run-times), found by
   # dpkg-shlibdeps from the programs themselves.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  if(TARGET treatplan-mpi)
+    set(CPACK_DEB_COMPONENT_INSTALL ON)
+    set(CPACK_COMPONENTS_ALL programs mpi)
+    set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME ${hall_package})
+    set(CPACK_DEBIAN_PROGRAMS_FILE_NAME DEB-DEFAULT)
+    set(CPACK_DEBIAN_MPI_PACKAGE_NAME ${hall_package}-mpi)
+    set(CPACK_DEBIAN_MPI_FILE_NAME DEB-DEFAULT)
+    # Its documents (docs/cluster.md) are the main package's; mpirun is Open MPI's.
+    set(CPACK_DEBIAN_MPI_PACKAGE_DEPENDS "${hall_package} (= ${PROJECT_VERSION}), openmpi-bin")
+    set(CPACK_COMPONENT_PROGRAMS_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
+    set(CPACK_COMPONENT_MPI_DESCRIPTION
+        "treatplan for a cluster: the band search shared among the ranks of an MPI job\ntreatplan-mpi is treatplan with the band search of a design brief shared\namong the ranks of an MPI job (mpirun -n N treatplan-mpi --brief FILE);\nstarted alone it is treatplan. See docs/cluster.md.")
+  endif()
 else()
   set(CPACK_GENERATOR TGZ)
 endif()

@@ -212,10 +212,10 @@ void remove_stale_parts(std::string_view host_path) {
   }
 }
 
-Replaced replace_host_file(std::string_view host_path, std::string_view text) {
+Replaced replace_host_file(std::string_view host_path, std::string_view text, bool remove_stale) {
   const std::string target(host_path);
   const std::string part = part_path_of(target);
-  remove_stale_parts(target);
+  if (remove_stale) remove_stale_parts(target);
   bool made = false;
   Replaced done = write_part(part, text, made);
   if (done.error == 0) done = rename_part(part, target);

@@ -57,8 +57,11 @@ struct Replaced {
 // Makes `text` the whole content of the file at `host_path`: it is written
 // into a part of the run's own beside it, which is then renamed into its
 // place, so that the file holds either its old content or all of the new.
-// On a failure the part is gone and the file as it was.
-Replaced replace_host_file(std::string_view host_path, std::string_view text);
+// On a failure the part is gone and the file as it was. The parts that gone
+// runs left are removed first (remove_stale_parts), which lists the folder:
+// a writer of many files into one folder, which removed them once itself,
+// passes `remove_stale = false`.
+Replaced replace_host_file(std::string_view host_path, std::string_view text, bool remove_stale = true);
 
 // Files that belong together, replaced as one: what each file but the last
 // holds now is read, every part is written, then the parts are renamed in

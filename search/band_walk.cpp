@@ -7,6 +7,7 @@
 #include <cfenv>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "acoustics/criteria.h"
 
@@ -39,22 +40,6 @@ void merge(BandFound& into, const BandFound& other) {
   into.counts.outside += other.counts.outside;
   into.counts.beaten += other.counts.beaten;
   into.counts.scored += other.counts.scored;
-}
-
-ChunkShape shape_bands(const BandHall& hall, const BandPlan& plan, int threads) {
-  std::uint64_t arrivals = 0;
-  for (const SeatArrivals& seat : hall.seats) arrivals += std::uint64_t(std::max(seat.arrival_count, 0));
-  const std::uint64_t assignments =
-      assignments_of(plan.material_count, plan.free_count).value_or(std::numeric_limits<std::uint64_t>::max());
-  ChunkCut cut;
-  cut.digits = plan.free_count;
-  cut.branching = plan.material_count;
-  cut.most_open = plan.free_count;
-  cut.visits = assignments;
-  cut.work = assignments > std::numeric_limits<std::uint64_t>::max() / (arrivals + 1)
-                 ? std::numeric_limits<std::uint64_t>::max()
-                 : assignments * (arrivals + 1);
-  return shape_chunks(cut, threads);
 }
 
 BandWalker::BandWalker(const BandHall& hall, const BandPlan& plan, const BandWindows& windows,
@@ -121,19 +106,34 @@ void BandWalker::new_node(int depth, int lane) {
   ready_[std::size_t(depth)] = 0;
 }
 
-// A chunk all of whose assignments come after the known fault is let go:
-// its first, every open digit K - 1, is not met before it. Its digits are
-// fixed depth by depth, their windows judged on the way.
-void BandWalker::walk(std::uint32_t chunk, const BandFault& known) {
-  const auto K = std::uint32_t(plan_.material_count);
-  const int F = plan_.free_count;
+namespace {
+
+// The chunk's first assignment: its digits, every open digit K - 1.
+Digits first_of_chunk(const BandPlan& plan, int levels, std::uint32_t chunk) {
+  const auto K = std::uint32_t(plan.material_count);
   Digits first{};
-  for (int j = 0; j < F; ++j) first[std::size_t(j)] = std::uint8_t(K - 1);
-  for (int t = chunk_levels_ - 1; t >= 0; --t) {
-    first[std::size_t(plan_.order[t])] = std::uint8_t(chunk % K);
+  for (int j = 0; j < plan.free_count; ++j) first[std::size_t(j)] = std::uint8_t(K - 1);
+  for (int t = levels - 1; t >= 0; --t) {
+    first[std::size_t(plan.order[t])] = std::uint8_t(chunk % K);
     chunk /= K;
   }
-  if (known.found && !visited_before(first, known.digits)) return;
+  return first;
+}
+
+}  // namespace
+
+// A chunk all of whose assignments come after the known fault is let go:
+// its first is not met before it.
+bool BandWalker::lets_go(std::uint32_t chunk, const BandFault& known) const {
+  return known.found && !visited_before(first_of_chunk(plan_, chunk_levels_, chunk), known.digits);
+}
+
+// Its digits are fixed depth by depth, their windows judged on the way.
+void BandWalker::walk(std::uint32_t chunk, const BandFault& known) {
+  if (lets_go(chunk, known)) return;
+  const auto K = std::uint32_t(plan_.material_count);
+  const int F = plan_.free_count;
+  const Digits first = first_of_chunk(plan_, chunk_levels_, chunk);
   digit_ = Digits{};
   if (F == 0) {  // one assignment, of no digits
     std::uint32_t faulted = 0;
@@ -174,6 +174,10 @@ void BandWalker::finish() {
   front_.clear();
 }
 
+BandFound BandWalker::end_chunk() {
+  finish();
+  return std::exchange(found_, {});
+}
 // A node with digits open below `depth`: its children judged by their
 // windows, those that some assignment may pass (or fault in) walked in visit
 // order, the last open digit's as leaves.

@@ -29,11 +29,6 @@ struct BandFound {
 };
 void merge(BandFound& into, const BandFound& other);
 
-// The chunks of the walk for `threads` workers (0: as many as the work is
-// worth): chunk c fixes the first `levels` digits of the walk's order, its
-// digits in base K.
-ChunkShape shape_bands(const BandHall& hall, const BandPlan& plan, int threads);
-
 // Where set, the accepted leaves that a known pair beats are passed over
 // (band_tables.h, known_pairs.h).
 struct BandPassOver {
@@ -51,6 +46,11 @@ class BandWalker final : public ChunkWalker<BandFault> {
   const BandFault& first_fault() const override { return found_.fault; }
   void finish() override;  // hands over the front
   const BandFound& found() const { return found_; }
+  // Whether walk() lets the chunk go: all of it comes after `known`.
+  bool lets_go(std::uint32_t chunk, const BandFault& known) const;
+  // After a chunk's walk: hands over its front and gives what it found,
+  // which then starts again from nothing.
+  BandFound end_chunk();
 
  private:
   void expand(int depth, int lane);

@@ -94,10 +94,15 @@ struct BandCounts {
   bool bounds_usable = false;       // no criteria can fault, so the bounds were used
 };
 
+class ShardQueue;  // shards.h
+
 // Every assignment of the hall's free surfaces, exactly as the literal rules
 // below visit them one by one. The traps are masked while it runs; an
-// assignment that would fault is reported in the result, not met.
-BandResult band_search(const BandHall& hall, const SearchOptions& options = {}, BandCounts* counts = nullptr);
+// assignment that would fault is reported in the result, not met. The walk
+// goes shard by shard (shards.h), from `shards` where given (kept between
+// runs, shared with other processes), else from this process alone.
+BandResult band_search(const BandHall& hall, const SearchOptions& options = {}, BandCounts* counts = nullptr,
+                       ShardQueue* shards = nullptr);
 
 // ---- The literal rules of one assignment (the one place: the plain planner
 // of the tests, treatplan's rows and the replay of a fault use them).

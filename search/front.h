@@ -107,6 +107,15 @@ class SharedFront final : public FrontSink<Entry> {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (!front_.merge(front)) overflow_ = true;
   }
+  // The same for entries in a list (a shard's front, read back).
+  void take(const std::vector<Entry>& entries) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    for (const Entry& e : entries)
+      if (!front_.insert(e)) {
+        overflow_ = true;
+        return;
+      }
+  }
   const Front<Entry>& front() const { return front_; }
   bool overflow() const { return overflow_; }
 

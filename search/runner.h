@@ -102,6 +102,19 @@ class KnownFault {
   Fault first_;
 };
 
+// Where the workers take their chunks from: by default one counter over
+// every chunk of the shape; a search may hand out fewer (those an earlier run
+// did not finish) or share them with other processes.
+template <class Fault>
+class ChunkTaker {
+ public:
+  virtual ~ChunkTaker() = default;
+  // The next chunk's place in visit order from the top (0 first), from any
+  // worker; false when none is left. `known` takes any fault that others
+  // know of (merged into the workers' own).
+  virtual bool take(std::uint32_t& n, Fault& known) = 0;
+};
+
 // Walks every chunk of `shape` on its workers, with the traps masked. Worker
 // w gets its walker from walker_of(w), on its own thread (so that it can do
 // its share of the work before the chunks there; no walker where another
@@ -109,9 +122,10 @@ class KnownFault {
 // is handed chunks from
 // the top, the order of the visits, so that a fault met early lets the
 // chunks after it go. Worker 0, the calling thread, keeps the progress line.
+// With `taker`, the chunks are those it hands out.
 template <class Fault>
 void run_chunks(const ChunkShape& shape, const SearchOptions& options,
-                const std::function<ChunkWalker<Fault>*(int worker)>& walker_of) {
+                const std::function<ChunkWalker<Fault>*(int worker)>& walker_of, ChunkTaker<Fault>* taker = nullptr) {
   std::atomic<std::uint32_t> next_chunk{0};
   std::atomic<std::uint64_t> visits_done{0};
   KnownFault<Fault> known;
@@ -122,7 +136,14 @@ void run_chunks(const ChunkShape& shape, const SearchOptions& options,
     if (found == nullptr) return;
     ChunkWalker<Fault>& walker = *found;
     ProgressLine* const shown = worker == 0 && progress.shown() ? &progress : nullptr;
-    for (std::uint32_t n; !stop.load() && (n = next_chunk.fetch_add(1)) < shape.count;) {
+    const auto next = [&](std::uint32_t& n) {
+      if (taker == nullptr) return (n = next_chunk.fetch_add(1)) < shape.count;
+      Fault elsewhere;
+      const bool taken = taker->take(n, elsewhere);
+      known.add(elsewhere);
+      return taken;
+    };
+    for (std::uint32_t n; !stop.load() && next(n);) {
       walker.walk(shape.count - 1 - n, known.first());
       known.add(walker.first_fault());
       const std::uint64_t done = visits_done.fetch_add(shape.visits_per_chunk) + shape.visits_per_chunk;

@@ -2,7 +2,8 @@
 # Installs the Debian packages the build needs, and only those that are missing.
 # Usage: tools/install-deps.sh [extra-package ...]
 set -euo pipefail
-wanted=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libtomlplusplus-dev help2man "$@")
+wanted=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libtomlplusplus-dev help2man
+  libopenmpi-dev openmpi-bin "$@")
 missing=()
 for pkg in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")

@@ -17,6 +17,7 @@
 #include "treatplan/band_report.h"
 #include "treatplan/hall.h"
 #include "treatplan/seat_files.h"
+#include "treatplan/shard_folder.h"
 #include "treatsel_seats/seat_preparation.h"
 
 namespace treatplan {
@@ -109,7 +110,12 @@ int run_band_plan(const Options& options) {
   const search::BandHall band_hall = make_band_hall(hall, seats, brief);
   say(band_hall_report(hall, band_hall, seats, brief));
 
-  const search::BandResult result = search::band_search(band_hall, options.run);
+  std::unique_ptr<ShardFolder> kept;
+  if (options.shards) kept = std::make_unique<ShardFolder>(*options.shards, shard_inputs(brief, band_hall));
+  search::LocalShards local(kept.get());
+  search::ShardQueue& queue = options.share ? options.share->queue_for(band_hall, options.run, local) : local;
+  const search::BandResult result = search::band_search(band_hall, options.run, nullptr, &queue);
+  if (local.failed()) stop(kept->error() + "; the shards finished so far stay");
   if (result.fault.found) {
     meet_band_fault(band_hall, brief, seats, result.fault);
     fault_not_met_again("an assignment");

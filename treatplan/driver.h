@@ -6,17 +6,32 @@
 #include <string>
 #include <vector>
 
+#include "search/shards.h"
 #include "treatplan/hall.h"
 #include "treatplan/seat.h"
 #include "treatplan/seat_files.h"
 
 namespace treatplan {
 
+// A brief's band search shared with other processes (treatplan-mpi's
+// ranks): once the hall is made and checked, it gives the queue the search
+// takes its shards from, around this process's own (`local`: the shards
+// in visit order, those of --shards DIR passed over and each finished one
+// kept there).
+class BandSearchShare {
+ public:
+  virtual ~BandSearchShare() = default;
+  virtual search::ShardQueue& queue_for(const search::BandHall& hall, const search::SearchOptions& run,
+                                        search::LocalShards& local) = 0;
+};
+
 struct Options {
   std::optional<std::string> dir;  // the folder plan.csv goes into, as typed; none: c:\plan.csv
   std::vector<std::string> files;  // the seats' result files as typed; none: c:\sonwi\sonw*.txt
   std::optional<std::string> brief;  // the design brief as typed; none: treatsel's one band and two candidates
+  std::optional<std::string> shards;  // the folder of a brief's finished shards, as typed
   search::SearchOptions run;
+  BandSearchShare* share = nullptr;  // none: the search runs in this process alone
 };
 
 // Ends the run with an error of treatplan's own (no file, an unusable

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cfenv>
 #include <cmath>
+#include <mutex>
+#include <optional>
 #include <ostream>
 #include <random>
 
@@ -15,7 +18,9 @@
 #include "record_io/float_faults.h"
 #include "reference/plain_band_planner.h"
 #include "reference/plain_planner.h"
+#include "search/band_hall_bytes.h"
 #include "search/band_plan.h"
+#include "search/shards.h"
 #include "search/targets.h"
 #include "support/failing_threads.h"
 
@@ -196,6 +201,64 @@ TEST_P(Bands, FastEqualsPlain) {
     SCOPED_TRACE(testing::Message() << variant.options.threads << " threads, " << variant.name);
     EXPECT_EQ(search::band_search(hall, variant.options), plain);
   }
+}
+
+// The shards of one process, each result kept as well as merged.
+class KeptShards final : public search::ShardQueue {
+ public:
+  void begin(const search::ShardLayout& layout, search::ShardTotal& total) override { local_.begin(layout, total); }
+  bool take(std::uint32_t& n, search::BandFault& known) override { return local_.take(n, known); }
+  void finished(const search::BandShard& shard) override {
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      kept_.push_back(shard);
+    }
+    local_.finished(shard);
+  }
+  void end() override {}
+  std::vector<search::BandShard> kept() const { return kept_; }
+
+ private:
+  search::LocalShards local_;
+  std::mutex lock_;
+  std::vector<search::BandShard> kept_;
+};
+
+// Shard results written as text, read back and merged in any order give
+// the search; a text cut short or changed is refused; the hall sent as
+// bytes to another process gives the same search there.
+TEST_P(Bands, ShardsInAnyOrderGiveTheSearch) {
+  const auto loaded_case = load_case(GetParam());
+  const BandHall& hall = loaded_case->hall;
+  search::SearchOptions options;
+  options.threads = 3;
+  KeptShards kept;
+  const BandResult whole = search::band_search(hall, options, nullptr, &kept);
+  const int digits = search::free_positions(hall, std::array<int, search::max_free>{}.data());
+  std::vector<search::BandShard> shards = kept.kept();
+  ASSERT_FALSE(shards.empty() && hall.surface_count >= 4);
+  std::mt19937 random(GetParam().seed);
+  for (int order = 0; order < 3; ++order) {
+    std::shuffle(shards.begin(), shards.end(), random);
+    search::ShardTotal total(options.front_capacity * search::working_front_factor);
+    for (const search::BandShard& shard : shards) {
+      const std::string text = search::shard_text(shard, digits);
+      const std::optional<search::BandShard> read = search::read_shard_text(text, digits);
+      ASSERT_TRUE(read.has_value()) << text;
+      EXPECT_EQ(*read, shard);
+      total.add(*read);
+    }
+    EXPECT_EQ(total.result(options.front_capacity, nullptr), whole);
+  }
+  if (!shards.empty()) {
+    std::string text = search::shard_text(shards.front(), digits);
+    EXPECT_FALSE(search::read_shard_text(text.substr(0, text.size() - 2), digits));
+    text[text.find("counts ") + 7] ^= 1;
+    EXPECT_FALSE(search::read_shard_text(text, digits));
+  }
+  const auto sent = search::read_band_hall_bytes(search::band_hall_bytes(hall));
+  ASSERT_NE(sent, nullptr);
+  EXPECT_EQ(search::band_search(sent->hall, options), whole);
 }
 
 INSTANTIATE_TEST_SUITE_P(Halls, Bands, ::testing::ValuesIn(band_cases),
