@@ -143,13 +143,21 @@ void BandWalker::walk(std::uint32_t chunk, const BandFault& known) {
     }
     return;
   }
+  // The nodes of the chunk's leading digits whose tables stand from the
+  // chunk before (a worker's chunks share their first digits): those of
+  // depth up to the first where the two differ keep them.
   int lane = 0;
+  bool same = true;
+  const int stood = reached_;
   for (int t = 0; t < chunk_levels_; ++t) {
     const int m = first[std::size_t(plan_.order[t])];
     const std::uint32_t bit = std::uint32_t(1) << m;
     const ChildSums& node = t == 0 ? windows_.root() : children_[std::size_t(t) - 1];
     ChildWindows w = judge_(windows_, t, node, lane, children_[std::size_t(t)]);
-    new_node(t, lane);
+    if (!(same && t <= stood)) new_node(t, lane);
+    same = same && t < stood && path_[std::size_t(t)] == m;
+    path_[std::size_t(t)] = std::uint8_t(m);
+    reached_ = t;
     if (t + 1 == F) {  // the chunk is one leaf
       w.may_fault &= bit, w.rejected &= bit, w.accepted &= bit;
       w.rejected |= ~bit & ((std::uint32_t(1) << K) - 1);
@@ -165,6 +173,7 @@ void BandWalker::walk(std::uint32_t chunk, const BandFault& known) {
     digit_[std::size_t(plan_.order[t])] = std::uint8_t(m);
     lane = m;
   }
+  reached_ = chunk_levels_;
   expand(chunk_levels_, lane);
   digit_ = Digits{};
 }

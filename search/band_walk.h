@@ -83,6 +83,10 @@ class BandWalker final : public ChunkWalker<BandFault> {
   std::vector<int> lane_;
   std::vector<std::uint64_t> ready_;
   int first_seat_ = 0;  // the seat that beat the last leaves, judged first
+  // The leading digits of the chunk walked last, by depth, and the deepest
+  // of its nodes whose tables still stand.
+  Digits path_{};
+  int reached_ = -1;
   std::vector<ChildSums> children_;  // per depth: the children's of the node walked there
   Digits digit_{};  // by free digit
   bool any_scores_ = false;
