@@ -213,11 +213,11 @@ std::uint32_t judge_leaf_seat(const TableSeat& seat, const double* leaf, const K
   highest = product > highest ? product : highest;
   std::memcpy(lowest_definition, &lowest, sizeof lowest);
   std::memcpy(highest_product, &highest, sizeof highest);
-  // Each lane's bucket (KnownPairs::bucket_above_fast), its threshold, and
+  // Each lane's bucket (KnownPairs::bucket_above), its threshold, and
   // the lanes whose product lies above it.
   using I = typename Vectors<W>::i;
   const V top = V{} + double(KnownPairs::buckets);
-  V scaled = lowest * (KnownPairs::buckets / 100.0 * (1 + 0x1p-30));
+  V scaled = lowest * KnownPairs::bucket_scale;
   scaled = scaled < top ? scaled : top;
   const I bucket = __builtin_convertvector(scaled, I);
   V threshold;

@@ -43,18 +43,4 @@ void KnownPairs::add(float worst_definition, float worst_clarity) {
   }
 }
 
-int KnownPairs::bucket_above(double definition_high) {
-  if (!(definition_high <= 100.0)) return buckets;
-  int b = std::max(0, int(std::ceil(definition_high / width)) - 1);
-  while (b > 0 && b * width >= definition_high) --b;
-  while ((b + 1) * width < definition_high) ++b;
-  return std::min(b, int(buckets));
-}
-
-bool KnownPairs::beaten(double definition_high, double clarity_low) const {
-  const int b = bucket_above(definition_high);
-  if (b >= buckets) return false;
-  return double(lowest_clarity_[b].load(std::memory_order_relaxed)) < clarity_low;
-}
-
 }  // namespace search

@@ -21,20 +21,14 @@ class KnownPairs {
   // a product above it gives a literal clarity mean above C.
   explicit KnownPairs(int scored_bands = 1, double clarity_margin = 0);
   void add(float worst_definition, float worst_clarity);
-  // Whether an accepted assignment has a worst definition above
-  // `definition_high` and a worst clarity below `clarity_low`.
-  bool beaten(double definition_high, double clarity_low) const;
 
   // The bucket to look up for a definition's upper end: one whose top is at
-  // least that (buckets, where none is: nothing beats it).
-  static int bucket_above(double definition_high);
-  // A bucket no lower than bucket_above's (and so no more beaten), in a
-  // product and a rounding up: the walk's.
-  static int bucket_above_fast(double definition_high) {
-    const double scaled = double(definition_high) * (buckets / 100.0) * (1 + 0x1p-30);
-    if (!(scaled < buckets)) return buckets;
-    const int b = int(scaled);  // ceil(scaled) - 1, or one more
-    return b;
+  // least that, found by a product rounded up (the lowest such bucket or the
+  // one above it; a higher bucket only beats fewer); buckets where none is.
+  static constexpr double bucket_scale = buckets / 100.0 * (1 + 0x1p-30);
+  static int bucket_above(double definition_high) {
+    const double scaled = definition_high * bucket_scale;
+    return scaled < buckets ? int(scaled) : buckets;
   }
   // The threshold of a bucket (buckets: +infinity).
   double ratio_threshold(int bucket) const { return threshold_[bucket].load(std::memory_order_relaxed); }

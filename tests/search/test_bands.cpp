@@ -446,6 +446,39 @@ TEST(BandTables, AWrongFactorIsFound) {
   EXPECT_GT(table_misses(hall, model, plan, search::portable_target(), 40, random).misses, 0);
 }
 
+// A definition's bucket has a top at least the definition, so that a pair
+// counts only for definitions below its own; and a clarity's threshold of
+// the product of n ratios lies above 10^(n C / 10).
+TEST(KnownPairs, CountAPairOnlyBelowItsDefinition) {
+  using search::KnownPairs;
+  const double width = KnownPairs::width;
+  for (const double d : {0.0, 1e-300, width, std::nextafter(width, 0.0), std::nextafter(width, 1.0), 37 * width,
+                         std::nextafter(37 * width, 0.0), 50.0, 99.99, std::nextafter(100.0, 0.0), 100.0}) {
+    const int b = KnownPairs::bucket_above(d);
+    if (d <= 99.99) {
+      ASSERT_LT(b, KnownPairs::buckets) << d;  // beside 100: none, which beats nothing
+    }
+    if (b == KnownPairs::buckets) continue;
+    EXPECT_GE((b + 1) * width, d) << d;
+    EXPECT_LE(b * width, d + width) << d;  // no more than one bucket too high
+  }
+  EXPECT_EQ(KnownPairs::bucket_above(std::nextafter(100.0, 101.0)), KnownPairs::buckets);
+  EXPECT_EQ(KnownPairs::bucket_above(INFINITY), KnownPairs::buckets);
+
+  KnownPairs known(2, 0.01);
+  const float definition = float(40 * width), clarity = -3.5f;
+  known.add(definition, clarity);
+  for (int b = 0; b <= KnownPairs::buckets; ++b) {
+    const double threshold = known.ratio_threshold(b);
+    if ((b + 1) * width < definition) {
+      EXPECT_GE(threshold, std::pow(10.0, 2 * (clarity + 0.01) / 10)) << b;
+      EXPECT_LT(threshold, std::pow(10.0, 2 * (clarity + 0.02) / 10)) << b;
+    } else {
+      EXPECT_EQ(threshold, INFINITY) << b;
+    }
+  }
+}
+
 // The bounds pass over subtrees where no criteria can fault, and are not
 // used where some can.
 TEST(BandBounds, PassOverUnlessACriterionCanFault) {
