@@ -13,18 +13,21 @@ using hallfiles::SurfaceReals;
 
 namespace {
 
-// The first arrival is the direct sound: its reflections are not used.
+// The first arrival is the direct sound: its reflections are not used. Each
+// reflection multiplies by 1 - a in double and stores the product in single
+// precision; the energy is carried in a register between them (the tables
+// could alias) and each surface's 1 - a is worked out once.
 void attenuate(std::int32_t m, const ArrivalReals& arrival_energy,
                const SurfaceReals& surface_coeff, const ArrivalInts& reflection_count,
                const ReflectionSurfaces& reflection_surface, ArrivalReals& e) {
+  hallfiles::Table<double, hallfiles::max_surfaces> factor;
+  for (int h = 1; h <= hallfiles::max_surfaces; ++h) factor(h) = 1.0 - double(surface_coeff(h));
   e(1) = arrival_energy(1);
   for (int i = 2; i <= m; ++i) {
-    e(i) = arrival_energy(i);
+    float energy = arrival_energy(i);
     const std::int32_t reflections = reflection_count(i);
-    for (int j = 1; j <= reflections; ++j) {
-      const std::int32_t h = reflection_surface(i, j);
-      e(i) = rio::f32((1.0 - double(surface_coeff(h))) * double(e(i)));
-    }
+    for (int j = 1; j <= reflections; ++j) energy = rio::f32(factor(reflection_surface(i, j)) * double(energy));
+    e(i) = energy;
   }
 }
 
