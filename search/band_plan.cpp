@@ -2,7 +2,6 @@
 #include "search/band_plan.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 
 #include "acoustics/visit.h"
@@ -117,18 +116,6 @@ void make_band_plan(BandPlan& plan, const BandHall& hall) {
   std::stable_sort(plan.order, plan.order + plan.free_count, [&](int a, int b) { return spread[a] > spread[b]; });
 }
 
-Windows judge_windows(const BandPlan& plan, const float* low, const float* high) {
-  bool rejected = false;
-  for (int b = 0; b < plan.band_count; ++b) {
-    const Tolerance& w = plan.window[b];
-    // An absorption that overflows faults in its addition.
-    if (!(high[b] <= FLT_MAX)) return Windows::may_fault;
-    if (!w.accepts_nothing && (low[b] < w.fault_below || high[b] > w.fault_above)) return Windows::may_fault;
-    if (w.accepts_nothing || high[b] < w.accept_low || low[b] > w.accept_high) rejected = true;
-  }
-  return rejected ? Windows::rejected : Windows::open;
-}
-
 void absorption_ends(const BandPlan& plan, const std::uint8_t* digit, const bool* fixed, float* low, float* high) {
   const int B = plan.band_count;
   for (int b = 0; b < B; ++b) low[b] = high[b] = plan.fixed_absorption[b];
@@ -147,22 +134,3 @@ void absorption_ends(const BandPlan& plan, const std::uint8_t* digit, const bool
 
 }  // namespace search
 
-namespace search {
-
-bool pairs_reject(const BandPlan& plan, const std::uint8_t* digit, const bool* fixed) {
-  for (int k = 0; k < plan.pair_count; ++k) {
-    const BandPair& p = plan.pairs[k];
-    double low = p.fixed, high = p.fixed;
-    for (int j = 0; j < plan.free_count; ++j) {
-      if (fixed[j]) {
-        low += p.term[j][digit[j]], high += p.term[j][digit[j]];
-      } else {
-        low += p.low[j], high += p.high[j];
-      }
-    }
-    if (high < p.allowed_low || low > p.allowed_high) return true;
-  }
-  return false;
-}
-
-}  // namespace search

@@ -51,20 +51,6 @@ struct BandPlan {
 // Call with the traps masked.
 void make_band_plan(BandPlan& plan, const BandHall& hall);
 
-// What the test in every band makes of a subtree whose absorption in band b
-// lies in [low[b], high[b]].
-enum class Windows : std::uint8_t {
-  rejected,  // some band rejects every assignment, and none can fault
-  open,      // some assignment may be accepted in every band, none can fault
-  may_fault  // some band's test may fault
-};
-Windows judge_windows(const BandPlan& plan, const float* low, const float* high);
-
-// Whether a pair of bands rejects every assignment of the subtree whose
-// digits with `fixed` set take their value. Only for a subtree whose test
-// cannot fault.
-bool pairs_reject(const BandPlan& plan, const std::uint8_t* digit, const bool* fixed);
-
 // The absorption of every band over a subtree: the digits with `fixed` set
 // take their value, the others their lowest (highest) term. Each addition is
 // the literal sum's and rounding is monotone, so every assignment of the
