@@ -446,6 +446,60 @@ TEST(BandTables, AWrongFactorIsFound) {
   EXPECT_GT(table_misses(hall, model, plan, search::portable_target(), 40, random).misses, 0);
 }
 
+// ---- The windows in double.
+
+// With every band's requirement moved so that an assignment's literal
+// absorption lies on an edge of the band's window, the windows along its
+// path never reject a subtree that holds it if it is accepted, and at its
+// leaf they decide it only as the literal test does: the leaves within the
+// slack of an edge are left to that test.
+TEST(BandWindows, AgreeWithTheLiteralTestAtTheEdges) {
+  int undecided = 0, accepted_leaves = 0;
+  for (const char* name : {"ThreeMaterialsSixBands", "FourMaterialsEightBands", "EightMaterialsThreeBands"}) {
+    SCOPED_TRACE(name);
+    const auto loaded_case = load_case(band_case(name));
+    BandHall hall = loaded_case->hall;
+    const rio::MaskedFaults masked;
+    std::mt19937 random(5);
+    for (int trial = 0; trial < 12; ++trial) {
+      search::Digits digits{};
+      for (auto& d : digits) d = std::uint8_t(random() % std::uint32_t(hall.material_count));
+      for (int b = 0; b < hall.band_count; ++b) {
+        const double a = search::band_absorption(hall, digits, b), tolerance = hall.tolerance[b];
+        hall.required[b] = float(a / ((b + trial) % 2 ? 1 - tolerance : 1 + tolerance));
+      }
+      bool accepted = true;
+      for (int b = 0; b < hall.band_count; ++b) accepted &= search::band_accepted(hall, digits, b);
+      accepted_leaves += accepted;
+      search::BandPlan plan;
+      search::make_band_plan(plan, hall);
+      const search::BandWindows windows(plan);
+      for (const search::Target* target : search::targets_here()) {
+        SCOPED_TRACE(target->name);
+        const search::WindowKernel judge =
+            search::table_lanes(hall.material_count) == 8 ? target->tables.windows8 : target->tables.windows4;
+        std::vector<search::ChildSums> sums(std::size_t(plan.free_count));
+        const search::ChildSums* node = &windows.root();
+        int lane = 0;
+        for (int k = 0; k < plan.free_count; ++k) {
+          const search::ChildWindows w = judge(windows, k, *node, lane, sums[std::size_t(k)]);
+          const int m = digits[std::size_t(plan.order[k])];
+          EXPECT_FALSE(accepted && (w.rejected >> m & 1)) << "depth " << k;
+          if (k + 1 == plan.free_count) {
+            EXPECT_FALSE((w.accepted >> m & 1) && !accepted);
+            EXPECT_FALSE((w.rejected >> m & 1) && accepted);
+            undecided += !((w.accepted | w.rejected) >> m & 1);
+          }
+          node = &sums[std::size_t(k)];
+          lane = m;
+        }
+      }
+    }
+  }
+  EXPECT_GT(undecided, 0);  // some leaves lie within the slack of an edge
+  EXPECT_GT(accepted_leaves, 0);
+}
+
 // A definition's bucket has a top at least the definition, so that a pair
 // counts only for definitions below its own; and a clarity's threshold of
 // the product of n ratios lies above 10^(n C / 10).
