@@ -15,7 +15,12 @@ endif()
 find_program(HALL_GZIP gzip REQUIRED)
 
 set(hall_manual_pages "")
-foreach(program IN LISTS hall_shipped_targets)
+set(hall_mpi_manual_pages "")
+set(hall_paged ${hall_shipped_targets})
+if(TARGET treatplan-mpi)
+  list(APPEND hall_paged treatplan-mpi)  # its page goes with it, in the package of its own
+endif()
+foreach(program IN LISTS hall_paged)
   set(page ${hall_manual_dir}/${program}.1)
   add_custom_command(OUTPUT ${page}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${hall_manual_dir}
@@ -26,7 +31,14 @@ foreach(program IN LISTS hall_shipped_targets)
     DEPENDS ${program}
     COMMENT "Writing the manual page of ${program}"
     VERBATIM)
-  list(APPEND hall_manual_pages ${page}.gz)
+  if(program STREQUAL "treatplan-mpi")
+    list(APPEND hall_mpi_manual_pages ${page}.gz)
+  else()
+    list(APPEND hall_manual_pages ${page}.gz)
+  endif()
 endforeach()
-add_custom_target(manual_pages ALL DEPENDS ${hall_manual_pages})
+add_custom_target(manual_pages ALL DEPENDS ${hall_manual_pages} ${hall_mpi_manual_pages})
 install(FILES ${hall_manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+if(hall_mpi_manual_pages)
+  install(FILES ${hall_mpi_manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT mpi)
+endif()

@@ -27,6 +27,7 @@ set(hall_what_treatplan "choose one treatment of a lecture hall's surfaces for e
 set(hall_what_hallview "draw a lecture hall, its echogram and its treatment plan as SVG pictures")
 set(hall_what_imagesource "write a lecture hall's ray-trace result files by image sources, a stand-in for the ray tracer")
 set(hall_what_raygen "write synthetic ray-trace result files of a chosen size")
+set(hall_what_treatplan-mpi "treatplan with the band search shared among the ranks of an MPI job")
 
 if(WIN32)
   set(hall_bin_dir .)

@@ -133,6 +133,20 @@ HOME=$home "$root/usr/bin/hall-example" "$named" >/dev/null 2>"$scratch/again.er
 [ "$status" -eq 1 ] && grep -qF "$named" "$scratch/again.err" || fail "hall-example ran again into a folder that holds files"
 [ "$(ls -A "$scratch" | grep -c '^sonwi$\|^model.fre$\|^plan.csv$')" -eq 0 ] || fail "hall-example wrote where it was started"
 
+mpi_deb=$scratch/package/${package}-mpi_${version}_$(dpkg --print-architecture).deb
+if [ -f "$mpi_deb" ]; then
+  echo "the cluster's package of its own, and none of MPI in the main one"
+  ! dpkg-deb -f "$deb" Depends | grep -qi 'mpi' || fail "the main package depends on MPI: $(dpkg-deb -f "$deb" Depends)"
+  mpi_depends=$(dpkg-deb -f "$mpi_deb" Depends)
+  [[ "$mpi_depends" == *"$package (= $version)"* && "$mpi_depends" == *openmpi-bin* ]] ||
+    fail "the cluster's package depends on $mpi_depends"
+  dpkg_here --force-depends -i "$mpi_deb" >>"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log"; fail "dpkg -i $mpi_deb"; }
+  [ -x "$root/usr/bin/treatplan-mpi" ] || fail "no /usr/bin/treatplan-mpi"
+  MANWIDTH=80 man -l "$share/man/man1/treatplan-mpi.1.gz" 2>/dev/null | grep -Eq "^ *treatplan-mpi +- " ||
+    fail "no manual page of treatplan-mpi"
+  dpkg_here --purge "$package-mpi" >>"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log"; fail "dpkg --purge $package-mpi"; }
+fi
+
 echo "removing it"
 dpkg_here --purge "$package" >>"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log"; fail "dpkg --purge"; }
 left=$(find "$root/usr" -type f 2>/dev/null | head -5 || true)
