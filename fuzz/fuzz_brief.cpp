@@ -13,6 +13,8 @@
 namespace {
 
 bool within(float value, bool below_one) { return value > 0.0f && (below_one ? value < 1.0f : value <= 3.4028235e38f); }
+// A coefficient: above zero, and at most 1 (a data sheet's 1.00 is taken).
+bool is_coefficient(float value) { return value > 0.0f && value <= 1.0f; }
 
 // Every rule a brief keeps, checked again from the outside.
 bool keeps_the_rules(const brief::Brief& b, std::string_view text) {
@@ -38,7 +40,7 @@ bool keeps_the_rules(const brief::Brief& b, std::string_view text) {
       if (b.materials[o].name == material.name) return false;
     if (material.alpha.size() != n) return false;
     for (const float a : material.alpha)
-      if (!within(a, true)) return false;
+      if (!is_coefficient(a)) return false;
   }
   return true;
 }
