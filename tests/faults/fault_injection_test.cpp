@@ -492,6 +492,15 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class FaultInjection : public ::testing::TestWithParam<Case> {};
 
+// Under an emulator of another Linux processor every run is slow, and the
+// calls are those of the native build, whose tests fail every one: there
+// every fifth call is failed, and the last (tests/faults/CMakeLists.txt).
+#ifndef HALL_FAULT_CALL_STRIDE
+#define HALL_FAULT_CALL_STRIDE 1
+#endif
+constexpr std::int64_t call_stride = HALL_FAULT_CALL_STRIDE;
+bool call_failed_here(std::int64_t n, std::int64_t calls) { return (n - 1) % call_stride == 0 || n == calls; }
+
 TEST_P(FaultInjection, EveryCallFailedInTurnEndsCleanOrWithTheReport) {
   const Program program = GetParam().program();
   Files start = program.inputs;
@@ -509,6 +518,7 @@ TEST_P(FaultInjection, EveryCallFailedInTurnEndsCleanOrWithTheReport) {
   for (Fault fault : {Fault::io_error, Fault::disk_full, Fault::short_write, Fault::short_then_full}) {
     const bool writes_only = fault == Fault::short_write || fault == Fault::short_then_full;
     for (std::int64_t n = 1; n <= clean.calls; ++n) {
+      if (!call_failed_here(n, clean.calls)) continue;
       if (writes_only && clean.kinds[static_cast<std::size_t>(n - 1)] != 'w') continue;
       const Outcome got = run(program, start, {fault, n, -1});
       if (!got.hit) continue;  // not a write, for the short ones
