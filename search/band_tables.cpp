@@ -183,8 +183,6 @@ int make_steps(TableSeat& ts, const std::vector<SeatArrival>& arrivals, int free
   for (int k = 0; k <= free_count; ++k) ts.entries[std::size_t(k)] = ix.count(k);
   for (int k = 0; k < free_count; ++k) {
     TableStep& step = ts.steps[std::size_t(k)];
-    step.parent_entries = ts.entries[std::size_t(k)];
-    step.child_entries = ts.entries[std::size_t(k) + 1];
     int largest = 0;
     for (const auto& members : groups[std::size_t(k)]) {
       const int size = int(members.size());
@@ -215,8 +213,6 @@ void make_band_table_model(BandTableModel& model, const BandHall& hall, const Ba
   const int K = hall.material_count;
   const int W = table_lanes(K);
   model.lanes = W;
-  model.free_count = plan.free_count;
-  model.material_count = K;
   for (int b = 0; b < hall.band_count; ++b) model.scored_count += hall.scored[b] ? 1 : 0;
   bool usable = model.scored_count > 0 && K >= 1 && K <= max_materials;
   double most_clarity = 0;  // dB: the largest magnitude a band's literal clarity can take

@@ -42,7 +42,6 @@ inline constexpr int table_powers = max_reflections + 1;
 // come in runs of equal group size, so that the kernels' inner loops have
 // fixed trip counts.
 struct TableStep {
-  int parent_entries = 0, child_entries = 0;
   // Per member of every group, in child order: the parent entry's offset in
   // the parent table (entry x tracks x lanes) and the power's offset in the
   // powers (reflections x tracks x lanes).
@@ -88,7 +87,6 @@ constexpr int table_lanes(int materials) { return materials <= 4 ? 4 : 8; }
 struct BandTableModel {
   bool usable = false;
   int lanes = 4;  // 4 for catalogues of up to 4 materials, 8 beyond
-  int free_count = 0, material_count = 0;
   int scored_count = 0;  // the scored bands: every seat's tracks
   std::vector<TableSeat> seats;  // the seats that score, in input order
   // How far a seat's literal clarity mean may lie from (10 / n) log10 of the
